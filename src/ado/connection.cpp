@@ -1,0 +1,39 @@
+#include "ado/connection.h"
+
+#include <QRegularExpression>
+
+namespace ado {
+
+Connection::~Connection() = default;
+
+RecordsetPtr Connection::Execute(const QString& sql)
+{
+    if (m_trace)
+        m_trace(sql);
+    return DoExecute(sql);
+}
+
+void Connection::ExecuteBatch(const QStringList& statements)
+{
+    if (m_trace)
+        for (const QString& sql : statements)
+            m_trace(sql);
+    DoExecuteBatch(statements);
+}
+
+void Connection::DoExecuteBatch(const QStringList& statements)
+{
+    for (const QString& sql : statements)
+        DoExecute(sql);
+}
+
+QString MaskPassword(const QString& text)
+{
+    static const QRegularExpression password(QStringLiteral(R"(((?:^|;)\s*(?:PWD|Password)\s*=\s*)(\{[^}]*\}|[^;]*))"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QString masked = text;
+    masked.replace(password, QStringLiteral("\\1***"));
+    return masked;
+}
+
+} // namespace ado

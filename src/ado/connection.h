@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ado/recordset.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace ado {
+
+/// Receives every statement exactly as it was handed to Execute (the T-SQL text, before
+/// any rewriting for the engine). Called on the executing thread, before the statement runs.
+using TraceSink = std::function<void(const QString& statement)>;
+
+/// An open database connection. Execute runs one statement of SQL text and returns its
+/// rows as a client-side recordset (an empty, field-less one for a statement without
+/// rows). Failures are thrown as DbError; none of them, nor any trace, shows a password.
+class Connection {
+public:
+    virtual ~Connection();
+
+    RecordsetPtr Execute(const QString& sql);
+
+    /// Runs several statements in order, stopping at the first failure (which is thrown).
+    /// Each statement is traced on its own. A backend may send them in one round trip or
+    /// one transaction; statements that ran before a failure stay done.
+    void ExecuteBatch(const QStringList& statements);
+
+    void SetTraceSink(TraceSink sink) { m_trace = std::move(sink); }
+
+    /// What the connection talks to, for messages: "SQLite 3.40.1", "Microsoft SQL Server".
+    virtual QString Description() const = 0;
+
+protected:
+    virtual RecordsetPtr DoExecute(const QString& sql) = 0;
+    /// Default: one DoExecute per statement.
+    virtual void DoExecuteBatch(const QStringList& statements);
+
+private:
+    TraceSink m_trace;
+};
+
+using ConnectionPtr = std::shared_ptr<Connection>;
+
+/// Whether OpenConnection may create a missing SQLite database file.
+enum class OpenMode { ExistingOnly, CreateIfMissing };
+
+/// Opens a connection from a URL:
+///   sqlite:PATH              an SQLite database file (must exist unless CreateIfMissing)
+///   sqlite::memory:          a private in-memory database
+///   odbc:CONNECTION-STRING   any ODBC data source (SQL Server through FreeTDS, SQLite, ...)
+/// Throws DbError with a readable text for an unknown scheme, a missing file or a
+/// connection that fails.
+ConnectionPtr OpenConnection(const QString& url, OpenMode mode = OpenMode::ExistingOnly);
+
+/// The URL or connection string with any password replaced by "***", for messages.
+QString MaskPassword(const QString& text);
+
+} // namespace ado

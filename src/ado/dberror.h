@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <string>
+
+namespace ado {
+
+/// A failure reported by the database layer: the engine's or driver's error number,
+/// the component that raised it (the provider or driver) and a text for a person.
+/// Thrown by every operation of the layer that fails; never carries a password.
+class DbError : public std::exception {
+public:
+    DbError(int number, QString source, QString description);
+
+    int number = 0;
+    QString source;
+    QString description;
+
+    const char* what() const noexcept override { return m_what.c_str(); }
+
+private:
+    std::string m_what;
+};
+
+} // namespace ado

@@ -1,0 +1,173 @@
+#include "entry/dispatch.h"
+
+#include "entry/modulestate.h"
+
+#include <QHash>
+#include <algorithm>
+#include <initializer_list>
+
+namespace entry {
+
+namespace {
+
+constexpr const char* kBillForm = "frmBillSelect";
+
+// Kind, form, caption. Kinds 17, 19, 21 and 22 have no row: they open nothing.
+const DispatchEntry kDispatchTable[] = {
+    {gBillTypeBack, kBillForm, "生产退料查找"},
+    {gBillTypeUsher, kBillForm, "生产领用查找"},
+    {gBillTypePO, kBillForm, "采购单查找"},
+    {gBillTypePOAccept, kBillForm, "采购收货查找"},
+    {gBillTypePOBack, kBillForm, "采购退货查找"},
+    {gBillTypeStkChk, kBillForm, "盘点单查找"},
+    {gBillTypeStockSet, kBillForm, "损益单查找"},
+    {gBillTypeSwapOut, kBillForm, "调出单查找"},
+    {gBillTypeSwapIn, kBillForm, "仓库调入查找"},
+    {gBillTypeProd, kBillForm, "生产单查找"},
+    {gBillTypeBom, kBillForm, "版单查找"},
+    {gBillTypeJo_Bom, kBillForm, "大货核料查找"},
+    {gBillTypePlanSet, kBillForm, "生产计划单查找"},
+    {gBillTypeQIV_Pays, kBillForm, "付款单查找"},
+    {gBillTypeMaterial, "frmMaterialSelect", "物料自由选择"},
+    {gBillTypeCustomer, "frmCustomerSelect", "客户选择"},
+    {gBillTypeGoods, "frmGoodsSelect", "货品选择"},
+    {gBillTypeSupplier, "frmSupplierSelect", "供应商选择"},
+    {gBillTypeStore, "frmStoreSelect", "物料仓选择"},
+    {gBillTypeQivOrderForm, kBillForm, "订单表查找"},
+    {gBillTypeProcedueCommand, kBillForm, "工序加工指令单查找"},
+    {gBillTypeProcedueSendOut, kBillForm, "工序加工发出单查找"},
+    {gBillTypeProcedueCallBack, kBillForm, "工序加工回收单查找"},
+    {gBillTypeProceduePays, kBillForm, "工序加工付款单查找"},
+    {gBillTypeTurnOffStore, kBillForm, "成品仓查找"},
+    {gBillTypeTurnOffBox, kBillForm, "成品仓装箱查找"},
+    {gBillTypeTurnOffDelivery, kBillForm, "成品仓出货单查找"},
+    {gBillTypeTurnOffReceipt, kBillForm, "成品入仓单查找"},
+    {gBillTypeChargeRepartition, kBillForm, "费用摊销单查找"},
+    {gBillTypeMachiningComposing, kBillForm, "物料加工组成单查找"},
+    {gBillTypeMachiningDictate, kBillForm, "物料加工指令单查找"},
+    {gBillTypeMachiningSend, kBillForm, "物料加工发出单查找"},
+    {gBillTypeMachiningBack, kBillForm, "物料加工回收单查找"},
+    {gBillTypeProdBalance, kBillForm, "生产单损益单查找"},
+    {gBillTypePackUseEmbryo, kBillForm, "胚料领用查找"},
+    {gBillTypeStufCompress, kBillForm, "员工组合选择"},
+    {gBillTypeCmpRegister, kBillForm, "组登记单查找"},
+    {gBillTypeSalPG, kBillForm, "考勤记录查找"},
+    {gBillTypePDCount, "frmSel_PDCount", "工序计数查找"},
+};
+
+QHash<QString, FormFactory>& formFactories()
+{
+    static QHash<QString, FormFactory> factories;
+    return factories;
+}
+
+DialogHook& dialogHook()
+{
+    static DialogHook hook;
+    return hook;
+}
+
+// The common body of every step: when the kind is one of the step's own, create a new
+// form, caption it, load it and show it modally until it is unloaded.
+bool showIfOwn(gBillType kind, std::initializer_list<gBillType> own)
+{
+    if (std::find(own.begin(), own.end(), kind) == own.end())
+        return false;
+    const DispatchEntry* entry = FindDispatchEntry(kind);
+    std::unique_ptr<DialogForm> form = CreateForm(QString::fromLatin1(entry->form));
+    if (!form)
+        return true; // the kind's form is not part of this build: nothing opens
+    form->setWindowTitle(QString::fromUtf8(entry->caption));
+    form->Form_Load();
+    if (dialogHook())
+        dialogHook()(*form);
+    form->exec();
+    return true;
+}
+
+} // namespace
+
+const DispatchEntry* FindDispatchEntry(int kind)
+{
+    for (const DispatchEntry& entry : kDispatchTable)
+        if (entry.kind == kind)
+            return &entry;
+    return nullptr;
+}
+
+void RegisterForm(const QString& formName, FormFactory factory)
+{
+    formFactories().insert(formName, std::move(factory));
+}
+
+std::unique_ptr<DialogForm> CreateForm(const QString& formName)
+{
+    const auto it = formFactories().constFind(formName);
+    return it == formFactories().cend() ? nullptr : (*it)();
+}
+
+void SetDialogShownHook(DialogHook hook)
+{
+    dialogHook() = std::move(hook);
+}
+
+bool TryShowStockBill(gBillType kind)
+{
+    return showIfOwn(kind, {gBillTypeBack, gBillTypeUsher, gBillTypePOAccept, gBillTypePOBack, gBillTypeStkChk,
+                            gBillTypeStockSet, gBillTypeSwapOut, gBillTypeSwapIn});
+}
+
+bool TryShowBomSheet(gBillType kind) { return showIfOwn(kind, {gBillTypeBom}); }
+bool TryShowPurchase(gBillType kind) { return showIfOwn(kind, {gBillTypeJo_Bom, gBillTypePO}); }
+
+bool TryShowProduction(gBillType kind)
+{
+    return showIfOwn(kind, {gBillTypeProd, gBillTypePlanSet, gBillTypeQivOrderForm});
+}
+
+bool TryShowGroupOrCount(gBillType kind) { return showIfOwn(kind, {gBillTypeCmpRegister, gBillTypePDCount}); }
+
+bool TryShowPayment(gBillType kind)
+{
+    return showIfOwn(kind, {gBillTypeQIV_Pays, gBillTypeChargeRepartition, gBillTypeProdBalance, gBillTypeSalPG});
+}
+
+bool TryShowBlankUse(gBillType kind) { return showIfOwn(kind, {gBillTypePackUseEmbryo}); }
+
+bool TryShowFinishedGoods(gBillType kind)
+{
+    return showIfOwn(kind, {gBillTypeTurnOffStore, gBillTypeTurnOffBox, gBillTypeTurnOffDelivery,
+                            gBillTypeTurnOffReceipt});
+}
+
+bool TryShowMachining(gBillType kind)
+{
+    return showIfOwn(kind, {gBillTypeMachiningComposing, gBillTypeMachiningDictate, gBillTypeMachiningSend,
+                            gBillTypeMachiningBack});
+}
+
+bool TryShowProcess(gBillType kind)
+{
+    return showIfOwn(kind, {gBillTypeProcedueCommand, gBillTypeProcedueSendOut, gBillTypeProcedueCallBack,
+                            gBillTypeProceduePays});
+}
+
+bool TryShowMasterData(gBillType kind)
+{
+    return showIfOwn(kind, {gBillTypeMaterial, gBillTypeCustomer, gBillTypeGoods, gBillTypeSupplier, gBillTypeStore,
+                            gBillTypeStufCompress});
+}
+
+void ShowBillSelect(gBillType kind)
+{
+    gCurBillType = kind;
+    using Step = bool (*)(gBillType);
+    static constexpr Step steps[] = {TryShowStockBill,   TryShowBomSheet,  TryShowPurchase,      TryShowProduction,
+                                     TryShowGroupOrCount, TryShowPayment,  TryShowBlankUse,      TryShowFinishedGoods,
+                                     TryShowMachining,   TryShowProcess,   TryShowMasterData};
+    for (Step step : steps)
+        if (step(kind))
+            return;
+}
+
+} // namespace entry

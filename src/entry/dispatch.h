@@ -1,0 +1,58 @@
+#pragma once
+
+#include "qivbillselect/gbilltype.h"
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace entry {
+
+/// A dialog form the dispatch can open. Form_Load runs once, after the caption is set
+/// and before the form is shown; it passes the module-wide settings to the hosted
+/// control and starts the first search. A failure there is thrown to the host.
+class DialogForm : public QDialog {
+public:
+    using QDialog::QDialog;
+    virtual void Form_Load() = 0;
+};
+
+/// One row of the dispatch table: the form a kind opens and the caption it gets.
+struct DispatchEntry {
+    gBillType kind;
+    const char* form;    // class name of the form
+    const char* caption; // replaces the form's design caption
+};
+
+/// The table row of a kind, or nullptr for a kind that opens no dialog.
+const DispatchEntry* FindDispatchEntry(int kind);
+
+/// Makes a new instance of a form by its class name; nullptr for a form not built.
+using FormFactory = std::function<std::unique_ptr<DialogForm>()>;
+void RegisterForm(const QString& formName, FormFactory factory);
+std::unique_ptr<DialogForm> CreateForm(const QString& formName);
+
+/// The dispatch steps, tried in this order; each returns true when the kind is one of
+/// its own (and has then shown the dialog modally until it was closed).
+bool TryShowStockBill(gBillType kind);
+bool TryShowBomSheet(gBillType kind);
+bool TryShowPurchase(gBillType kind);
+bool TryShowProduction(gBillType kind);
+bool TryShowGroupOrCount(gBillType kind);
+bool TryShowPayment(gBillType kind);
+bool TryShowBlankUse(gBillType kind);
+bool TryShowFinishedGoods(gBillType kind);
+bool TryShowMachining(gBillType kind);
+bool TryShowProcess(gBillType kind);
+bool TryShowMasterData(gBillType kind);
+
+/// Stores the kind and runs the steps in order until one handles it.
+void ShowBillSelect(gBillType kind);
+
+/// Called with every dialog just before it is shown modally; scripted hosts use it
+/// to drive the dialog. Empty by default.
+using DialogHook = std::function<void(QDialog&)>;
+void SetDialogShownHook(DialogHook hook);
+
+} // namespace entry

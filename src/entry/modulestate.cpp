@@ -1,0 +1,24 @@
+#include "entry/modulestate.h"
+
+namespace entry {
+
+ado::ConnectionPtr gConnection;
+gBillType gCurBillType = gBillTypeBack;
+QString gInitSQL;
+bool gSortDesc = false;
+qint16 gKeyColumnLen = 0;
+QString gBillID;
+QString gResultSQL;
+QString gResultTable;
+
+void ResetSettingsAndResults()
+{
+    gResultSQL.clear();
+    gResultTable.clear();
+    gInitSQL.clear();
+    gBillID.clear();
+    gSortDesc = true;
+    gKeyColumnLen = 30;
+}
+
+} // namespace entry

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ado/connection.h"
+#include "qivbillselect/gbilltype.h"
+
+#include <QString>
+
+// The module-wide values that clsMain, the dialog forms and the search controls share
+// for the lifetime of the library (one set, not per object; GUI thread only).
+namespace entry {
+
+extern ado::ConnectionPtr gConnection; // the host's connection; none until Connect
+extern gBillType gCurBillType;         // the kind of the current or last pick
+extern QString gInitSQL;               // the host's extra condition, unchanged
+extern bool gSortDesc;                 // true: grids ordered by the key descending
+extern qint16 gKeyColumnLen;           // width of a result temp table's key column
+extern QString gBillID;                // results of the last pick
+extern QString gResultSQL;
+extern QString gResultTable;
+
+/// Class_Initialize: settings and results back to their defaults; the connection and
+/// the kind stay.
+void ResetSettingsAndResults();
+
+} // namespace entry
