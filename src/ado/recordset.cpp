@@ -131,7 +131,7 @@ void Recordset::PutText(const QString& value)
 void Recordset::FinishFill()
 {
     m_open = true;
-    m_arena.squeeze();
+    m_arena.shrink_to_fit();
     m_kinds.shrink_to_fit();
     m_slots.shrink_to_fit();
     m_position = 0;
@@ -215,7 +215,7 @@ qsizetype Recordset::cellIndex(int row, int column) const
 
 QString Recordset::textAt(qint64 slot) const
 {
-    const char* text = m_arena.constData() + slot;
+    const char* text = m_arena.data() + slot;
     const quint32 size = qFromUnaligned<quint32>(text);
     return QString::fromUtf8(text + sizeof size, size);
 }
@@ -315,7 +315,7 @@ void Recordset::SetFilter(const QString& criteria)
 qsizetype Recordset::MemoryBytes() const
 {
     return qsizetype(m_kinds.capacity() * sizeof(Kind) + m_slots.capacity() * sizeof(qint64)
-                     + size_t(m_arena.capacity()) + m_visible.capacity() * sizeof(int));
+                     + m_arena.capacity() + m_visible.capacity() * sizeof(int));
 }
 
 } // namespace ado

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ado {
@@ -108,7 +109,7 @@ private:
     std::vector<Field> m_fields;
     std::vector<Kind> m_kinds;
     std::vector<qint64> m_slots;
-    QByteArray m_arena;
+    std::string m_arena;
     std::vector<int> m_visible; // raw row numbers passing the filter; used when m_filtered
     bool m_filtered = false;
     QString m_filter;
