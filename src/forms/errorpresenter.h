@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace forms {
+
+/// Shows the error box. The default presenter opens a modal critical QMessageBox with an
+/// OK button; scripted runs and tests install a RecordingPresenter, which never blocks.
+class ErrorPresenter {
+public:
+    virtual ~ErrorPresenter();
+    virtual void Present(const QString& caption, const QString& text) = 0;
+};
+
+class MessageBoxPresenter : public ErrorPresenter {
+public:
+    void Present(const QString& caption, const QString& text) override;
+};
+
+/// Keeps every box it was asked to show, and passes it to an optional callback.
+class RecordingPresenter : public ErrorPresenter {
+public:
+    struct Box {
+        QString caption;
+        QString text;
+    };
+    void Present(const QString& caption, const QString& text) override;
+    QList<Box> boxes;
+};
+
+/// The presenter in use (a MessageBoxPresenter until another is installed).
+ErrorPresenter& CurrentErrorPresenter();
+/// Installs a presenter; returns the previous one. Pass nullptr to go back to the default.
+std::unique_ptr<ErrorPresenter> SetErrorPresenter(std::unique_ptr<ErrorPresenter> presenter);
+
+} // namespace forms
