@@ -29,10 +29,13 @@ void Connection::DoExecuteBatch(const QStringList& statements)
 
 QString MaskPassword(const QString& text)
 {
-    static const QRegularExpression password(QStringLiteral(R"(((?:^|;)\s*(?:PWD|Password)\s*=\s*)(\{[^}]*\}|[^;]*))"),
+    static const QRegularExpression password(QStringLiteral(R"(((?:^|[;:])\s*(?:PWD|Password)\s*=\s*)(\{[^}]*\}|[^;]*))"),
                                              QRegularExpression::CaseInsensitiveOption);
+    // user:password@host in a URL of another scheme
+    static const QRegularExpression userInfo(QStringLiteral(R"((://[^/@:;]*:)[^/@;]*@)"));
     QString masked = text;
     masked.replace(password, QStringLiteral("\\1***"));
+    masked.replace(userInfo, QStringLiteral("\\1***@"));
     return masked;
 }
 

@@ -1,7 +1,9 @@
 #include "ado/recordset.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 namespace ado {
@@ -61,34 +63,79 @@ void Recordset::AddNew(const QVariantList& values)
         fail(3704, QStringLiteral("The recordset is not open."));
     if (values.size() > FieldCount())
         fail(3265, QStringLiteral("More values than fields."));
+
+    // Every value is checked and converted before the first cell is stored, so a value
+    // that does not fit leaves the recordset as it was.
+    struct Cell {
+        Kind kind = Kind::Null;
+        qint64 integer = 0;
+        double real = 0;
+        QString text;
+    };
+    std::vector<Cell> cells(static_cast<size_t>(FieldCount()));
     for (int i = 0; i < FieldCount(); ++i) {
         const QVariant value = i < values.size() ? values[i] : QVariant();
         const Field& field = m_fields[size_t(i)];
-        if (!value.isValid() || value.isNull()) {
-            PutNull();
+        Cell& cell = cells[size_t(i)];
+        if (!value.isValid() || value.isNull())
             continue;
-        }
+        bool ok = true;
         switch (field.type) {
         case FieldType::Boolean:
+            cell.kind = Kind::Integer;
+            cell.integer = value.toBool() ? 1 : 0;
+            break;
         case FieldType::Integer:
-            PutInteger(field.type == FieldType::Boolean ? qint64(value.toBool()) : value.toLongLong());
+            cell.kind = Kind::Integer;
+            cell.integer = value.toLongLong(&ok);
             break;
         case FieldType::Double:
-            PutDouble(value.toDouble());
+            cell.kind = Kind::Double;
+            cell.real = value.toDouble(&ok);
             break;
-        default: {
-            const QString text = value.toString();
-            if (field.definedSize > 0 && text.size() > field.definedSize)
+        default:
+            cell.kind = Kind::Text;
+            if (value.typeId() == QMetaType::QDate)
+                cell.text = value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+            else if (value.typeId() == QMetaType::QDateTime)
+                cell.text = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            else
+                cell.text = value.toString();
+            if (field.type == FieldType::Text && field.definedSize > 0 && cell.text.size() > field.definedSize)
                 fail(-2147217887, QStringLiteral("The value of field %1 is longer than its %2 characters.")
                                       .arg(field.name)
                                       .arg(field.definedSize));
-            PutText(text);
         }
+        if (!ok)
+            fail(-2147217887, QStringLiteral("The value \"%1\" is not a number for field %2.")
+                                  .arg(value.toString(), field.name));
+    }
+    for (const Cell& cell : cells) {
+        switch (cell.kind) {
+        case Kind::Null:
+            PutNull();
+            break;
+        case Kind::Integer:
+            PutInteger(cell.integer);
+            break;
+        case Kind::Double:
+            PutDouble(cell.real);
+            break;
+        case Kind::Text:
+            PutText(cell.text);
+            break;
         }
     }
-    m_position = RowCount() - 1;
-    if (m_filtered)
+
+    // The new row becomes current; under a filter it is current only if it passes.
+    const int added = int(m_kinds.size() / m_fields.size()) - 1;
+    if (m_filtered) {
         SetFilter(m_filter);
+        const auto visible = std::find(m_visible.begin(), m_visible.end(), added);
+        m_position = int(visible - m_visible.begin());
+    } else {
+        m_position = added;
+    }
 }
 
 void Recordset::PutNull()

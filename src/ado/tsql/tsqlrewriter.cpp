@@ -1,10 +1,565 @@
 #include "ado/tsql/tsqlrewriter.h"
 
+#include "ado/tsql/tsqltoken.h"
+
+#include <QSet>
+#include <map>
+
 namespace ado::tsql {
+
+namespace {
+
+using Kind = TsqlToken::Kind;
+
+// A token, or a parenthesised group with the nodes inside it.
+struct Node {
+    TsqlToken token; // for a group: the opening parenthesis
+    bool isGroup = false;
+    std::vector<Node> children;
+    QString close; // ")" or empty when the text ends before it
+};
+
+std::vector<Node> buildTree(const std::vector<TsqlToken>& tokens, size_t& i, bool nested)
+{
+    std::vector<Node> nodes;
+    while (i < tokens.size()) {
+        const TsqlToken& token = tokens[i++];
+        if (token.kind == Kind::Open) {
+            Node group;
+            group.token = token;
+            group.isGroup = true;
+            group.children = buildTree(tokens, i, true);
+            if (i > 0 && i <= tokens.size() && tokens[i - 1].kind == Kind::Close)
+                group.close = tokens[i - 1].text;
+            nodes.push_back(std::move(group));
+        } else if (token.kind == Kind::Close && nested) {
+            return nodes;
+        } else {
+            nodes.push_back({token, false, {}, {}});
+        }
+    }
+    return nodes;
+}
+
+bool isWord(const Node& node, QLatin1StringView word)
+{
+    return !node.isGroup && node.token.isWord(word);
+}
+
+bool isSpace(const Node& node)
+{
+    return !node.isGroup && node.token.isSpace();
+}
+
+bool isOperator(const Node& node, QLatin1StringView op)
+{
+    return !node.isGroup && node.token.kind == Kind::Operator && node.token.text == op;
+}
+
+bool isOneOf(const Node& node, std::initializer_list<const char*> words)
+{
+    if (node.isGroup || node.token.kind != Kind::Identifier)
+        return false;
+    for (const char* word : words)
+        if (node.token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Words that end an operand chain and can never be a select-item alias.
+bool isKeyword(const Node& node)
+{
+    return isOneOf(node, {"SELECT", "FROM",   "WHERE", "AND",    "OR",     "NOT",    "ON",       "AS",
+                          "JOIN",   "LEFT",   "RIGHT", "INNER",  "OUTER",  "CROSS",  "FULL",     "GROUP",
+                          "BY",     "ORDER",  "HAVING", "UNION", "ALL",    "DISTINCT", "LIKE",   "IN",
+                          "IS",     "BETWEEN", "CASE", "WHEN",   "THEN",   "ELSE",   "END",      "DESC",
+                          "ASC",    "VALUES", "INTO",  "SET",    "TOP",    "EXISTS", "ESCAPE",   "INSERT",
+                          "UPDATE", "DELETE", "CREATE", "TABLE", "DROP",   "WITH",   "EXCEPT",   "INTERSECT"});
+}
+
+bool endsSelectList(const Node& node)
+{
+    return isOneOf(node, {"FROM", "WHERE", "GROUP", "ORDER", "HAVING", "UNION", "EXCEPT", "INTERSECT", "INTO"});
+}
+
+// Index of the first node at or after `i` (before `end`) that is not blank or a comment.
+size_t nextSignificant(const std::vector<Node>& nodes, size_t i, size_t end)
+{
+    while (i < end && isSpace(nodes[i]))
+        ++i;
+    return i;
+}
+
+size_t previousSignificant(const std::vector<Node>& nodes, size_t i) // npos when none
+{
+    while (i > 0) {
+        --i;
+        if (!isSpace(nodes[i]))
+            return i;
+    }
+    return size_t(-1);
+}
+
+QString rawText(const std::vector<Node>& nodes, size_t from, size_t to)
+{
+    QString text;
+    for (size_t i = from; i < to; ++i) {
+        if (nodes[i].isGroup)
+            text += nodes[i].token.text + rawText(nodes[i].children, 0, nodes[i].children.size()) + nodes[i].close;
+        else
+            text += nodes[i].token.text;
+    }
+    return text;
+}
+
+QString bareName(const QString& name)
+{
+    if (name.size() >= 2 && (name.startsWith(QLatin1Char('[')) || name.startsWith(QLatin1Char('"'))))
+        return name.mid(1, name.size() - 2);
+    return name;
+}
+
+QString quoteName(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// The type of a CAST: its name and the length in parentheses (-1 when none).
+struct CastType {
+    QString name;
+    int length = -1;
+    QString text;
+};
+
+// Parses the nodes after AS in CAST(x AS type).
+CastType parseCastType(const std::vector<Node>& nodes, size_t from, size_t to)
+{
+    CastType type;
+    type.text = rawText(nodes, from, to).trimmed();
+    const size_t name = nextSignificant(nodes, from, to);
+    if (name >= to || nodes[name].isGroup || nodes[name].token.kind != Kind::Identifier)
+        return type;
+    type.name = nodes[name].token.text.toLower();
+    const size_t group = nextSignificant(nodes, name + 1, to);
+    if (group < to && nodes[group].isGroup) {
+        bool ok = false;
+        const int length = rawText(nodes[group].children, 0, nodes[group].children.size()).trimmed().toInt(&ok);
+        if (ok)
+            type.length = length;
+    }
+    return type;
+}
+
+bool isCharacterType(const QString& name)
+{
+    return name == QLatin1String("char") || name == QLatin1String("nchar") || name == QLatin1String("character")
+        || name == QLatin1String("varchar") || name == QLatin1String("nvarchar") || name == QLatin1String("text")
+        || name == QLatin1String("ntext");
+}
+
+// Position of the AS that separates the value from the type in CAST(... AS type).
+size_t castAs(const std::vector<Node>& children)
+{
+    for (size_t i = children.size(); i > 0; --i)
+        if (isWord(children[i - 1], QLatin1StringView("AS")))
+            return i - 1;
+    return size_t(-1);
+}
+
+class Rewriter {
+public:
+    SqliteStatement run(const QString& sql)
+    {
+        const std::vector<TsqlToken> tokens = TokenizeTsql(sql);
+        size_t i = 0;
+        const std::vector<Node> nodes = buildTree(tokens, i, false);
+        SqliteStatement result;
+        m_hints = &result.columnTypes;
+        result.sql = renderLevel(nodes, 0, false);
+        return result;
+    }
+
+private:
+    // What renderLevel found out about one level of nodes before rendering it.
+    struct Level {
+        QSet<size_t> concat;              // '+' operators that become '||'
+        std::map<size_t, size_t> aliased; // alias item start (the alias) -> item end
+        std::map<size_t, QString> after;  // text appended after a node
+        int depth = 0;
+    };
+
+    QHash<QString, QString>* m_hints = nullptr;
+
+    // --- analysis -----------------------------------------------------------------------
+
+    bool isStringCall(const std::vector<Node>& nodes, size_t name, size_t group) const
+    {
+        const Node& call = nodes[name];
+        if (isWord(call, QLatin1StringView("CAST"))) {
+            const size_t as = castAs(nodes[group].children);
+            return as != size_t(-1)
+                && isCharacterType(parseCastType(nodes[group].children, as + 1, nodes[group].children.size()).name);
+        }
+        if (isOneOf(call, {"LTRIM", "RTRIM", "UPPER", "LOWER", "SUBSTRING", "LEFT", "RIGHT", "REPLACE", "CHAR",
+                           "NCHAR", "SPACE", "REPLICATE", "CONVERT"}))
+            return true;
+        if (isOneOf(call, {"ISNULL", "COALESCE", "IFNULL"})) {
+            const std::vector<Node>& args = nodes[group].children;
+            size_t comma = 0;
+            while (comma < args.size() && !(args[comma].token.kind == Kind::Comma && !args[comma].isGroup))
+                ++comma;
+            return isStringOperand(args, 0, comma);
+        }
+        return false;
+    }
+
+    // Whether the operand nodes[from, to) is certainly character data.
+    bool isStringOperand(const std::vector<Node>& nodes, size_t from, size_t to) const
+    {
+        const size_t first = nextSignificant(nodes, from, to);
+        if (first >= to)
+            return false;
+        const size_t second = nextSignificant(nodes, first + 1, to);
+        if (second >= to) {
+            if (nodes[first].isGroup)
+                return chainIsString(nodes[first].children, 0, nodes[first].children.size());
+            return nodes[first].token.kind == Kind::String;
+        }
+        const size_t third = nextSignificant(nodes, second + 1, to);
+        return third >= to && !nodes[first].isGroup && nodes[first].token.kind == Kind::Identifier
+            && nodes[second].isGroup && isStringCall(nodes, first, second);
+    }
+
+    static bool isChainBoundary(const Node& node)
+    {
+        if (node.isGroup)
+            return false;
+        switch (node.token.kind) {
+        case Kind::Comma:
+        case Kind::Semicolon:
+            return true;
+        case Kind::Operator:
+            return !(node.token.text == QLatin1String("+") || node.token.text == QLatin1String("-")
+                     || node.token.text == QLatin1String("*") || node.token.text == QLatin1String("/")
+                     || node.token.text == QLatin1String("%") || node.token.text == QLatin1String("||"));
+        case Kind::Identifier:
+            return isKeyword(node);
+        default:
+            return false;
+        }
+    }
+
+    // Walks the '+' chains of nodes[from, to); for each chain calls `chain(pluses, stringy)`.
+    template<typename F>
+    void forEachChain(const std::vector<Node>& nodes, size_t from, size_t to, F chain) const
+    {
+        size_t start = from;
+        while (start < to) {
+            size_t end = start;
+            while (end < to && !isChainBoundary(nodes[end]))
+                ++end;
+            std::vector<size_t> pluses;
+            bool stringy = false;
+            size_t operand = start;
+            for (size_t i = start; i <= end; ++i) {
+                if (i == end || isOperator(nodes[i], QLatin1StringView("+"))) {
+                    const bool empty = nextSignificant(nodes, operand, i) >= i;
+                    stringy = stringy || isStringOperand(nodes, operand, i);
+                    if (i < end && !empty)
+                        pluses.push_back(i);
+                    operand = i + 1;
+                }
+            }
+            chain(pluses, stringy);
+            start = end + 1;
+        }
+    }
+
+    bool chainIsString(const std::vector<Node>& nodes, size_t from, size_t to) const
+    {
+        bool any = false;
+        forEachChain(nodes, from, to, [&](const std::vector<size_t>&, bool stringy) { any = any || stringy; });
+        return any;
+    }
+
+    void findSelectItems(const std::vector<Node>& nodes, Level& level) const
+    {
+        for (size_t s = 0; s < nodes.size(); ++s) {
+            if (!isWord(nodes[s], QLatin1StringView("SELECT")))
+                continue;
+            size_t item = s + 1;
+            size_t k = nextSignificant(nodes, item, nodes.size());
+            if (k < nodes.size() && isOneOf(nodes[k], {"DISTINCT", "ALL"}))
+                item = k + 1;
+            size_t i = item;
+            for (;; ++i) {
+                const bool last = i >= nodes.size() || endsSelectList(nodes[i])
+                    || (!nodes[i].isGroup && nodes[i].token.kind == Kind::Semicolon);
+                if (last || (!nodes[i].isGroup && nodes[i].token.kind == Kind::Comma)) {
+                    const size_t alias = nextSignificant(nodes, item, i);
+                    const size_t equals = alias < i ? nextSignificant(nodes, alias + 1, i) : i;
+                    const bool named = alias < i && !nodes[alias].isGroup
+                        && ((nodes[alias].token.kind == Kind::Identifier && !isKeyword(nodes[alias]))
+                            || nodes[alias].token.kind == Kind::Bracketed || nodes[alias].token.kind == Kind::Quoted);
+                    if (named && equals < i && isOperator(nodes[equals], QLatin1StringView("=")))
+                        level.aliased[alias] = i;
+                    if (last)
+                        break;
+                    item = i + 1;
+                }
+            }
+            s = i > s ? i - 1 : s;
+        }
+    }
+
+    // A CHECK after each Char/Varchar(n) column of a CREATE TABLE column list.
+    void findLengthChecks(const std::vector<Node>& nodes, Level& level) const
+    {
+        size_t start = 0;
+        while (start < nodes.size()) {
+            size_t end = start;
+            while (end < nodes.size() && !(!nodes[end].isGroup && nodes[end].token.kind == Kind::Comma))
+                ++end;
+            const size_t name = nextSignificant(nodes, start, end);
+            const size_t type = name < end ? nextSignificant(nodes, name + 1, end) : end;
+            const bool column = name < end && !nodes[name].isGroup
+                && ((nodes[name].token.kind == Kind::Identifier
+                     && !isOneOf(nodes[name], {"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"}))
+                    || nodes[name].token.kind == Kind::Bracketed || nodes[name].token.kind == Kind::Quoted);
+            if (column && type < end && isOneOf(nodes[type], {"CHAR", "VARCHAR", "NCHAR", "NVARCHAR", "CHARACTER"})) {
+                const CastType declared = parseCastType(nodes, type, end);
+                if (declared.length > 0) {
+                    const size_t last = previousSignificant(nodes, end);
+                    const QString columnName = nodes[name].token.text;
+                    const QString length = QString::number(declared.length);
+                    const QString constraint =
+                        quoteName(bareName(columnName) + QStringLiteral(" is longer than ") + length
+                                  + QStringLiteral(" characters"));
+                    level.after[last] += QStringLiteral(" CONSTRAINT %1 CHECK(length(%2)<=%3)")
+                                             .arg(constraint, columnName, length);
+                }
+            }
+            start = end + 1;
+        }
+    }
+
+    // --- rendering ----------------------------------------------------------------------
+
+    QString renderLevel(const std::vector<Node>& nodes, int depth, bool createColumns)
+    {
+        Level level;
+        level.depth = depth;
+        forEachChain(nodes, 0, nodes.size(), [&](const std::vector<size_t>& pluses, bool stringy) {
+            if (stringy)
+                for (size_t plus : pluses)
+                    level.concat.insert(plus);
+        });
+        findSelectItems(nodes, level);
+        if (createColumns)
+            findLengthChecks(nodes, level);
+        return renderRange(nodes, 0, nodes.size(), level);
+    }
+
+    QString renderRange(const std::vector<Node>& nodes, size_t from, size_t to, const Level& level)
+    {
+        QString out;
+        size_t i = from;
+        while (i < to) {
+            const auto item = level.aliased.find(i);
+            if (item != level.aliased.end() && item->second <= to) {
+                out += renderAliasItem(nodes, i, item->second, level);
+                i = item->second;
+                continue;
+            }
+            const size_t next = renderNode(nodes, i, to, level, out);
+            for (size_t k = i; k < next; ++k) {
+                const auto suffix = level.after.find(k);
+                if (suffix != level.after.end())
+                    out += suffix->second;
+            }
+            i = next;
+        }
+        return out;
+    }
+
+    // `alias = expr` → `expr AS alias`, keeping the blanks that followed the item.
+    QString renderAliasItem(const std::vector<Node>& nodes, size_t alias, size_t end, const Level& level)
+    {
+        const size_t equals = nextSignificant(nodes, alias + 1, end);
+        const size_t exprBegin = nextSignificant(nodes, equals + 1, end);
+        size_t exprEnd = end;
+        while (exprEnd > exprBegin && isSpace(nodes[exprEnd - 1]))
+            --exprEnd;
+        const QString name = nodes[alias].token.text;
+        if (level.depth == 0 && m_hints)
+            noteColumnType(nodes, exprBegin, exprEnd, bareName(name).toUpper());
+        return renderRange(nodes, exprBegin, exprEnd, level) + QStringLiteral(" AS ") + name
+            + rawText(nodes, exprEnd, end);
+    }
+
+    void noteColumnType(const std::vector<Node>& nodes, size_t from, size_t to, const QString& column)
+    {
+        const size_t first = nextSignificant(nodes, from, to);
+        const size_t group = first < to ? nextSignificant(nodes, first + 1, to) : to;
+        if (group < to && nextSignificant(nodes, group + 1, to) >= to && isWord(nodes[first], QLatin1StringView("CAST"))
+            && nodes[group].isGroup) {
+            const std::vector<Node>& args = nodes[group].children;
+            const size_t as = castAs(args);
+            if (as != size_t(-1))
+                m_hints->insert(column, parseCastType(args, as + 1, args.size()).text);
+            return;
+        }
+        if (chainIsString(nodes, from, to))
+            m_hints->insert(column, QStringLiteral("Varchar"));
+    }
+
+    // Renders the node at i (with what belongs to it) and returns the index after it.
+    size_t renderNode(const std::vector<Node>& nodes, size_t i, size_t to, const Level& level, QString& out)
+    {
+        const Node& node = nodes[i];
+        if (node.isGroup) {
+            const size_t before = previousSignificant(nodes, i);
+            const bool columns = before != size_t(-1) && isCreateTableName(nodes, before);
+            out += node.token.text + renderLevel(node.children, level.depth + 1, columns) + node.close;
+            return i + 1;
+        }
+        const size_t next = nextSignificant(nodes, i + 1, to);
+        const bool call = next < to && nodes[next].isGroup;
+        switch (node.token.kind) {
+        case Kind::String:
+            out += node.token.text.startsWith(QLatin1Char('\'')) ? node.token.text : node.token.text.mid(1);
+            return i + 1;
+        case Kind::TempName:
+            out += quoteName(node.token.text);
+            return i + 1;
+        case Kind::Operator:
+            out += level.concat.contains(i) ? QStringLiteral("||") : node.token.text;
+            return i + 1;
+        case Kind::Identifier:
+            break;
+        default:
+            out += node.token.text;
+            return i + 1;
+        }
+        if (call && node.token.isWord(QLatin1StringView("ISNULL"))) {
+            out += QStringLiteral("IFNULL");
+            return i + 1;
+        }
+        if (call && node.token.isWord(QLatin1StringView("CAST"))) {
+            const size_t as = castAs(nodes[next].children);
+            if (as != size_t(-1)) {
+                out += renderCast(nodes[next].children, as, level.depth + 1);
+                return next + 1;
+            }
+        }
+        if (node.token.isWord(QLatin1StringView("TABLE"))) {
+            const size_t before = previousSignificant(nodes, i);
+            if (before != size_t(-1) && isWord(nodes[before], QLatin1StringView("CREATE")) && next < to
+                && nodes[next].token.kind == Kind::TempName) {
+                out += QStringLiteral("TEMP ") + node.token.text;
+                return i + 1;
+            }
+        }
+        // tempdb..sysObjects, tempdb.dbo.sysObjects, dbo.sysObjects, sysObjects
+        if (node.token.isWord(QLatin1StringView("tempdb")) || node.token.isWord(QLatin1StringView("dbo"))
+            || node.token.isWord(QLatin1StringView("sysObjects"))) {
+            size_t k = i;
+            const bool temp = node.token.isWord(QLatin1StringView("tempdb"));
+            while (k < to && !isWord(nodes[k], QLatin1StringView("sysObjects"))
+                   && (k == i || isWord(nodes[k], QLatin1StringView("dbo")) || (!nodes[k].isGroup && nodes[k].token.kind == Kind::Dot)))
+                ++k;
+            const size_t before = previousSignificant(nodes, i);
+            const bool qualified = before != size_t(-1) && !nodes[before].isGroup && nodes[before].token.kind == Kind::Dot;
+            if (k < to && isWord(nodes[k], QLatin1StringView("sysObjects")) && !qualified) {
+                out += catalogue(temp ? QStringLiteral("temp") : QStringLiteral("main"));
+                return k + 1;
+            }
+        }
+        out += node.token.text;
+        return i + 1;
+    }
+
+    static bool isCreateTableName(const std::vector<Node>& nodes, size_t name)
+    {
+        if (nodes[name].isGroup)
+            return false;
+        const Kind kind = nodes[name].token.kind;
+        if (kind != Kind::Identifier && kind != Kind::TempName && kind != Kind::Bracketed && kind != Kind::Quoted)
+            return false;
+        size_t k = previousSignificant(nodes, name);
+        // a schema-qualified name: main.t, [dbo].[t]
+        while (k != size_t(-1) && !nodes[k].isGroup && nodes[k].token.kind == Kind::Dot) {
+            k = previousSignificant(nodes, k);
+            if (k != size_t(-1))
+                k = previousSignificant(nodes, k);
+        }
+        if (k == size_t(-1) || !isWord(nodes[k], QLatin1StringView("TABLE")))
+            return false;
+        k = previousSignificant(nodes, k);
+        if (k != size_t(-1) && isOneOf(nodes[k], {"TEMP", "TEMPORARY"}))
+            k = previousSignificant(nodes, k);
+        return k != size_t(-1) && isWord(nodes[k], QLatin1StringView("CREATE"));
+    }
+
+    static QString catalogue(const QString& schema)
+    {
+        const QString kind = QStringLiteral("CASE type WHEN 'table' THEN 'U' WHEN 'view' THEN 'V' "
+                                            "WHEN 'trigger' THEN 'TR' ELSE 'K' END");
+        return QStringLiteral("(SELECT name COLLATE NOCASE AS name,%1 AS xtype,%1 AS type FROM %2.sqlite_master)")
+            .arg(kind, schema);
+    }
+
+    QString renderCast(const std::vector<Node>& args, size_t as, int depth)
+    {
+        Level level;
+        level.depth = depth;
+        forEachChain(args, 0, as, [&](const std::vector<size_t>& pluses, bool stringy) {
+            if (stringy)
+                for (size_t plus : pluses)
+                    level.concat.insert(plus);
+        });
+        findSelectItems(args, level);
+        const QString value = renderRange(args, 0, as, level).trimmed();
+        const CastType type = parseCastType(args, as + 1, args.size());
+        const QString name = type.name;
+        if (name == QLatin1String("char") || name == QLatin1String("nchar") || name == QLatin1String("character")) {
+            const int length = type.length > 0 ? type.length : (type.length < 0 ? 30 : 1);
+            return QStringLiteral("(CASE WHEN (%1) IS NULL THEN NULL ELSE printf('%!-%2.%2s',%1) END)")
+                .arg(value, QString::number(length));
+        }
+        if (name == QLatin1String("varchar") || name == QLatin1String("nvarchar")) {
+            if (type.length > 0 || type.length == -1)
+                return QStringLiteral("substr(%1,1,%2)").arg(value, QString::number(type.length > 0 ? type.length : 30));
+            return QStringLiteral("CAST(%1 AS TEXT)").arg(value); // Varchar(max)
+        }
+        if (name == QLatin1String("bit")) {
+            bool ok = false;
+            const double number = value.toDouble(&ok);
+            if (ok)
+                return number != 0 ? QStringLiteral("1") : QStringLiteral("0");
+            return QStringLiteral("(CASE WHEN (%1) IS NULL THEN NULL WHEN (%1)<>0 THEN 1 ELSE 0 END)").arg(value);
+        }
+        if (name == QLatin1String("date"))
+            return QStringLiteral("date(%1)").arg(value);
+        if (name == QLatin1String("datetime") || name == QLatin1String("smalldatetime")
+            || name == QLatin1String("datetime2"))
+            return QStringLiteral("datetime(%1)").arg(value);
+        return QStringLiteral("CAST(%1 AS %2)").arg(value, type.text);
+    }
+};
+
+} // namespace
+
+SqliteStatement RewriteForSqliteTyped(const QString& sql)
+{
+    return Rewriter().run(sql);
+}
 
 QString RewriteForSqlite(const QString& sql)
 {
-    return sql; // placeholder until the rewriting lands
+    return Rewriter().run(sql).sql;
 }
 
 } // namespace ado::tsql

@@ -1,0 +1,207 @@
+#include "ado/sqlite/sqliteconnection.h"
+
+#include "ado/tsql/tsqlrewriter.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace ado {
+
+namespace {
+
+const QString kSource = QStringLiteral("SQLite");
+
+// Longest piece of a statement quoted in an error text.
+constexpr qsizetype kQuotedStatement = 300;
+
+QString quoted(const QString& statement)
+{
+    const QString simple = statement.simplified();
+    return simple.size() > kQuotedStatement ? simple.left(kQuotedStatement) + QStringLiteral("…") : simple;
+}
+
+// The recordset field for a result column, from its declared type (or the cast that
+// made it, when SQLite knows no declared type for an expression).
+Field fieldFor(const QString& name, const QString& declared)
+{
+    Field field;
+    field.name = name;
+    const QString type = declared.trimmed().toUpper();
+    if (type.isEmpty())
+        return field;
+    const qsizetype open = type.indexOf(QLatin1Char('('));
+    const QString base = (open < 0 ? type : type.left(open)).trimmed();
+    if (base == QLatin1String("BIT") || base == QLatin1String("BOOLEAN") || base == QLatin1String("BOOL")) {
+        field.type = FieldType::Boolean;
+    } else if (base.startsWith(QLatin1String("INT")) || base.endsWith(QLatin1String("INT"))
+               || base == QLatin1String("INTEGER")) {
+        field.type = FieldType::Integer;
+    } else if (base == QLatin1String("REAL") || base == QLatin1String("FLOAT") || base == QLatin1String("DOUBLE")
+               || base == QLatin1String("DOUBLE PRECISION") || base.endsWith(QLatin1String("MONEY"))
+               || base == QLatin1String("DECIMAL") || base == QLatin1String("NUMERIC")) {
+        field.type = FieldType::Double;
+    } else if (base == QLatin1String("DATE")) {
+        field.type = FieldType::Date;
+    } else if (base == QLatin1String("DATETIME") || base == QLatin1String("SMALLDATETIME")
+               || base == QLatin1String("DATETIME2") || base == QLatin1String("TIMESTAMP")) {
+        field.type = FieldType::DateTime;
+    } else if (base.contains(QLatin1String("CHAR")) || base.contains(QLatin1String("TEXT"))
+               || base == QLatin1String("CLOB") || base == QLatin1String("CHARACTER")) {
+        field.type = FieldType::Text;
+        if (open >= 0) {
+            bool ok = false;
+            const int width = type.mid(open + 1).chopped(type.endsWith(QLatin1Char(')')) ? 1 : 0).trimmed().toInt(&ok);
+            field.definedSize = ok && width > 0 ? width : 0;
+        }
+    } else if (base == QLatin1String("BLOB") || base.contains(QLatin1String("BINARY"))) {
+        field.type = FieldType::Binary;
+    }
+    return field;
+}
+
+// Finalizes a prepared statement on every way out.
+struct Statement {
+    sqlite3_stmt* handle = nullptr;
+    ~Statement() { sqlite3_finalize(handle); }
+};
+
+} // namespace
+
+SqliteConnection::SqliteConnection(const QString& path, OpenMode mode)
+{
+    const bool memory = path == QLatin1String(":memory:");
+    if (!memory && mode == OpenMode::ExistingOnly && !QFileInfo::exists(path))
+        throw DbError(SQLITE_CANTOPEN, kSource,
+                      QStringLiteral("The database file \"%1\" does not exist.").arg(path));
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (memory || mode == OpenMode::CreateIfMissing)
+        flags |= SQLITE_OPEN_CREATE;
+    const QByteArray file = path.toUtf8();
+    const int rc = sqlite3_open_v2(file.constData(), &m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw DbError(rc, kSource, QStringLiteral("The database \"%1\" cannot be opened: %2.").arg(path, message));
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    // A file that is not a database is only noticed when the schema is first read.
+    char* error = nullptr;
+    if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &error) != SQLITE_OK) {
+        const int code = sqlite3_extended_errcode(m_db);
+        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(m_db));
+        sqlite3_free(error);
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw DbError(code, kSource, QStringLiteral("The database \"%1\" cannot be opened: %2.").arg(path, message));
+    }
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    sqlite3_close_v2(m_db);
+}
+
+QString SqliteConnection::Description() const
+{
+    return QStringLiteral("SQLite ") + QString::fromLatin1(sqlite3_libversion());
+}
+
+void SqliteConnection::fail(int code, const QString& what) const
+{
+    throw DbError(code, kSource, QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(m_db)), what));
+}
+
+void SqliteConnection::run(const char* sql)
+{
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(sqlite3_extended_errcode(m_db), QStringLiteral("statement: %1").arg(QLatin1String(sql)));
+}
+
+RecordsetPtr SqliteConnection::DoExecute(const QString& sql)
+{
+    const tsql::SqliteStatement rewritten = tsql::RewriteForSqliteTyped(sql);
+    const QByteArray text = rewritten.sql.toUtf8();
+    const char* next = text.constData();
+    const char* const end = text.constData() + text.size();
+    RecordsetPtr result;
+
+    // The text may hold several statements; like a server batch, all run and the first
+    // one that returns columns gives the recordset.
+    while (next < end) {
+        Statement statement;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(m_db, next, int(end - next), &statement.handle, &tail) != SQLITE_OK)
+            fail(sqlite3_extended_errcode(m_db), QStringLiteral("statement: %1").arg(quoted(sql)));
+        next = tail;
+        if (!statement.handle)
+            continue; // blanks or a comment
+
+        sqlite3_stmt* const handle = statement.handle;
+        const int columns = sqlite3_column_count(handle);
+        RecordsetPtr records = std::make_shared<Recordset>();
+        const bool keep = columns > 0 && !result;
+        if (keep) {
+            for (int c = 0; c < columns; ++c) {
+                const QString name = QString::fromUtf8(sqlite3_column_name(handle, c));
+                const char* declared = sqlite3_column_decltype(handle, c);
+                const Field field = fieldFor(name, declared ? QString::fromUtf8(declared)
+                                                           : rewritten.columnTypes.value(name.toUpper()));
+                records->AppendField(field.name, field.type, field.definedSize);
+            }
+        }
+        int rc;
+        while ((rc = sqlite3_step(handle)) == SQLITE_ROW) {
+            if (!keep)
+                continue;
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(handle, c)) {
+                case SQLITE_NULL:
+                    records->PutNull();
+                    break;
+                case SQLITE_INTEGER:
+                    records->PutInteger(sqlite3_column_int64(handle, c));
+                    break;
+                case SQLITE_FLOAT:
+                    records->PutDouble(sqlite3_column_double(handle, c));
+                    break;
+                default: { // text, and a blob as its bytes
+                    const char* value = reinterpret_cast<const char*>(sqlite3_column_text(handle, c));
+                    records->PutText(value ? value : "", sqlite3_column_bytes(handle, c));
+                }
+                }
+            }
+        }
+        if (rc != SQLITE_DONE)
+            fail(sqlite3_extended_errcode(m_db), QStringLiteral("statement: %1").arg(quoted(sql)));
+        if (keep) {
+            records->FinishFill();
+            result = records;
+        }
+    }
+    if (!result) {
+        result = std::make_shared<Recordset>();
+        result->FinishFill();
+    }
+    return result;
+}
+
+void SqliteConnection::DoExecuteBatch(const QStringList& statements)
+{
+    // Inside a transaction of the caller's, the statements simply join it.
+    const bool own = sqlite3_get_autocommit(m_db) != 0;
+    if (own)
+        run("BEGIN");
+    try {
+        for (const QString& sql : statements)
+            DoExecute(sql);
+    } catch (...) {
+        if (own && sqlite3_get_autocommit(m_db) == 0)
+            sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+        throw;
+    }
+    if (own)
+        run("COMMIT");
+}
+
+} // namespace ado

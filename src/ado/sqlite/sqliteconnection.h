@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ado/connection.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ado {
+
+/// A connection to an SQLite database through the SQLite 3 C API. Every statement is
+/// rewritten from T-SQL (ado::tsql::RewriteForSqliteTyped) before it is prepared, so the
+/// component's statements give the results the suite's server gives.
+///
+/// Field types come from the declared column types (BIT → Boolean, INT… → Integer,
+/// REAL/FLOAT/MONEY/DECIMAL/NUMERIC → Double, DATE → Date, DATETIME → DateTime,
+/// CHAR/VARCHAR/TEXT → Text with the declared width); a cast in the select list gives
+/// its own type. Temp tables (#name, ##name) are TEMP tables of this connection.
+///
+/// Used on one thread at a time; owns its database handle.
+class SqliteConnection : public Connection {
+public:
+    /// Opens `path` (":memory:" for a private in-memory database). Throws DbError when
+    /// the file is missing (unless CreateIfMissing), unreadable or not a database.
+    SqliteConnection(const QString& path, OpenMode mode);
+    ~SqliteConnection() override;
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    QString Description() const override;
+
+protected:
+    RecordsetPtr DoExecute(const QString& sql) override;
+    /// One transaction around the statements. When one fails, those before it are
+    /// committed (as the server, which runs each on its own, would leave them) and the
+    /// failure is thrown.
+    void DoExecuteBatch(const QStringList& statements) override;
+
+private:
+    [[noreturn]] void fail(int code, const QString& what) const;
+    void run(const char* sql); // a statement of our own, no result
+
+    sqlite3* m_db = nullptr;
+};
+
+} // namespace ado

@@ -1,0 +1,617 @@
+#include "billsearch/ctlbillmultiver.h"
+
+#include "billsearch/catalogue/catalogue.h"
+#include "common/errorbox.h"
+#include "common/gridprocedures.h"
+#include "common/gridstyle.h"
+#include "common/lookupcombo.h"
+#include "common/selectiongridwiring.h"
+#include "common/temptable.h"
+#include "common/today.h"
+#include "flexgrid/flexgrid.h"
+#include "forms/hourglass.h"
+#include "forms/nullabledateedit.h"
+#include "forms/sendkeys.h"
+#include "forms/twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace billsearch {
+
+namespace {
+
+const char* const kTag = "Tag";
+const QString kTickKey = QStringLiteral("IsSelected");
+
+QString tagOf(const QObject* control) { return control->property(kTag).toString(); }
+void setTag(QObject* control, const QString& tag) { control->setProperty(kTag, tag); }
+
+QString indexedName(const char* name, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+// A label of the panel. Right-aligned labels keep their right edge when their caption
+// grows or shrinks, left-aligned ones their left edge, so captions stay beside their input.
+class PanelLabel : public QLabel {
+public:
+    PanelLabel(const QString& caption, bool rightAligned, QWidget* parent)
+        : QLabel(caption, parent), m_rightAligned(rightAligned)
+    {
+        setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+
+    // Places the label at its design place; the caption then sizes it.
+    void place(int left, int top, int width, int height)
+    {
+        forms::PlaceInTwips(this, left, top, width, height);
+        m_anchor = m_rightAligned ? geometry().right() : geometry().left();
+        fit();
+    }
+
+    void setCaption(const QString& caption)
+    {
+        setText(caption);
+        fit();
+    }
+
+private:
+    void fit()
+    {
+        const int width = qMax(sizeHint().width(), 1);
+        const int left = m_rightAligned ? m_anchor - width + 1 : m_anchor;
+        setGeometry(left, y(), width, qMax(height(), sizeHint().height()));
+    }
+
+    bool m_rightAligned;
+    int m_anchor = 0;
+};
+
+PanelLabel* panelLabel(QWidget* parent) { return static_cast<PanelLabel*>(parent); }
+
+} // namespace
+
+CtlBillMultiVer::CtlBillMultiVer(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("CtlBillMultiVer"));
+    createControls();
+    connectHandlers();
+    forms::PlaceInTwips(this, 0, 0, 8280, 5085);
+}
+
+CtlBillMultiVer::~CtlBillMultiVer() = default;
+
+void CtlBillMultiVer::createControls()
+{
+    // Created in tab order: texts, combos, dates, boxes, buttons, grid.
+    m_frame = new QGroupBox(QStringLiteral("条件"), this);
+    m_frame->setObjectName(QStringLiteral("FRA"));
+    forms::PlaceInTwips(m_frame, 30, 30, 8175, 2055);
+
+    struct LabelDesign {
+        const char* caption;
+        bool rightAligned;
+        int left, top, width, height;
+    };
+    const LabelDesign labels[8] = {
+        {"单号:", true, 465, 285, 450, 180},     {"手工号:", true, 285, 645, 630, 180},
+        {"货号:", true, 465, 1020, 450, 180},    {"客户:", true, 465, 1395, 450, 180},
+        {"加工厂:", true, 285, 1755, 630, 180},  {"单据日期:", false, 2985, 300, 810, 180},
+        {"审核日期:", false, 2985, 765, 810, 180}, {"输入日期:", false, 3000, 1245, 810, 180},
+    };
+    for (int i = 0; i < 8; ++i) {
+        auto* label = new PanelLabel(QString::fromUtf8(labels[i].caption), labels[i].rightAligned, m_frame);
+        label->setObjectName(indexedName("labFilter", i));
+        label->place(labels[i].left, labels[i].top, labels[i].width, labels[i].height);
+        m_labFilter[size_t(i)] = label;
+    }
+
+    const char* const textTags[3] = {"Prod_No", "JO", "Goods_No"};
+    for (int i = 0; i < 3; ++i) {
+        auto* text = new QLineEdit(m_frame);
+        text->setObjectName(indexedName("txtFilter", i));
+        setTag(text, QLatin1String(textTags[i]));
+        forms::PlaceInTwips(text, 960, 240 + 360 * i, 1815, 300);
+        text->installEventFilter(this);
+        m_txtFilter[size_t(i)] = text;
+    }
+    m_cmdGoods = new QPushButton(QStringLiteral("..."), m_frame);
+    m_cmdGoods->setObjectName(QStringLiteral("cmdGoods"));
+    m_cmdGoods->setFont(QFont(QStringLiteral("Arial"), 9, QFont::Bold));
+    m_cmdGoods->setFocusPolicy(Qt::NoFocus);
+    setTag(m_cmdGoods, QString());
+    forms::PlaceInTwips(m_cmdGoods, 2400, 975, 350, 255);
+
+    const char* const comboTags[2] = {"Client", "Factory"};
+    for (int i = 0; i < 2; ++i) {
+        auto* combo = new QComboBox(m_frame);
+        combo->setObjectName(indexedName("cmbFilter", i));
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setCompleter(nullptr);
+        setTag(combo, QLatin1String(comboTags[i]));
+        forms::PlaceInTwips(combo, 960, 1320 + 360 * i, 1815, 300);
+        combo->installEventFilter(this);
+        combo->lineEdit()->installEventFilter(this);
+        m_cmbFilter[size_t(i)] = combo;
+    }
+
+    const int dateTops[3] = {240, 720, 1200};
+    const int dateLefts[3] = {3840, 3840, 3855};
+    for (int i = 0; i < 3; ++i) {
+        auto* begin = new forms::NullableDateEdit(m_frame);
+        begin->setObjectName(indexedName("dtpBegin_Date", i));
+        forms::PlaceInTwips(begin, dateLefts[i], dateTops[i], 1455, 300);
+        auto* dash = new QLabel(QStringLiteral("-"), m_frame);
+        dash->setObjectName(indexedName("labLine", i));
+        dash->setFont(QFont(QStringLiteral("宋体"), 12));
+        dash->setAlignment(Qt::AlignCenter);
+        forms::PlaceInTwips(dash, 5325, dateTops[i] + 15, 120, 240);
+        auto* end = new forms::NullableDateEdit(m_frame);
+        end->setObjectName(indexedName("dtpEnd_Date", i));
+        forms::PlaceInTwips(end, dateLefts[i] + 1680, dateTops[i], 1455, 300);
+        for (forms::NullableDateEdit* picker : {begin, end}) {
+            setTag(picker, QString());
+            picker->CheckBox()->installEventFilter(this);
+            picker->DateField()->installEventFilter(this);
+        }
+        m_dtpBegin[size_t(i)] = begin;
+        m_dtpEnd[size_t(i)] = end;
+        m_labLine[size_t(i)] = dash;
+    }
+
+    const char* const postedCaptions[2] = {"&A.未审", "&B.已审"};
+    const char* const finishedCaptions[2] = {"&D.未完", "&E.完成"};
+    for (int i = 0; i < 2; ++i) {
+        auto* posted = new QCheckBox(QString::fromUtf8(postedCaptions[i]), m_frame);
+        posted->setObjectName(indexedName("chkPosted", i));
+        setTag(posted, QStringLiteral("Posted"));
+        forms::PlaceInTwips(posted, 3000 + 1035 * i, 1695, 915, 255);
+        m_chkPosted[size_t(i)] = posted;
+    }
+    for (int i = 0; i < 2; ++i) {
+        auto* finished = new QCheckBox(QString::fromUtf8(finishedCaptions[i]), m_frame);
+        finished->setObjectName(indexedName("chkFinished", i));
+        setTag(finished, QStringLiteral("Finished"));
+        forms::PlaceInTwips(finished, 5160 + 1035 * i, 1695, 915, 255);
+        m_chkFinished[size_t(i)] = finished;
+    }
+    for (QCheckBox* box : {m_chkPosted[0], m_chkPosted[1], m_chkFinished[0], m_chkFinished[1]})
+        box->installEventFilter(this);
+
+    m_cmdClear = new QPushButton(QStringLiteral("&C.清除"), m_frame);
+    m_cmdClear->setObjectName(QStringLiteral("cmdClear"));
+    forms::PlaceInTwips(m_cmdClear, 7200, 480, 855, 300);
+    m_cmdSearch = new QPushButton(QStringLiteral("&F.查找"), m_frame);
+    m_cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
+    forms::PlaceInTwips(m_cmdSearch, 7200, 1320, 855, 300);
+
+    m_chkAll = new QCheckBox(QStringLiteral("&S.全选"), this);
+    m_chkAll->setObjectName(QStringLiteral("chkAll"));
+    forms::PlaceInTwips(m_chkAll, 30, 2160, 975, 255);
+    m_cmdOK = new QPushButton(QStringLiteral("&O.确定"), this);
+    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    forms::PlaceInTwips(m_cmdOK, 6000, 2160, 855, 300);
+    m_cmdExit = new QPushButton(QStringLiteral("&Q.返回"), this);
+    m_cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    forms::PlaceInTwips(m_cmdExit, 7230, 2160, 855, 300);
+    for (QPushButton* button : {m_cmdClear, m_cmdSearch, m_cmdOK, m_cmdExit})
+        button->setAutoDefault(false); // Enter moves on in the panel; it never presses a button
+
+    m_grid = new flexgrid::FlexGrid(this);
+    m_grid->setObjectName(QStringLiteral("VSG"));
+    forms::PlaceInTwips(m_grid, 30, 2520, 8175, 2520);
+}
+
+void CtlBillMultiVer::connectHandlers()
+{
+    for (QLineEdit* text : m_txtFilter)
+        connect(text, &QLineEdit::textChanged, this, &CtlBillMultiVer::RefreshList);
+    for (QComboBox* combo : m_cmbFilter) {
+        connect(combo, &QComboBox::editTextChanged, this, &CtlBillMultiVer::RefreshList);
+        // An item chosen from the list leaves only its key in the box, then searches.
+        connect(combo, &QComboBox::activated, this, [this, combo](int) {
+            combo->setEditText(common::GetComboKey(combo->currentText(), QStringLiteral("|")));
+            RefreshList();
+        });
+    }
+    for (QCheckBox* box : {m_chkPosted[0], m_chkPosted[1], m_chkFinished[0], m_chkFinished[1]})
+        connect(box, &QCheckBox::toggled, this, &CtlBillMultiVer::RefreshList);
+    // Only a from-date searches at once; a to-date counts at the next search.
+    for (forms::NullableDateEdit* begin : m_dtpBegin)
+        connect(begin, &forms::NullableDateEdit::valueChanged, this, &CtlBillMultiVer::RefreshList);
+    connect(m_cmdSearch, &QPushButton::clicked, this, &CtlBillMultiVer::RefreshList);
+    connect(m_cmdClear, &QPushButton::clicked, this, &CtlBillMultiVer::ResetPanel);
+    connect(m_cmdOK, &QPushButton::clicked, this, [this] {
+        if (m_ready)
+            emit OKClick();
+    });
+    connect(m_cmdExit, &QPushButton::clicked, this, [this] {
+        if (m_ready)
+            emit ExitClick();
+    });
+    connect(m_grid, &flexgrid::FlexGrid::doubleClickedRow, this, [this](int) {
+        if (m_ready)
+            emit DblClick();
+    });
+    // Ticking by mouse release, space bar and the select-all box.
+    common::SelectionGridWiring::Attach(m_grid, m_chkAll);
+}
+
+void CtlBillMultiVer::SetConnection(ado::ConnectionPtr connection) { m_connection = std::move(connection); }
+
+ado::Connection& CtlBillMultiVer::connection() const
+{
+    if (!m_connection)
+        throw ado::DbError(91, QStringLiteral("QivBillSelect63"), QStringLiteral("没有数据库连接。"));
+    return *m_connection;
+}
+
+void CtlBillMultiVer::BillType(gBillType kind)
+{
+    m_billType = kind;
+    ApplyCatalogueEntry(kind);
+}
+
+void CtlBillMultiVer::InitSQL(const QString& value) { m_initSQL = NormalizeInitSQL(value); }
+
+bool CtlBillMultiVer::ApplyCatalogueEntry(gBillType kind)
+{
+    auto rules = std::make_shared<ado::Recordset>();
+    rules->AppendField(QStringLiteral("ColumnName"), ado::FieldType::Text, 30);
+    rules->AppendField(QStringLiteral("Caption"), ado::FieldType::Text, 30);
+    rules->AppendField(QStringLiteral("IsKey"), ado::FieldType::Boolean);
+    rules->Open();
+    m_rules = rules;
+
+    const CatalogueEntry* entry = FindCatalogueEntry(kind);
+    if (!entry)
+        return false;
+    m_mainTable = QLatin1String(entry->mainTable);
+    m_keyColumn = QLatin1String(entry->keyColumn);
+    m_frame->setTitle(QString::fromUtf8(entry->frameCaption));
+    for (const SlotSetup& setup : entry->panel)
+        applySlot(setup);
+    for (const ColumnRule& rule : entry->rules)
+        m_rules->AddNew({QString::fromUtf8(rule.columnName), QString::fromUtf8(rule.caption), rule.isKey});
+    return true;
+}
+
+void CtlBillMultiVer::applySlot(const SlotSetup& setup)
+{
+    std::vector<QObject*> tagged;  // the controls whose tag the slot sets
+    std::vector<QWidget*> widgets; // the controls the slot shows or hides
+    QLabel* label = nullptr;
+    switch (setup.slot) {
+    case Slot::Text0:
+    case Slot::Text1:
+    case Slot::Text2: {
+        const int i = int(setup.slot) - int(Slot::Text0);
+        tagged = {m_txtFilter[size_t(i)]};
+        label = m_labFilter[size_t(i)];
+        widgets = {m_txtFilter[size_t(i)], label};
+        break;
+    }
+    case Slot::GoodsButton:
+        tagged = {m_cmdGoods};
+        widgets = {m_cmdGoods};
+        break;
+    case Slot::Combo0:
+    case Slot::Combo1: {
+        const int i = int(setup.slot) - int(Slot::Combo0);
+        tagged = {m_cmbFilter[size_t(i)]};
+        label = m_labFilter[size_t(3 + i)];
+        widgets = {m_cmbFilter[size_t(i)], label};
+        break;
+    }
+    case Slot::Date0:
+    case Slot::Date1:
+    case Slot::Date2: {
+        const int i = int(setup.slot) - int(Slot::Date0);
+        tagged = {m_dtpBegin[size_t(i)], m_dtpEnd[size_t(i)]};
+        label = m_labFilter[size_t(5 + i)];
+        widgets = {m_dtpBegin[size_t(i)], m_dtpEnd[size_t(i)], label, m_labLine[size_t(i)]};
+        break;
+    }
+    case Slot::Posted:
+        tagged = {m_chkPosted[0], m_chkPosted[1]};
+        widgets = {m_chkPosted[0], m_chkPosted[1]};
+        break;
+    case Slot::Finished:
+        tagged = {m_chkFinished[0], m_chkFinished[1]};
+        widgets = {m_chkFinished[0], m_chkFinished[1]};
+        break;
+    }
+    if (setup.tag)
+        for (QObject* control : tagged)
+            setTag(control, QLatin1String(setup.tag));
+    if (setup.caption && label)
+        panelLabel(label)->setCaption(QString::fromUtf8(setup.caption));
+    for (QWidget* widget : widgets)
+        widget->setVisible(setup.shown);
+    if (setup.lookup) {
+        const Lookup& lookup = *setup.lookup;
+        common::FillLookupCombo(m_connection.get(), *static_cast<QComboBox*>(tagged.front()),
+                                QLatin1String(lookup.table), QLatin1String(lookup.keyColumn),
+                                QLatin1String(lookup.displayColumn), qint16(lookup.width));
+    }
+}
+
+void CtlBillMultiVer::InitControls() { ResetPanel(); }
+
+// InitControls and the Clear button: reset with searches held off, then search once.
+void CtlBillMultiVer::ResetPanel()
+{
+    m_ready = false;
+    ClearControls();
+    m_ready = true;
+    RefreshList();
+}
+
+void CtlBillMultiVer::ClearControls()
+{
+    int line = 0;
+    try {
+        line = 1;
+        for (QLineEdit* text : m_txtFilter)
+            text->setText(QString());
+        line = 2;
+        for (QComboBox* combo : m_cmbFilter)
+            combo->setEditText(QString());
+        line = 3;
+        const QDate today = common::Today();
+        for (int i = 0; i < 3; ++i) {
+            m_dtpBegin[size_t(i)]->SetValue(today.addMonths(-1));
+            if (i > 0)
+                m_dtpBegin[size_t(i)]->SetValue(QDate());
+        }
+        line = 4;
+        for (int i = 0; i < 3; ++i) {
+            m_dtpEnd[size_t(i)]->SetValue(today);
+            if (i > 0)
+                m_dtpEnd[size_t(i)]->SetValue(QDate());
+        }
+        line = 5;
+        m_chkAll->setChecked(false);
+        line = 6;
+        common::SetGridStyle(*m_grid, 5);
+        line = 7;
+        m_grid->Clear();
+    } catch (...) {
+        common::ShowErrorBox(QStringLiteral("初始化控件时发生错误!"), common::kErrorCaption, common::CurrentFailure(line));
+    }
+}
+
+PanelState CtlBillMultiVer::panelState() const
+{
+    PanelState panel;
+    for (int i = 0; i < 3; ++i)
+        panel.texts[size_t(i)] = {tagOf(m_txtFilter[size_t(i)]), m_txtFilter[size_t(i)]->text()};
+    for (int i = 0; i < 2; ++i)
+        panel.combos[size_t(i)] = {tagOf(m_cmbFilter[size_t(i)]), m_cmbFilter[size_t(i)]->currentText()};
+    for (int i = 0; i < 2; ++i) {
+        panel.posted[size_t(i)] = {tagOf(m_chkPosted[size_t(i)]), m_chkPosted[size_t(i)]->isChecked()};
+        panel.finished[size_t(i)] = {tagOf(m_chkFinished[size_t(i)]), m_chkFinished[size_t(i)]->isChecked()};
+    }
+    for (int i = 0; i < 3; ++i)
+        panel.dates[size_t(i)] = {tagOf(m_dtpBegin[size_t(i)]), m_dtpBegin[size_t(i)]->Value(),
+                                  tagOf(m_dtpEnd[size_t(i)]), m_dtpEnd[size_t(i)]->Value()};
+    return panel;
+}
+
+QString CtlBillMultiVer::GetCondition()
+{
+    try {
+        return BuildFilterClause(panelState());
+    } catch (...) {
+        common::ShowErrorBox(QStringLiteral("获得查询条件时发生错误!"), common::kErrorCaption, common::CurrentFailure(1));
+        return {};
+    }
+}
+
+void CtlBillMultiVer::RefreshList()
+{
+    if (!m_ready)
+        return;
+    int line = 0;
+    forms::HourglassGuard hourglass;
+    try {
+        line = 1;
+        forms::DoEvents();
+        line = 2;
+        const CatalogueEntry* entry = FindCatalogueEntry(m_billType);
+        if (!entry)
+            return; // a kind without an entry: the grid keeps what it shows
+        const QString statement = CatalogueStatement(*entry, GetCondition(), m_initSQL, m_sortDesc);
+        line = 3;
+        ado::RecordsetPtr result = connection().Execute(statement);
+        line = 4;
+        m_grid->SetDataSource(result);
+        line = 5;
+        const int tickColumn = m_grid->ColIndex(kTickKey);
+        if (tickColumn >= 0) {
+            m_grid->SetTextMatrix(0, tickColumn, QStringLiteral("选择"));
+            m_grid->SetColWidth(tickColumn, 500);
+        }
+        line = 6;
+        if (m_rules)
+            showColumnsByRules();
+    } catch (...) {
+        common::ShowErrorBox(QStringLiteral("查询单据过程中发生错误!"), common::kErrorCaption, common::CurrentFailure(line));
+    }
+}
+
+// Columns after the first data column are shown only when a rule names them (letter case
+// ignored), under the rule's trimmed caption.
+void CtlBillMultiVer::showColumnsByRules()
+{
+    const int nameField = m_rules->FieldIndex(QStringLiteral("ColumnName"));
+    const int captionField = m_rules->FieldIndex(QStringLiteral("Caption"));
+    for (int col = m_grid->FixedCols() + 1; col < m_grid->Cols(); ++col) {
+        const QString key = m_grid->ColKey(col);
+        int match = -1;
+        for (int rule = 0; rule < m_rules->RowCount() && match < 0; ++rule)
+            if (m_rules->Text(rule, nameField).compare(key, Qt::CaseInsensitive) == 0)
+                match = rule;
+        m_grid->SetColHidden(col, match < 0);
+        if (match >= 0)
+            m_grid->SetTextMatrix(0, col, m_rules->Text(match, captionField).trimmed());
+    }
+}
+
+bool CtlBillMultiVer::gridHasKeyAndTicks() const
+{
+    return m_grid->Rows() > m_grid->FixedRows() && m_grid->Cols() > m_grid->FixedCols()
+           && m_grid->ColIndex(m_keyColumn) >= 0 && m_grid->ColIndex(kTickKey) >= 0;
+}
+
+QString CtlBillMultiVer::RusultID()
+{
+    forms::HourglassGuard hourglass;
+    int line = 0;
+    try {
+        line = 1;
+        forms::DoEvents();
+        line = 2;
+        const int keyColumn = m_grid->ColIndex(m_keyColumn);
+        if (m_grid->Row() < m_grid->FixedRows() || keyColumn < 0)
+            return {};
+        line = 3;
+        return m_grid->TextMatrix(m_grid->Row(), keyColumn).trimmed();
+    } catch (...) {
+        common::ShowErrorBox(QStringLiteral("获得当前行ID值时发生错误!"), common::kErrorCaption,
+                             common::CurrentFailure(line));
+        return {};
+    }
+}
+
+namespace {
+
+// The trimmed keys of the ticked rows, in grid order. A tick that reads as no Boolean
+// is a failure of the caller.
+QStringList tickedKeys(const flexgrid::FlexGrid& grid, int keyColumn, int tickColumn)
+{
+    QStringList keys;
+    for (int row = grid.FixedRows(); row < grid.Rows(); ++row) {
+        const std::optional<bool> tick = flexgrid::TextToBoolean(grid.TextMatrix(row, tickColumn));
+        if (!tick)
+            throw std::runtime_error("类型不匹配: " + grid.TextMatrix(row, tickColumn).toStdString());
+        if (*tick)
+            keys << grid.TextMatrix(row, keyColumn).trimmed();
+    }
+    return keys;
+}
+
+QString quoted(const QString& key) { return QLatin1Char('\'') + SqlText(key) + QLatin1Char('\''); }
+
+} // namespace
+
+QString CtlBillMultiVer::ResultSQL()
+{
+    forms::HourglassGuard hourglass;
+    int line = 0;
+    try {
+        line = 1;
+        forms::DoEvents();
+        line = 2;
+        if (!gridHasKeyAndTicks())
+            return {};
+        line = 3;
+        QStringList items;
+        for (const QString& key : tickedKeys(*m_grid, m_grid->ColIndex(m_keyColumn), m_grid->ColIndex(kTickKey)))
+            items << quoted(key);
+        return items.join(QLatin1Char(','));
+    } catch (...) {
+        common::ShowErrorBox(QStringLiteral("获得所选择的ID语句时发生错误!"), common::kErrorCaption,
+                             common::CurrentFailure(line));
+        return {};
+    }
+}
+
+QString CtlBillMultiVer::ResultTable()
+{
+    forms::HourglassGuard hourglass;
+    int line = 0;
+    try {
+        line = 1;
+        forms::DoEvents();
+        line = 2;
+        if (!gridHasKeyAndTicks())
+            return {};
+        line = 3;
+        const QString name = common::NewTempTableName(&connection());
+        line = 4;
+        connection().Execute(QStringLiteral("CREATE TABLE ") + name + QStringLiteral("([") + m_keyColumn
+                             + QStringLiteral("] Varchar(") + QString::number(m_keyColumnLen) + QStringLiteral("))"));
+        line = 5;
+        QStringList inserts;
+        for (const QString& key : tickedKeys(*m_grid, m_grid->ColIndex(m_keyColumn), m_grid->ColIndex(kTickKey)))
+            inserts << QStringLiteral("INSERT INTO ") + name + QStringLiteral("([") + m_keyColumn
+                           + QStringLiteral("]) VALUES(") + quoted(key) + QStringLiteral(")");
+        connection().ExecuteBatch(inserts);
+        return name;
+    } catch (...) {
+        common::ShowErrorBox(QStringLiteral("获得所选择内容临时时发生错误!"), common::kErrorCaption,
+                             common::CurrentFailure(line));
+        return {};
+    }
+}
+
+void CtlBillMultiVer::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Frame and grid follow the control's size; everything else keeps its design place.
+    const int width = forms::PixelsToTwipsX(this->width());
+    const int height = forms::PixelsToTwipsY(this->height());
+    const QRect frame = forms::GeometryInTwips(m_frame);
+    if (width - 2 * frame.left() > 0)
+        forms::PlaceInTwips(m_frame, frame.left(), frame.top(), width - 2 * frame.left(), frame.height());
+    const QRect grid = forms::GeometryInTwips(m_grid);
+    const int gridWidth = width - 2 * grid.left();
+    const int gridHeight = height - grid.top() - 60;
+    forms::PlaceInTwips(m_grid, grid.left(), grid.top(), gridWidth > 0 ? gridWidth : grid.width(),
+                        gridHeight > 0 ? gridHeight : grid.height());
+}
+
+bool CtlBillMultiVer::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Enter in a filter input moves on as Tab does.
+            forms::SendTabKey();
+            return true;
+        }
+        break;
+    }
+    case QEvent::FocusIn:
+        if (auto* text = qobject_cast<QLineEdit*>(watched);
+            text && std::find(m_txtFilter.begin(), m_txtFilter.end(), text) != m_txtFilter.end())
+            QTimer::singleShot(0, text, &QLineEdit::selectAll);
+        break;
+    case QEvent::FocusOut:
+        // Leaving a combo keeps only the key part of its text.
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            for (QComboBox* combo : m_cmbFilter)
+                if (watched == combo || watched == combo->lineEdit()) {
+                    const QString key = common::GetComboKey(combo->currentText(), QStringLiteral("|"));
+                    if (key != combo->currentText())
+                        combo->setEditText(key);
+                }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace billsearch

@@ -1,0 +1,16 @@
+#pragma once
+
+class QWidget;
+
+// Sizing rules the dialog forms share.
+namespace entry {
+
+/// Gives the form a client area of the design size (twips) and centres it on the screen.
+void SetClientSizeCentred(QWidget* form, int clientWidth, int clientHeight);
+
+/// Makes the hosted control follow the form: width = form width − control left −
+/// widthMargin, height = form height − control top − heightMargin (the form's outer size,
+/// in twips). Each of the two is skipped on its own when it would not be positive.
+void FollowFormSize(const QWidget* form, QWidget* control, int widthMargin, int heightMargin);
+
+} // namespace entry

@@ -1,0 +1,116 @@
+#include "ado/recordset.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+using ado::FieldType;
+using ado::Recordset;
+
+namespace {
+
+// The rule-set shape the search controls build in memory.
+std::unique_ptr<Recordset> makeRules()
+{
+    auto rules = std::make_unique<Recordset>();
+    rules->AppendField(QStringLiteral("ColumnName"), FieldType::Text, 30);
+    rules->AppendField(QStringLiteral("Caption"), FieldType::Text, 30);
+    rules->AppendField(QStringLiteral("IsKey"), FieldType::Boolean);
+    rules->Open();
+    rules->AddNew({QStringLiteral("m_Back_No"), QStringLiteral("退料单号"), true});
+    rules->AddNew({QStringLiteral("HandNo"), QStringLiteral("手工单号"), false});
+    rules->AddNew({QStringLiteral("Remark"), QVariant(), QVariant()});
+    return rules;
+}
+
+TEST(Recordset, InMemoryRowsAreReadInOrderWithNamesIgnoringCase)
+{
+    auto rules = makeRules();
+    EXPECT_EQ(rules->RecordCount(), 3);
+    rules->MoveFirst();
+    QStringList seen;
+    while (!rules->Eof()) {
+        seen << rules->Fields(QStringLiteral("columnname")).toString() + QLatin1Char('=')
+                    + rules->Fields(QStringLiteral("CAPTION")).toString() + QLatin1Char('/')
+                    + rules->Text(rules->AbsolutePosition(), rules->FieldIndex(QStringLiteral("iskey")));
+        rules->MoveNext();
+    }
+    EXPECT_EQ(seen.join(QLatin1Char(' ')), QStringLiteral("m_Back_No=退料单号/True HandNo=手工单号/False Remark=/"));
+    EXPECT_THROW(rules->MoveNext(), ado::DbError);
+    EXPECT_THROW(rules->Fields(0), ado::DbError);
+    EXPECT_THROW(rules->Fields(QStringLiteral("NoSuchField")), ado::DbError);
+    EXPECT_EQ(rules->FieldIndex(QStringLiteral("nosuchfield")), -1);
+}
+
+TEST(Recordset, NullsStayNull)
+{
+    auto rules = makeRules();
+    EXPECT_TRUE(rules->IsNull(2, 1));
+    EXPECT_FALSE(rules->Value(2, 1).isValid());
+    EXPECT_EQ(rules->Text(2, 2), QString());
+    EXPECT_FALSE(rules->IsNull(1, 2));
+    EXPECT_EQ(rules->Value(1, 2), QVariant(false));
+}
+
+TEST(Recordset, TooLongOrNonNumericValueIsRefusedAndLeavesNoHalfRow)
+{
+    auto rules = makeRules();
+    EXPECT_THROW(rules->AddNew({QStringLiteral("ok"), QString(31, QLatin1Char('x'))}), ado::DbError);
+    EXPECT_EQ(rules->RecordCount(), 3);
+    rules->AddNew({QString(30, QLatin1Char('y')), QStringLiteral("fits")});
+    EXPECT_EQ(rules->RecordCount(), 4);
+    EXPECT_EQ(rules->Text(3, 1), QStringLiteral("fits"));
+
+    Recordset numbers;
+    numbers.AppendField(QStringLiteral("N"), FieldType::Integer);
+    numbers.AppendField(QStringLiteral("D"), FieldType::DateTime);
+    numbers.Open();
+    EXPECT_THROW(numbers.AddNew({QStringLiteral("abc")}), ado::DbError);
+    numbers.AddNew({QStringLiteral("42"), QDateTime(QDate(2024, 3, 5), QTime(10, 0))});
+    EXPECT_EQ(numbers.RecordCount(), 1);
+    EXPECT_EQ(numbers.Value(0, 0), QVariant(qint64(42)));
+    EXPECT_EQ(numbers.Text(0, 1), QStringLiteral("2024-03-05 10:00:00"));
+}
+
+TEST(Recordset, FilterKeepsMatchingRowsIgnoringCase)
+{
+    auto rules = makeRules();
+    rules->SetFilter(QStringLiteral("ColumnName = 'HANDNO'"));
+    ASSERT_EQ(rules->RecordCount(), 1);
+    EXPECT_EQ(rules->Fields(QStringLiteral("Caption")).toString(), QStringLiteral("手工单号"));
+    rules->SetFilter(QStringLiteral("IsKey = 0 AND Caption <> NULL"));
+    EXPECT_EQ(rules->RecordCount(), 1);
+    rules->SetFilter(QStringLiteral("Caption = NULL"));
+    EXPECT_EQ(rules->RecordCount(), 1);
+    EXPECT_EQ(rules->Text(0, 0), QStringLiteral("Remark"));
+
+    // a row added under a filter is current only when it passes
+    rules->SetFilter(QStringLiteral("IsKey = 1"));
+    rules->AddNew({QStringLiteral("Other"), QStringLiteral("x"), false});
+    EXPECT_TRUE(rules->Eof());
+    rules->AddNew({QStringLiteral("Key2"), QStringLiteral("y"), true});
+    EXPECT_EQ(rules->RecordCount(), 2);
+    EXPECT_EQ(rules->Fields(0).toString(), QStringLiteral("Key2"));
+
+    rules->SetFilter(QString());
+    EXPECT_EQ(rules->RecordCount(), 5);
+    EXPECT_THROW(rules->SetFilter(QStringLiteral("ColumnName LIKE 'x'")), ado::DbError);
+}
+
+TEST(Recordset, BackendFillIsCompact)
+{
+    Recordset records;
+    records.AppendField(QStringLiteral("No"), FieldType::Text);
+    records.AppendField(QStringLiteral("Amount"), FieldType::Double);
+    for (int row = 0; row < 1000; ++row) {
+        records.PutText("B0001", 5);
+        records.PutDouble(row * 0.5);
+    }
+    records.FinishFill();
+    EXPECT_EQ(records.RecordCount(), 1000);
+    EXPECT_EQ(records.Value(999, 1).toDouble(), 499.5);
+    EXPECT_EQ(records.Text(10, 0), QStringLiteral("B0001"));
+    // two tag bytes, two 8-byte slots and a 9-byte text per row
+    EXPECT_LE(records.MemoryBytes(), 1000 * (2 + 16 + 9));
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+#include "ado/connection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using ado::ConnectionPtr;
+using ado::DbError;
+using ado::FieldType;
+using ado::OpenConnection;
+using ado::OpenMode;
+
+namespace {
+
+DbError openError(const QString& url, OpenMode mode = OpenMode::ExistingOnly)
+{
+    try {
+        OpenConnection(url, mode);
+    } catch (const DbError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "opened " << url.toStdString();
+    return DbError(0, {}, {});
+}
+
+TEST(SqliteConnection, MissingFileIsAnErrorUnlessCreating)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing.db"));
+    const DbError error = openError(QStringLiteral("sqlite:") + path);
+    EXPECT_EQ(error.source, QStringLiteral("SQLite"));
+    EXPECT_TRUE(error.description.contains(path)) << error.what();
+    EXPECT_TRUE(error.description.contains(QStringLiteral("does not exist"))) << error.what();
+    EXPECT_FALSE(QFile::exists(path));
+
+    ConnectionPtr created = OpenConnection(QStringLiteral("sqlite:") + path, OpenMode::CreateIfMissing);
+    created->Execute(QStringLiteral("CREATE TABLE t(a INT)"));
+    created.reset();
+    EXPECT_NO_THROW(OpenConnection(QStringLiteral("sqlite:") + path));
+}
+
+TEST(SqliteConnection, FileThatIsNoDatabaseIsRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("text.db"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    const DbError error = openError(QStringLiteral("sqlite:") + path);
+    EXPECT_TRUE(error.description.contains(QStringLiteral("not a database"))) << error.what();
+}
+
+TEST(SqliteConnection, UnknownSchemeNamesTheUrlWithoutPassword)
+{
+    const DbError error = openError(QStringLiteral("mssql://sa:Secret1@host/db;PWD=Secret2"));
+    EXPECT_FALSE(error.description.contains(QStringLiteral("Secret"))) << error.what();
+    EXPECT_TRUE(error.description.contains(QStringLiteral("mssql://sa:***@host/db"))) << error.what();
+    EXPECT_TRUE(error.description.contains(QStringLiteral("sqlite:PATH"))) << error.what();
+    EXPECT_TRUE(error.description.contains(QStringLiteral("odbc:"))) << error.what();
+}
+
+TEST(SqliteConnection, RejectedStatementGivesReadableError)
+{
+    ConnectionPtr connection = OpenConnection(QStringLiteral("sqlite::memory:"));
+    EXPECT_TRUE(connection->Description().startsWith(QStringLiteral("SQLite 3.")));
+    try {
+        connection->Execute(QStringLiteral("SELECT IsSelected=CAST(0 AS Bit),A.No FROM NoSuchTable A"));
+        ADD_FAILURE() << "ran";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.source, QStringLiteral("SQLite"));
+        EXPECT_EQ(error.number, 1); // SQLITE_ERROR
+        EXPECT_TRUE(error.description.contains(QStringLiteral("no such table: NoSuchTable"))) << error.what();
+        EXPECT_TRUE(error.description.contains(QStringLiteral("FROM NoSuchTable A"))) << error.what();
+    }
+}
+
+TEST(SqliteConnection, FieldTypesComeFromDeclaredTypes)
+{
+    ConnectionPtr connection = OpenConnection(QStringLiteral("sqlite::memory:"));
+    connection->Execute(QStringLiteral("CREATE TABLE t(b BIT, i INT, m MONEY, d DATE, dt DATETIME, c VARCHAR(12),"
+                                       " n NVARCHAR(5), x TEXT)"));
+    connection->Execute(QStringLiteral("INSERT INTO t VALUES(1, 7, 2.5, '2024-03-05', '2024-03-05 10:00:00', 'abc',"
+                                       " NULL, 'long text')"));
+    ado::RecordsetPtr rows = connection->Execute(QStringLiteral("SELECT IsSelected=CAST(0 AS Bit), * FROM t"));
+    const FieldType expected[] = {FieldType::Boolean, FieldType::Boolean, FieldType::Integer, FieldType::Double,
+                                  FieldType::Date,    FieldType::DateTime, FieldType::Text,   FieldType::Text,
+                                  FieldType::Text};
+    ASSERT_EQ(rows->FieldCount(), 9);
+    for (int c = 0; c < 9; ++c)
+        EXPECT_EQ(rows->FieldAt(c).type, expected[c]) << c;
+    EXPECT_EQ(rows->FieldAt(6).definedSize, 12);
+    EXPECT_EQ(rows->FieldAt(7).definedSize, 5);
+    EXPECT_EQ(rows->FieldAt(8).definedSize, 0);
+    EXPECT_EQ(rows->RecordCount(), 1);
+    EXPECT_EQ(rows->Fields(QStringLiteral("isselected")), QVariant(false));
+    EXPECT_EQ(rows->Fields(QStringLiteral("B")), QVariant(true));
+    EXPECT_EQ(rows->Fields(QStringLiteral("m")).toDouble(), 2.5);
+    EXPECT_EQ(rows->Text(0, 5), QStringLiteral("2024-03-05 10:00:00"));
+    EXPECT_FALSE(rows->Fields(QStringLiteral("n")).isValid());
+
+    ado::RecordsetPtr none = connection->Execute(QStringLiteral("DELETE FROM t WHERE 1=0"));
+    EXPECT_EQ(none->FieldCount(), 0);
+    EXPECT_EQ(none->RecordCount(), 0);
+}
+
+TEST(SqliteConnection, TraceSeesTheTsqlAsIssued)
+{
+    ConnectionPtr connection = OpenConnection(QStringLiteral("sqlite::memory:"));
+    QStringList traced;
+    connection->SetTraceSink([&](const QString& sql) { traced << sql; });
+    const QString lookup = QStringLiteral("SELECT DISTINCT  TmpName=CAST([k] AS Char(10))+'|'+[n]  FROM t ORDER BY TmpName ");
+    connection->Execute(QStringLiteral("CREATE TABLE t(k VARCHAR(20), n VARCHAR(20))"));
+    connection->Execute(lookup);
+    EXPECT_EQ(traced, QStringList({QStringLiteral("CREATE TABLE t(k VARCHAR(20), n VARCHAR(20))"), lookup}));
+}
+
+TEST(SqliteConnection, BatchRunsInOrderAndKeepsWhatRanBeforeAFailure)
+{
+    ConnectionPtr connection = OpenConnection(QStringLiteral("sqlite::memory:"));
+    QStringList traced;
+    connection->SetTraceSink([&](const QString& sql) { traced << sql; });
+    const QString name = QStringLiteral("##A0120000500");
+    connection->Execute(QStringLiteral("CREATE TABLE %1([Key] Varchar(5))").arg(name));
+    const QStringList good = {QStringLiteral("INSERT INTO %1([Key]) VALUES('a')").arg(name),
+                              QStringLiteral("INSERT INTO %1([Key]) VALUES('b')").arg(name)};
+    connection->ExecuteBatch(good);
+    EXPECT_EQ(connection->Execute(QStringLiteral("SELECT * FROM %1").arg(name))->RecordCount(), 2);
+    EXPECT_EQ(traced.mid(1, 2), good);
+
+    const QStringList bad = {QStringLiteral("INSERT INTO %1([Key]) VALUES('c')").arg(name),
+                             QStringLiteral("INSERT INTO %1([Key]) VALUES('toolong')").arg(name),
+                             QStringLiteral("INSERT INTO %1([Key]) VALUES('d')").arg(name)};
+    EXPECT_THROW(connection->ExecuteBatch(bad), DbError);
+    ado::RecordsetPtr rows = connection->Execute(QStringLiteral("SELECT * FROM %1 ORDER BY [Key]").arg(name));
+    ASSERT_EQ(rows->RecordCount(), 3);
+    EXPECT_EQ(rows->Text(2, 0), QStringLiteral("c"));
+    // the connection is usable afterwards, outside any transaction
+    connection->ExecuteBatch({QStringLiteral("INSERT INTO %1([Key]) VALUES('e')").arg(name)});
+    EXPECT_EQ(connection->Execute(QStringLiteral("SELECT * FROM %1").arg(name))->RecordCount(), 4);
+}
+
+TEST(SqliteConnection, TempTablesBelongToTheirConnection)
+{
+    QTemporaryDir dir;
+    const QString url = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("shared.db"));
+    ConnectionPtr first = OpenConnection(url, OpenMode::CreateIfMissing);
+    ConnectionPtr second = OpenConnection(url);
+    first->Execute(QStringLiteral("CREATE TABLE ##A0000000001(Material_ID Int)"));
+    EXPECT_EQ(first->Execute(QStringLiteral("Select * From tempdb..sysObjects Where [Name]='##A0000000001'"))->RecordCount(), 1);
+    EXPECT_EQ(second->Execute(QStringLiteral("Select * From tempdb..sysObjects Where [Name]='##A0000000001'"))->RecordCount(), 0);
+}
+
+} // namespace
