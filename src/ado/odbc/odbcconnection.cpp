@@ -161,6 +161,17 @@ QString isoTimestamp(const SQL_TIMESTAMP_STRUCT& t)
     return text;
 }
 
+/// The SQLSTATE of the first diagnostic record, "" when there is none.
+QString firstState(SQLSMALLINT handleType, SQLHANDLE handle)
+{
+    SQLWCHAR state[6] = {};
+    SQLINTEGER nativeError = 0;
+    SQLWCHAR message[2];
+    SQLSMALLINT length = 0;
+    const SQLRETURN rc = SQLGetDiagRecW(handleType, handle, 1, state, &nativeError, message, 2, &length);
+    return SQL_SUCCEEDED(rc) ? fromWide(state, 5) : QString();
+}
+
 } // namespace
 
 struct OdbcConnection::Handles {
@@ -179,7 +190,8 @@ struct OdbcConnection::Handles {
 OdbcConnection::OdbcConnection(const QString& connectionString)
     : m_handles(std::make_unique<Handles>()), m_passwords(passwordsOf(connectionString))
 {
-    const QString failure = QStringLiteral("Cannot connect to the ODBC data source \"%1\"").arg(scrub(connectionString));
+    const QString failure =
+        QStringLiteral("Cannot connect to the ODBC data source \"%1\"").arg(MaskPassword(scrub(connectionString)));
 
     m_handles->environment = Handle(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
     if (!m_handles->environment)
@@ -232,7 +244,7 @@ QString OdbcConnection::scrub(const QString& text) const
     QString masked = text;
     for (const QString& password : m_passwords)
         masked.replace(password, QStringLiteral("***"));
-    return MaskPassword(masked);
+    return masked;
 }
 
 void OdbcConnection::throwDiagnostics(short handleType, void* handle, const QString& context) const
@@ -288,7 +300,8 @@ RecordsetPtr OdbcConnection::DoExecute(const QString& sql)
             if (columnCount > 0)
                 break;
             rc = SQLMoreResults(stmt);
-            if (rc == SQL_NO_DATA)
+            // unixODBC answers a statement that had no result at all with a sequence error.
+            if (rc == SQL_NO_DATA || (rc == SQL_ERROR && firstState(SQL_HANDLE_STMT, stmt) == QLatin1String("HY010")))
                 break;
             if (!SQL_SUCCEEDED(rc))
                 throwDiagnostics(SQL_HANDLE_STMT, stmt, {});
@@ -296,6 +309,10 @@ RecordsetPtr OdbcConnection::DoExecute(const QString& sql)
     }
 
     auto recordset = std::make_shared<Recordset>();
+    if (columnCount == 0) {
+        recordset->FinishFill();
+        return recordset;
+    }
     std::vector<FieldType> types;
     for (SQLUSMALLINT column = 1; column <= SQLUSMALLINT(columnCount); ++column) {
         std::vector<SQLWCHAR> name(256);
