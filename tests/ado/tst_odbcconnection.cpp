@@ -3,6 +3,7 @@
 #include "ado/tsql/tsqlrewriter.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 // The ODBC backend is exercised through the SQLite ODBC driver ("SQLite3" in odbcinst.ini),
@@ -35,6 +36,21 @@ QStringList fieldNames(const ado::Recordset& rs)
     for (int column = 0; column < rs.FieldCount(); ++column)
         names << rs.FieldAt(column).name;
     return names;
+}
+
+/// The whole recordset as text: the field names, then one line per row.
+QStringList dump(const ado::Recordset& rs)
+{
+    QStringList lines{fieldNames(rs).join(QLatin1Char('\t'))};
+    for (int row = 0; row < rs.RowCount(); ++row)
+        lines << rowTexts(rs, row).join(QLatin1Char('\t'));
+    return lines;
+}
+
+/// Whether the SQLite dialect layer (rewriter and native backend) is in the tree yet.
+bool sqliteLayerLanded()
+{
+    return ado::tsql::RewriteForSqlite(QStringLiteral("SELECT v=1")) != QStringLiteral("SELECT v=1");
 }
 
 /// The error a call throws; fails the test when it throws none.
@@ -72,6 +88,18 @@ TEST_F(OdbcConnectionTest, ReportsTheDatabaseAndItsDialect)
     auto* odbc = dynamic_cast<ado::OdbcConnection*>(m_db.get());
     ASSERT_NE(odbc, nullptr);
     EXPECT_EQ(odbc->SqlDialect(), ado::OdbcConnection::Dialect::Sqlite);
+}
+
+TEST_F(OdbcConnectionTest, GivesSqliteTheRewrittenStatementAndTracesItAsIssued)
+{
+    if (!sqliteLayerLanded())
+        GTEST_SKIP() << "waits for the T-SQL rewriter";
+    const QString tsql = QStringLiteral("SELECT v=ISNULL(NULL, '空')");
+
+    const ado::RecordsetPtr rs = m_db->Execute(tsql);
+
+    EXPECT_EQ(dump(*rs), (QStringList{"v", "空"}));
+    EXPECT_EQ(m_trace, QStringList{tsql});
 }
 
 TEST_F(OdbcConnectionTest, ReadsEveryKindOfValueWithItsFieldType)
@@ -189,6 +217,51 @@ TEST(OdbcConnectionPasswordTest, NeitherErrorsNorTheTraceShowThePassword)
     EXPECT_FALSE(QString::fromStdString(error.what()).contains(kSecret));
     ASSERT_EQ(trace.size(), 1);
     EXPECT_FALSE(trace.join(QLatin1Char('\n')).contains(kSecret));
+}
+
+// The component's own statements, in T-SQL, must read the same through both ways to SQLite.
+TEST(OdbcAgainstNativeTest, TheSameStatementsGiveTheSameRecordsets)
+{
+    if (!sqliteLayerLanded())
+        GTEST_SKIP() << "waits for the native SQLite backend and OpenConnection";
+    const QStringList statements{
+        QStringLiteral("CREATE TABLE Ma_Stk_Chk (Ma_Stk_Chk_Data_No Varchar(20) COLLATE NOCASE, m_Store Varchar(10), "
+                       "Qty Integer, Price Numeric(12,2), Inpu_Date DateTime, Chk_Date Date, Posted Bit, "
+                       "Memo Varchar(50))"),
+        QStringLiteral("INSERT INTO Ma_Stk_Chk VALUES ('PD0001', '01', 42, 12.5, '2024-03-05 10:11:12', "
+                       "'2024-03-05', 1, '面料仓 盘点')"),
+        QStringLiteral("INSERT INTO Ma_Stk_Chk VALUES ('pd0002', '02', -3, 0.125, '2024-03-06 23:59:58.5', "
+                       "'2024-03-06', 0, 'O''Brien')"),
+        QStringLiteral("INSERT INTO Ma_Stk_Chk VALUES ('PD0003', NULL, NULL, NULL, NULL, NULL, NULL, NULL)"),
+        QStringLiteral("SELECT IsSelected=CAST(0 AS Bit), A.* FROM Ma_Stk_Chk A WHERE 1=1  ORDER BY "
+                       "A.Ma_Stk_Chk_Data_No DESC"),
+        QStringLiteral("SELECT No=A.Ma_Stk_Chk_Data_No, Store=ISNULL(A.m_Store, '无') FROM Ma_Stk_Chk A "
+                       "WHERE A.Ma_Stk_Chk_Data_No LIKE 'PD%' AND A.Inpu_Date < '2024-03-07' ORDER BY A.Qty"),
+        QStringLiteral("SELECT Code=CAST(A.Ma_Stk_Chk_Data_No AS Char(8)) + '|' + A.m_Store FROM Ma_Stk_Chk A "
+                       "ORDER BY 1"),
+        QStringLiteral("CREATE TABLE ##A0101112001 (Ma_Stk_Chk_Data_No Varchar(30))"),
+        QStringLiteral("INSERT INTO ##A0101112001 (Ma_Stk_Chk_Data_No) VALUES ('PD0001')"),
+        QStringLiteral("SELECT B.* FROM ##A0101112001 B"),
+        QStringLiteral("UPDATE Ma_Stk_Chk SET Qty = 0 WHERE 1=0"),
+        QStringLiteral("SELECT Total=COUNT(*), Qty=SUM(Qty) FROM Ma_Stk_Chk WHERE Qty > 1000"),
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto run = [&](const QString& url) {
+        const ado::ConnectionPtr db = ado::OpenConnection(url, ado::OpenMode::CreateIfMissing);
+        QList<QStringList> results;
+        for (const QString& sql : statements)
+            results << dump(*db->Execute(sql));
+        return results;
+    };
+
+    const QList<QStringList> native = run(QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("native.db")));
+    const QList<QStringList> odbc =
+        run(QStringLiteral("odbc:") + connectionString(dir.filePath(QStringLiteral("odbc.db"))));
+
+    ASSERT_EQ(native.size(), odbc.size());
+    for (qsizetype i = 0; i < statements.size(); ++i)
+        EXPECT_EQ(odbc[i], native[i]) << statements[i].toStdString();
 }
 
 } // namespace
