@@ -3,6 +3,7 @@
 #include "ado/tsql/tsqlrewriter.h"
 
 #include <QTemporaryDir>
+#include <clocale>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -147,6 +148,26 @@ TEST_F(OdbcConnectionTest, ReadsATextLongerThanOneChunkWhole)
 
     ASSERT_EQ(rs->RecordCount(), 1);
     EXPECT_EQ(rs->Fields(0).toString(), longText);
+}
+
+// The SQLite driver has no wide-character API: unixODBC converts for it through the locale,
+// and a host may well run under the C locale.
+TEST(OdbcConnectionLocaleTest, ChineseTextSurvivesACLocale)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "C");
+    QStringList texts;
+    {
+        const ado::ConnectionPtr db = ado::OpenOdbcConnection(connectionString(dir.filePath(QStringLiteral("c.db"))));
+        db->Execute(QStringLiteral("CREATE TABLE T (Name Varchar(10))"));
+        db->Execute(QStringLiteral("INSERT INTO T VALUES ('辅料仓')"));
+        texts = dump(*db->Execute(QStringLiteral("SELECT Name, Name || '二' AS Both FROM T")));
+    }
+    std::setlocale(LC_ALL, previous.c_str());
+
+    EXPECT_EQ(texts, (QStringList{"Name\tBoth", "辅料仓\t辅料仓二"}));
 }
 
 TEST_F(OdbcConnectionTest, StatementsWithoutRowsGiveAnEmptyFieldlessRecordset)

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include <locale.h>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -64,6 +65,30 @@ public:
 private:
     SQLSMALLINT m_type = 0;
     SQLHANDLE m_handle = SQL_NULL_HANDLE;
+};
+
+/// Gives the calling thread a UTF-8 LC_CTYPE while it lives. unixODBC fixes, when the handles
+/// of a connection are made, the character set in which it talks to drivers without the
+/// wide-character API (the SQLite driver among them) from the locale; under a C locale it
+/// would garble every Chinese text. The thread-local locale leaves the process's alone.
+class Utf8CharacterScope {
+public:
+    Utf8CharacterScope()
+    {
+        static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+        if (utf8)
+            m_previous = uselocale(utf8);
+    }
+    ~Utf8CharacterScope()
+    {
+        if (m_previous)
+            uselocale(m_previous);
+    }
+    Utf8CharacterScope(const Utf8CharacterScope&) = delete;
+    Utf8CharacterScope& operator=(const Utf8CharacterScope&) = delete;
+
+private:
+    locale_t m_previous = nullptr;
 };
 
 /// The password values of a connection string, as written and with "}}" unescaped.
@@ -193,6 +218,7 @@ OdbcConnection::OdbcConnection(const QString& connectionString)
     const QString failure =
         QStringLiteral("Cannot connect to the ODBC data source \"%1\"").arg(MaskPassword(scrub(connectionString)));
 
+    const Utf8CharacterScope utf8;
     m_handles->environment = Handle(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
     if (!m_handles->environment)
         throw DbError(-1, m_source, failure + QStringLiteral(": the ODBC driver manager could not allocate an environment."));
@@ -207,8 +233,6 @@ OdbcConnection::OdbcConnection(const QString& connectionString)
     // An unreachable server should fail in reasonable time; drivers that ignore this are fine.
     SQLSetConnectAttrW(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(15)), 0);
 
-    // Drivers without the wide-character API (the SQLite driver among them) get their texts
-    // converted by unixODBC through the process locale, which Qt sets to UTF-8.
     const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, wide(connectionString), SQL_NTS, nullptr, 0, nullptr,
                                            SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(rc))
