@@ -95,9 +95,12 @@ const DispatchEntry* FindDispatchEntry(int kind)
     return nullptr;
 }
 
-void RegisterForm(const QString& formName, FormFactory factory)
+FormFactory RegisterForm(const QString& formName, FormFactory factory)
 {
-    formFactories().insert(formName, std::move(factory));
+    FormFactory previous = formFactories().take(formName);
+    if (factory)
+        formFactories().insert(formName, std::move(factory));
+    return previous;
 }
 
 std::unique_ptr<DialogForm> CreateForm(const QString& formName)

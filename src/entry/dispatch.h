@@ -29,8 +29,9 @@ struct DispatchEntry {
 const DispatchEntry* FindDispatchEntry(int kind);
 
 /// Makes a new instance of a form by its class name; nullptr for a form not built.
+/// RegisterForm installs a factory (an empty one removes it) and returns the previous one.
 using FormFactory = std::function<std::unique_ptr<DialogForm>()>;
-void RegisterForm(const QString& formName, FormFactory factory);
+FormFactory RegisterForm(const QString& formName, FormFactory factory);
 std::unique_ptr<DialogForm> CreateForm(const QString& formName);
 
 /// The dispatch steps, tried in this order; each returns true when the kind is one of

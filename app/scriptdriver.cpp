@@ -1,0 +1,241 @@
+#include "scriptdriver.h"
+
+#include "forms/nullabledateedit.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHash>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+struct ActionShape {
+    int minArgs;
+    int maxArgs;
+    const char* usage;
+};
+
+// Verb → how many arguments it takes. "set" takes the rest of the line as its text.
+const QHash<QString, ActionShape>& shapes()
+{
+    static const QHash<QString, ActionShape> table = {
+        {QStringLiteral("set"), {1, 2, "set NAME TEXT"}},
+        {QStringLiteral("choose"), {2, 2, "choose NAME INDEX"}},
+        {QStringLiteral("check"), {2, 2, "check NAME on|off"}},
+        {QStringLiteral("date"), {2, 2, "date NAME YYYY-MM-DD|none"}},
+        {QStringLiteral("click"), {1, 1, "click NAME"}},
+        {QStringLiteral("key"), {2, 2, "key NAME KEY"}},
+        {QStringLiteral("select"), {2, 2, "select GRID ROW[-ROW]"}},
+        {QStringLiteral("release"), {1, 1, "release GRID"}},
+        {QStringLiteral("dblclick"), {2, 2, "dblclick GRID ROW"}},
+        {QStringLiteral("print"), {1, 1, "print GRID"}},
+        {QStringLiteral("shot"), {1, 1, "shot FILE.png"}},
+        {QStringLiteral("ok"), {0, 0, "ok"}},
+        {QStringLiteral("exit"), {0, 0, "exit"}},
+        {QStringLiteral("close"), {0, 0, "close"}},
+    };
+    return table;
+}
+
+const QHash<QString, Qt::Key>& keyNames()
+{
+    static const QHash<QString, Qt::Key> table = {
+        {QStringLiteral("enter"), Qt::Key_Return}, {QStringLiteral("return"), Qt::Key_Return},
+        {QStringLiteral("space"), Qt::Key_Space},  {QStringLiteral("pagedown"), Qt::Key_PageDown},
+        {QStringLiteral("pageup"), Qt::Key_PageUp}, {QStringLiteral("tab"), Qt::Key_Tab},
+        {QStringLiteral("up"), Qt::Key_Up},        {QStringLiteral("down"), Qt::Key_Down},
+        {QStringLiteral("left"), Qt::Key_Left},    {QStringLiteral("right"), Qt::Key_Right},
+        {QStringLiteral("home"), Qt::Key_Home},    {QStringLiteral("end"), Qt::Key_End},
+        {QStringLiteral("escape"), Qt::Key_Escape},
+    };
+    return table;
+}
+
+// Types text into the focused editor one character at a time, as a keyboard does;
+// characters outside Latin-1 arrive as key events carrying their text, as an input
+// method delivers them.
+void typeText(QWidget* editor, const QString& text)
+{
+    editor->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    for (const QChar ch : text) {
+        const int key = ch.unicode() < 0x80 ? QChar(ch).toUpper().unicode() : int(Qt::Key_unknown);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(editor, &press);
+        QApplication::sendEvent(editor, &release);
+    }
+}
+
+} // namespace
+
+std::optional<ScriptAction> ScriptDriver::Parse(const QString& text, QString* error)
+{
+    const QString trimmed = text.trimmed();
+    const QString verb = trimmed.section(QLatin1Char(' '), 0, 0).toLower();
+    const auto shape = shapes().constFind(verb);
+    if (shape == shapes().cend()) {
+        *error = QStringLiteral("unknown action \"%1\"; actions: %2")
+                     .arg(trimmed, QStringList(shapes().keys()).join(QStringLiteral(", ")));
+        return std::nullopt;
+    }
+    ScriptAction action{verb, {}};
+    if (verb == QLatin1String("set")) {
+        // set NAME TEXT: the text is everything after the name's following blank.
+        const QString rest = text.trimmed().mid(verb.size() + 1);
+        const qsizetype blank = rest.indexOf(QLatin1Char(' '));
+        action.args = blank < 0 ? QStringList{rest, QString()} : QStringList{rest.left(blank), rest.mid(blank + 1)};
+        if (action.args[0].isEmpty()) {
+            *error = QStringLiteral("action \"%1\" needs: %2").arg(trimmed, QLatin1String(shape->usage));
+            return std::nullopt;
+        }
+        return action;
+    }
+    action.args = trimmed.split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(1);
+    if (action.args.size() < shape->minArgs || action.args.size() > shape->maxArgs) {
+        *error = QStringLiteral("action \"%1\" needs: %2").arg(trimmed, QLatin1String(shape->usage));
+        return std::nullopt;
+    }
+    if (verb == QLatin1String("key") && !keyNames().contains(action.args[1].toLower())) {
+        *error = QStringLiteral("unknown key \"%1\"; keys: %2")
+                     .arg(action.args[1], QStringList(keyNames().keys()).join(QStringLiteral(", ")));
+        return std::nullopt;
+    }
+    return action;
+}
+
+ScriptDriver::ScriptDriver(QList<ScriptAction> actions, QTextStream& out) : m_actions(std::move(actions)), m_out(out)
+{
+}
+
+QWidget* ScriptDriver::control(QDialog& dialog, const QString& name) const
+{
+    return control<QWidget>(dialog, name);
+}
+
+template <typename T>
+T* ScriptDriver::control(QDialog& dialog, const QString& name) const
+{
+    QWidget* widget = dialog.findChild<QWidget*>(name);
+    if (!widget)
+        throw std::runtime_error(QStringLiteral("no control named \"%1\"").arg(name).toStdString());
+    T* typed = qobject_cast<T*>(widget);
+    if (!typed)
+        throw std::runtime_error(
+            QStringLiteral("control \"%1\" is a %2").arg(name, QLatin1String(widget->metaObject()->className()))
+                .toStdString());
+    if (!widget->isVisible())
+        throw std::runtime_error(QStringLiteral("control \"%1\" is hidden").arg(name).toStdString());
+    return typed;
+}
+
+void ScriptDriver::Run(QDialog& dialog)
+{
+    for (const ScriptAction& action : std::as_const(m_actions)) {
+        if (!dialog.isVisible())
+            break;
+        try {
+            runOne(dialog, action);
+        } catch (const std::exception& error) {
+            m_failure = QStringLiteral("%1: %2").arg(action.verb, QString::fromUtf8(error.what()));
+            break;
+        }
+        QApplication::processEvents();
+    }
+    if (dialog.isVisible())
+        dialog.close();
+}
+
+void ScriptDriver::runOne(QDialog& dialog, const ScriptAction& action)
+{
+    const QString& verb = action.verb;
+    if (verb == QLatin1String("set")) {
+        QWidget* widget = control(dialog, action.args[0]);
+        if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
+            typeText(combo->lineEdit(), action.args[1]);
+        else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            typeText(edit, action.args[1]);
+        else
+            throw std::runtime_error(QStringLiteral("control \"%1\" takes no typing").arg(action.args[0]).toStdString());
+    } else if (verb == QLatin1String("choose")) {
+        auto* combo = control<QComboBox>(dialog, action.args[0]);
+        bool ok = false;
+        const int index = action.args[1].toInt(&ok);
+        if (!ok || index < 0 || index >= combo->count())
+            throw std::runtime_error(QStringLiteral("combo \"%1\" has no item %2 (it has %3)")
+                                         .arg(action.args[0], action.args[1])
+                                         .arg(combo->count())
+                                         .toStdString());
+        combo->setFocus(Qt::MouseFocusReason);
+        combo->showPopup();
+        QApplication::processEvents();
+        QAbstractItemView* view = combo->view();
+        const QModelIndex item = view->model()->index(index, combo->modelColumn(), view->rootIndex());
+        view->scrollTo(item);
+        const QPoint at = view->visualRect(item).center();
+        QTest::mouseMove(view->viewport(), at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    } else if (verb == QLatin1String("check")) {
+        auto* box = control<QCheckBox>(dialog, action.args[0]);
+        const bool wanted = action.args[1].compare(QLatin1String("on"), Qt::CaseInsensitive) == 0;
+        if (box->isChecked() != wanted)
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+    } else if (verb == QLatin1String("date")) {
+        auto* picker = control<forms::NullableDateEdit>(dialog, action.args[0]);
+        const bool none = action.args[1].compare(QLatin1String("none"), Qt::CaseInsensitive) == 0;
+        const QDate date = QDate::fromString(action.args[1], Qt::ISODate);
+        if (!none && !date.isValid())
+            throw std::runtime_error(QStringLiteral("\"%1\" is no date (YYYY-MM-DD or none)").arg(action.args[1]).toStdString());
+        QCheckBox* box = picker->CheckBox();
+        if (box->isChecked() == none)
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+        if (!none) {
+            // Type the date section by section, as a user types into the field.
+            QDateEdit* field = picker->DateField();
+            field->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(field, Qt::Key_Home);
+            const QStringList parts = action.args[1].split(QLatin1Char('-'));
+            for (int i = 0; i < 3; ++i) {
+                field->setSelectedSection(i == 0 ? QDateTimeEdit::YearSection
+                                                 : i == 1 ? QDateTimeEdit::MonthSection : QDateTimeEdit::DaySection);
+                QTest::keyClicks(field, parts[i]);
+            }
+            QTest::keyClick(field, Qt::Key_Return);
+            if (picker->Value() != date)
+                throw std::runtime_error(QStringLiteral("the picker \"%1\" did not take %2 (it shows %3)")
+                                             .arg(action.args[0], action.args[1], field->date().toString(Qt::ISODate))
+                                             .toStdString());
+        }
+    } else if (verb == QLatin1String("click")) {
+        auto* button = control<QAbstractButton>(dialog, action.args[0]);
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    } else if (verb == QLatin1String("key")) {
+        QWidget* widget = control(dialog, action.args[0]);
+        widget->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(widget, keyNames().value(action.args[1].toLower()));
+    } else if (verb == QLatin1String("shot")) {
+        if (!dialog.grab().save(action.args[0]))
+            throw std::runtime_error(QStringLiteral("cannot write \"%1\"").arg(action.args[0]).toStdString());
+    } else if (verb == QLatin1String("ok")) {
+        auto* button = control<QAbstractButton>(dialog, QStringLiteral("cmdOK"));
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    } else if (verb == QLatin1String("exit")) {
+        auto* button = control<QAbstractButton>(dialog, QStringLiteral("cmdExit"));
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    } else if (verb == QLatin1String("close")) {
+        dialog.close();
+    } else {
+        runGridAction(dialog, action);
+    }
+}
+
+void ScriptDriver::runGridAction(QDialog&, const ScriptAction& action)
+{
+    throw std::runtime_error(QStringLiteral("\"%1\" is not available yet").arg(action.verb).toStdString());
+}

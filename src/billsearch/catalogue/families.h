@@ -1,0 +1,10 @@
+#pragma once
+
+#include "billsearch/catalogue/catalogueentry.h"
+
+namespace billsearch {
+
+// One function per family of bills, each in its own file.
+const CatalogueFamily& WarehouseBills();
+
+} // namespace billsearch

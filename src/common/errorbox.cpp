@@ -1,0 +1,59 @@
+#include "common/errorbox.h"
+
+#include "ado/dberror.h"
+#include "forms/errorpresenter.h"
+
+#include <exception>
+
+namespace common {
+
+namespace {
+const QString kComponent = QStringLiteral("QivBillSelect63");
+// The number a failure of the component's own code reports (a run-time error, as the
+// suite's programs number them).
+constexpr qint32 kRuntimeErrorNumber = 5;
+} // namespace
+
+Failure CurrentFailure(qint32 line)
+{
+    Failure failure;
+    failure.line = line;
+    const std::exception_ptr inFlight = std::current_exception();
+    if (!inFlight)
+        return failure;
+    failure.pending = true;
+    try {
+        std::rethrow_exception(inFlight);
+    } catch (const ado::DbError& error) {
+        failure.number = error.number;
+        failure.source = error.source;
+        failure.description = error.description;
+    } catch (const std::exception& error) {
+        failure.number = kRuntimeErrorNumber;
+        failure.source = kComponent;
+        failure.description = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        failure.number = kRuntimeErrorNumber;
+        failure.source = kComponent;
+        failure.description = QStringLiteral("未知错误");
+    }
+    return failure;
+}
+
+QString ErrorBoxText(const QString& message, const Failure& failure)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    return message + crlf + crlf + QStringLiteral("错误源:") + failure.source + crlf + QStringLiteral("错误行号:")
+           + QString::number(failure.line) + crlf + QStringLiteral("错误编号:") + QString::number(failure.number) + crlf
+           + QStringLiteral("错误描述:") + failure.description;
+}
+
+bool ShowErrorBox(const QString& message, const QString& caption, const Failure& failure)
+{
+    if (!failure.pending)
+        return false;
+    forms::CurrentErrorPresenter().Present(caption, ErrorBoxText(message, failure));
+    return true;
+}
+
+} // namespace common

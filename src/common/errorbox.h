@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+// The one error box of the component, and the failure record it reports.
+namespace common {
+
+/// What the error box says about a failure: number, source, description and the line
+/// (the number of the step of the failing procedure, 0 when none is known).
+struct Failure {
+    bool pending = false;
+    qint32 number = 0;
+    QString source;
+    QString description;
+    qint32 line = 0;
+};
+
+/// The failure in flight: call it inside a catch block. Decodes an ado::DbError or a
+/// std::exception; `line` is the step the procedure had reached. Outside a catch block
+/// the result is not pending.
+Failure CurrentFailure(qint32 line = 0);
+
+/// The six lines of the box, joined by CR LF.
+QString ErrorBoxText(const QString& message, const Failure& failure);
+
+/// Shows the box (modal, critical icon, OK only) through the installed presenter and
+/// returns true once it is closed; returns false and shows nothing when no failure is
+/// pending.
+bool ShowErrorBox(const QString& message, const QString& caption, const Failure& failure);
+
+/// The caption every caller in the component passes.
+inline const QString kErrorCaption = QStringLiteral("错误");
+
+/// Procedures number their steps so that the box can name the one that failed:
+///     int line = 0;
+///     try { line = 1; ...; line = 2; ... }
+///     catch (...) { ShowErrorBox(message, kErrorCaption, CurrentFailure(line)); }
+
+} // namespace common

@@ -1,0 +1,166 @@
+#include "common/gridprocedures.h"
+
+#include "flexgrid/flexgrid.h"
+#include "forms/hourglass.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QString>
+
+namespace common {
+
+namespace {
+
+// Turns redraw off for a batch of cell changes and restores it on every way out.
+class RedrawPause {
+public:
+    explicit RedrawPause(flexgrid::FlexGrid& grid)
+        : m_grid(grid)
+        , m_was(grid.Redraw())
+    {
+        grid.SetRedraw(false);
+    }
+    ~RedrawPause() { m_grid.SetRedraw(m_was); }
+    RedrawPause(const RedrawPause&) = delete;
+    RedrawPause& operator=(const RedrawPause&) = delete;
+
+private:
+    flexgrid::FlexGrid& m_grid;
+    bool m_was;
+};
+
+void setTick(flexgrid::FlexGrid& grid, int row, int tickColumn, bool on)
+{
+    grid.SetTextMatrix(row, tickColumn, on ? QStringLiteral("True") : QStringLiteral("False"));
+    grid.SetCellForeColor(row, grid.FixedCols(), row, grid.Cols() - 1, on ? kTickedColor : kUntickedColor);
+}
+
+} // namespace
+
+void ToggleGridSelection(flexgrid::FlexGrid& grid, int tickColumn, bool allRows, bool value)
+{
+    if (grid.FixedRows() >= grid.Rows() || tickColumn < 0)
+        return;
+    RedrawPause pause(grid);
+    if (!allRows) {
+        // Only highlighted rows change; walking the highlighted list in row order gives the
+        // same result as testing every row, without touching the others.
+        for (int row : grid.SelectedRowList()) {
+            const auto tick = flexgrid::TextToBoolean(grid.TextMatrix(row, tickColumn));
+            if (!tick)
+                return;
+            setTick(grid, row, tickColumn, !*tick);
+        }
+        return;
+    }
+    for (int row = grid.FixedRows(); row < grid.Rows(); ++row)
+        setTick(grid, row, tickColumn, value);
+}
+
+void MoveGridCursor(flexgrid::FlexGrid& grid, int rowStep, int colStep)
+{
+    if (rowStep == 0 && colStep == 0)
+        return;
+    if (rowStep != 0 && grid.Rows() > grid.FixedRows()) {
+        int target = std::max(grid.Row() + rowStep, grid.FixedRows());
+        const int step = rowStep < 0 ? -1 : 1;
+        while (target < grid.Rows() && target >= grid.FixedRows()) {
+            if (!grid.RowHidden(target)) {
+                grid.SetRow(target);
+                break;
+            }
+            target += step;
+        }
+    }
+    if (colStep != 0 && grid.Cols() > grid.FixedCols()) {
+        int target = std::max(grid.Col() + colStep, grid.FixedCols());
+        const int step = colStep < 0 ? -1 : 1;
+        while (target < grid.Cols() && target >= grid.FixedCols()) {
+            if (!grid.ColHidden(target)) {
+                grid.SetCol(target);
+                break;
+            }
+            target += step;
+        }
+    }
+    KeepCellVisible(grid);
+}
+
+void KeepCellVisible(flexgrid::FlexGrid& grid)
+{
+    if (grid.CellTop() + grid.CellHeight() > grid.GridHeight() || !grid.RowIsVisible(grid.Row()))
+        grid.SetTopRow(grid.TopRow() + 1);
+    if (grid.CellLeft() + grid.CellWidth() > grid.GridWidth() || !grid.ColIsVisible(grid.Col()))
+        grid.SetLeftCol(grid.LeftCol() + 1);
+}
+
+void MoveSelectedRows(flexgrid::FlexGrid& source, flexgrid::FlexGrid& target, bool takeAll,
+                      QLabel* statusLabel, QProgressBar* progressBar)
+{
+    if (source.Rows() <= source.FixedRows() || source.Cols() <= source.FixedCols())
+        return;
+    for (int col = source.FixedCols(); col < source.Cols(); ++col)
+        if (col >= target.Cols() || source.ColKey(col) != target.ColKey(col))
+            return;
+
+    const int rememberedRow = source.Row();
+    const int targetRows = target.Rows();
+    if (statusLabel) {
+        statusLabel->setText(QStringLiteral("处理中..."));
+        statusLabel->show();
+    }
+    if (progressBar) {
+        progressBar->setMaximum(source.Rows());
+        progressBar->setMinimum(source.FixedRows());
+        progressBar->setValue(source.FixedRows());
+        progressBar->show();
+    }
+    {
+        forms::HourglassGuard hourglass;
+        forms::DoEvents();
+
+        if (takeAll)
+            source.Select(source.FixedRows(), source.FixedCols(), source.Rows() - 1, source.Cols() - 1);
+        const std::vector<int> highlighted = source.SelectedRowList();
+        if (!highlighted.empty()) {
+            target.SetRows(targetRows + int(highlighted.size()));
+            target.SetRow(targetRows);
+            target.SetCol(target.FixedCols());
+            source.CopySelectedRowsTo(target);
+
+            const int firstCol = source.FixedCols();
+            {
+                RedrawPause pause(source);
+                for (int row : highlighted)
+                    source.SetTextMatrix(row, firstCol, QString());
+            }
+            // The walk: every row whose first data column is blank goes, in one removal.
+            std::vector<int> blank;
+            for (int row = source.FixedRows(); row < source.Rows(); ++row) {
+                if (source.TextMatrix(row, firstCol).trimmed().isEmpty())
+                    blank.push_back(row);
+                if (progressBar)
+                    progressBar->setValue(std::min(progressBar->value() + 1, progressBar->maximum()));
+            }
+            source.RemoveItems(std::move(blank));
+
+            if (rememberedRow >= source.FixedRows() && rememberedRow < source.Rows())
+                source.SetRow(rememberedRow);
+            else if (source.Rows() > source.FixedRows())
+                source.SetRow(source.Rows() - 1);
+            target.Select(target.Rows() - 1, target.FixedCols(), targetRows, target.Cols() - 1);
+            KeepCellVisible(source);
+            KeepCellVisible(target);
+        }
+    }
+    if (statusLabel) {
+        statusLabel->clear();
+        statusLabel->hide();
+    }
+    if (progressBar) {
+        progressBar->setValue(progressBar->minimum());
+        progressBar->hide();
+    }
+}
+
+} // namespace common

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QCheckBox;
+
+namespace flexgrid {
+class FlexGrid;
+}
+
+namespace common {
+
+/// The event wiring every selection grid shares, attached once per grid:
+/// - a mouse button released over the grid flips the ticks of the highlighted rows;
+/// - Space in a bound grid with data flips them too and is swallowed (also without a
+///   tick column); any other key is left to the grid;
+/// - a click on the select-all box ticks or unticks every data row, as the box now reads.
+/// The tick column is looked up by its key "IsSelected" at every event, so the wiring
+/// follows re-binding. Child of the grid; the select-all box may be null.
+class SelectionGridWiring : public QObject {
+    Q_OBJECT
+public:
+    SelectionGridWiring(flexgrid::FlexGrid* grid, QCheckBox* selectAll);
+
+    /// Attaches the wiring to grid (and box); the grid owns it.
+    static SelectionGridWiring* Attach(flexgrid::FlexGrid* grid, QCheckBox* selectAll);
+
+private:
+    int tickColumn() const;
+    void onMouseReleased();
+    void onKeyPressed(int key, bool& handled);
+    void onSelectAllClicked(bool checked);
+
+    flexgrid::FlexGrid* m_grid;
+    QPointer<QCheckBox> m_selectAll;
+};
+
+} // namespace common

@@ -1,0 +1,279 @@
+#include "flexgrid/flexgrid.h"
+
+#include "forms/twips.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace flexgrid {
+
+FlexGrid::FlexGrid(QWidget* parent)
+    : QTableView(parent)
+    , m_model(new GridModel(this))
+{
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(forms::TwipsToPixelsY(250));
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->setHighlightSections(false);
+
+    connect(m_model, &GridModel::rowHiddenChanged, this, [this](int row, bool hidden) { setRowHidden(row, hidden); });
+    connect(m_model, &GridModel::colHiddenChanged, this,
+            [this](int col, bool hidden) { setColumnHidden(col, hidden); });
+    connect(m_model, &GridModel::hiddenStateReset, this, &FlexGrid::reapplyHidden);
+}
+
+void FlexGrid::reapplyHidden()
+{
+    for (int c = FixedCols(); c < Cols(); ++c)
+        setColumnHidden(c - FixedCols(), m_model->ColHidden(c));
+    for (int r = FixedRows(); r < Rows(); ++r)
+        if (m_model->RowHidden(r))
+            setRowHidden(r - FixedRows(), true);
+}
+
+void FlexGrid::SetDataSource(const ado::RecordsetPtr& recordset)
+{
+    m_model->SetDataSource(recordset);
+    if (Rows() > FixedRows() && Cols() > FixedCols())
+        selectionModel()->setCurrentIndex(m_model->index(0, 0),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void FlexGrid::Clear()
+{
+    m_model->Clear();
+}
+
+// --- current cell and selection -----------------------------------------------------------
+
+int FlexGrid::Row() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() + FixedRows() : -1;
+}
+
+int FlexGrid::Col() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.column() + FixedCols() : -1;
+}
+
+void FlexGrid::SetRow(int row)
+{
+    if (row < FixedRows() || row >= Rows() || Cols() <= FixedCols())
+        return;
+    const int col = std::max(Col(), FixedCols());
+    selectionModel()->setCurrentIndex(m_model->index(row - FixedRows(), col - FixedCols()),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void FlexGrid::SetCol(int col)
+{
+    if (col < FixedCols() || col >= Cols() || Rows() <= FixedRows())
+        return;
+    const int row = std::max(Row(), FixedRows());
+    selectionModel()->setCurrentIndex(m_model->index(row - FixedRows(), col - FixedCols()),
+                                      QItemSelectionModel::NoUpdate);
+}
+
+bool FlexGrid::IsSelected(int row) const
+{
+    if (row < FixedRows() || row >= Rows())
+        return false;
+    return selectionModel()->isRowSelected(row - FixedRows(), {});
+}
+
+std::vector<int> FlexGrid::SelectedRowList() const
+{
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            rows.push_back(r + FixedRows());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+int FlexGrid::SelectedRows() const
+{
+    return int(SelectedRowList().size());
+}
+
+void FlexGrid::Select(int row1, int col1, int row2, int col2)
+{
+    const int lastRow = Rows() - 1;
+    const int lastCol = Cols() - 1;
+    if (lastRow < FixedRows() || lastCol < FixedCols())
+        return;
+    auto clampRow = [&](int r) { return std::clamp(r, FixedRows(), lastRow) - FixedRows(); };
+    auto clampCol = [&](int c) { return std::clamp(c, FixedCols(), lastCol) - FixedCols(); };
+    const QModelIndex a = m_model->index(clampRow(std::min(row1, row2)), clampCol(std::min(col1, col2)));
+    const QModelIndex b = m_model->index(clampRow(std::max(row1, row2)), clampCol(std::max(col1, col2)));
+    selectionModel()->setCurrentIndex(m_model->index(clampRow(row1), clampCol(col1)), QItemSelectionModel::NoUpdate);
+    selectionModel()->select(QItemSelection(a, b), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// --- geometry ----------------------------------------------------------------------------
+
+QRect FlexGrid::currentCellRect() const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return {};
+    return visualRect(current).translated(viewport()->pos());
+}
+
+int FlexGrid::CellTop() const { return forms::PixelsToTwipsY(currentCellRect().top()); }
+int FlexGrid::CellLeft() const { return forms::PixelsToTwipsX(currentCellRect().left()); }
+int FlexGrid::CellHeight() const { return forms::PixelsToTwipsY(currentCellRect().height()); }
+int FlexGrid::CellWidth() const { return forms::PixelsToTwipsX(currentCellRect().width()); }
+int FlexGrid::GridHeight() const { return forms::PixelsToTwipsY(height()); }
+int FlexGrid::GridWidth() const { return forms::PixelsToTwipsX(width()); }
+
+int FlexGrid::ColWidth(int col) const
+{
+    if (col == 0)
+        return forms::PixelsToTwipsX(verticalHeader()->width());
+    if (col < FixedCols() || col >= Cols())
+        return 0;
+    return forms::PixelsToTwipsX(horizontalHeader()->sectionSize(col - FixedCols()));
+}
+
+void FlexGrid::SetColWidth(int col, int twips)
+{
+    if (col == 0) {
+        verticalHeader()->setFixedWidth(forms::TwipsToPixelsX(twips));
+        return;
+    }
+    if (col < FixedCols() || col >= Cols())
+        return;
+    horizontalHeader()->resizeSection(col - FixedCols(), forms::TwipsToPixelsX(twips));
+}
+
+int FlexGrid::RowHeight(int row) const
+{
+    if (row == 0)
+        return forms::PixelsToTwipsY(horizontalHeader()->height());
+    if (row < FixedRows() || row >= Rows())
+        return 0;
+    return forms::PixelsToTwipsY(rowHeight(row - FixedRows()));
+}
+
+bool FlexGrid::RowIsVisible(int row) const
+{
+    if (row < FixedRows() || row >= Rows() || RowHidden(row))
+        return row >= 0 && row < FixedRows();
+    const int y = rowViewportPosition(row - FixedRows());
+    return y + rowHeight(row - FixedRows()) > 0 && y < viewport()->height();
+}
+
+bool FlexGrid::ColIsVisible(int col) const
+{
+    if (col < FixedCols() || col >= Cols() || ColHidden(col))
+        return col >= 0 && col < FixedCols();
+    const int x = columnViewportPosition(col - FixedCols());
+    return x + columnWidth(col - FixedCols()) > 0 && x < viewport()->width();
+}
+
+int FlexGrid::TopRow() const
+{
+    const int row = rowAt(0);
+    return row < 0 ? FixedRows() : row + FixedRows();
+}
+
+void FlexGrid::SetTopRow(int row)
+{
+    if (row < FixedRows() || row >= Rows())
+        return;
+    // Per-item scrolling counts the rows that are shown.
+    int value = row - FixedRows();
+    for (int r = FixedRows(); r < row; ++r)
+        if (RowHidden(r))
+            --value;
+    verticalScrollBar()->setValue(value);
+}
+
+int FlexGrid::LeftCol() const
+{
+    const int col = columnAt(0);
+    return col < 0 ? FixedCols() : col + FixedCols();
+}
+
+void FlexGrid::SetLeftCol(int col)
+{
+    if (col < FixedCols() || col >= Cols())
+        return;
+    int value = col - FixedCols();
+    for (int c = FixedCols(); c < col; ++c)
+        if (ColHidden(c))
+            --value;
+    horizontalScrollBar()->setValue(value);
+}
+
+// --- copy between grids --------------------------------------------------------------------
+
+void FlexGrid::CopySelectedRowsTo(FlexGrid& target) const
+{
+    const int startRow = target.Row();
+    const int startCol = target.Col();
+    if (startRow < target.FixedRows() || startCol < target.FixedCols())
+        return;
+    const bool redraw = target.Redraw();
+    target.SetRedraw(false);
+    int to = startRow;
+    for (int row : SelectedRowList()) {
+        if (to >= target.Rows())
+            break;
+        for (int col = FixedCols(); col < Cols() && startCol + col - FixedCols() < target.Cols(); ++col)
+            target.SetTextMatrix(to, startCol + col - FixedCols(), TextMatrix(row, col));
+        ++to;
+    }
+    target.SetRedraw(redraw);
+}
+
+// --- events ------------------------------------------------------------------------------
+
+void FlexGrid::keyPressEvent(QKeyEvent* event)
+{
+    bool handled = false;
+    emit keyPressed(event->key(), event->modifiers(), handled);
+    if (handled) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void FlexGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableView::mouseReleaseEvent(event);
+    emit mouseReleased(event->button(), event->modifiers());
+}
+
+void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid())
+        emit doubleClickedRow(index.row() + FixedRows());
+}
+
+void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    emit currentCellChanged(current.isValid() ? current.row() + FixedRows() : -1,
+                            current.isValid() ? current.column() + FixedCols() : -1);
+}
+
+} // namespace flexgrid

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "flexgrid/gridmodel.h"
+
+#include <QTableView>
+#include <vector>
+
+namespace flexgrid {
+
+/// A grid bound to a recordset, with the operations the selection lists need.
+///
+/// Row 0 is the header row, column 0 the row-header column (FixedRows() == FixedCols()
+/// == 1); data rows and columns start at 1. Rows are highlighted whole: by mouse, Shift
+/// and Ctrl clicks and the keyboard, as in a desktop list. The current cell is Row()/Col();
+/// Row() and Col() are -1 when there is none.
+///
+/// All cell state (texts, ticks, colours, hidden rows and columns) lives in the GridModel;
+/// the view mirrors the hidden flags. Sizes and places are given in twips.
+///
+/// The tick column (key "IsSelected") shows a check box that the view never toggles: ticks
+/// change only through SetTextMatrix (the selection procedures of common).
+class FlexGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit FlexGrid(QWidget* parent = nullptr);
+
+    GridModel* Model() const { return m_model; }
+
+    // --- size and cells ----------------------------------------------------------------
+    int Rows() const { return m_model->Rows(); }
+    void SetRows(int rows) { m_model->SetRows(rows); }
+    int Cols() const { return m_model->Cols(); }
+    void SetCols(int cols) { m_model->SetCols(cols); }
+    int FixedRows() const { return GridModel::kFixedRows; }
+    int FixedCols() const { return GridModel::kFixedCols; }
+
+    QString TextMatrix(int row, int col) const { return m_model->TextMatrix(row, col); }
+    void SetTextMatrix(int row, int col, const QString& text) { m_model->SetTextMatrix(row, col, text); }
+
+    QString ColKey(int col) const { return m_model->ColKey(col); }
+    void SetColKey(int col, const QString& key) { m_model->SetColKey(col, key); }
+    /// Index of the column with that key, letter case ignored; -1 when none.
+    int ColIndex(const QString& key) const { return m_model->ColIndex(key); }
+
+    bool RowHidden(int row) const { return m_model->RowHidden(row); }
+    void SetRowHidden(int row, bool hidden) { m_model->SetRowHidden(row, hidden); }
+    bool ColHidden(int col) const { return m_model->ColHidden(col); }
+    void SetColHidden(int col, bool hidden) { m_model->SetColHidden(col, hidden); }
+
+    /// Text colour of a cell range: 24-bit RGB, red in the low byte (255 red, 0 black).
+    void SetCellForeColor(int row1, int col1, int row2, int col2, quint32 color)
+    {
+        m_model->SetCellForeColor(row1, col1, row2, col2, color);
+    }
+    /// The colour set on a cell, or -1 when none was set.
+    qint64 CellForeColor(int row, int col) const { return m_model->CellForeColor(row, col); }
+
+    void RemoveItem(int row) { m_model->RemoveItem(row); }
+    void RemoveItems(std::vector<int> rows) { m_model->RemoveItems(std::move(rows)); }
+    void AddItem(const QString& tabSeparated) { m_model->AddItem(tabSeparated); }
+
+    /// The bound recordset, nullptr when unbound. Binding puts the cursor on (1, 1) and
+    /// highlights that row when there is one.
+    ado::RecordsetPtr DataSource() const { return m_model->DataSource(); }
+    void SetDataSource(const ado::RecordsetPtr& recordset);
+    /// Unbinds and empties the grid to 2 rows × 2 columns.
+    void Clear();
+
+    /// Redraw off collects cell changes into one update when it is turned back on.
+    bool Redraw() const { return m_model->Redraw(); }
+    void SetRedraw(bool on) { m_model->SetRedraw(on); }
+
+    // --- current cell and selection ---------------------------------------------------
+    int Row() const;
+    int Col() const;
+    /// Moves the cursor to a data row and highlights that row alone, as the keyboard does.
+    void SetRow(int row);
+    void SetCol(int col);
+    /// Whether a data row is highlighted.
+    bool IsSelected(int row) const;
+    int SelectedRows() const;
+    /// The highlighted data rows in ascending order.
+    std::vector<int> SelectedRowList() const;
+    /// Highlights the rows of the range (only those) and makes (row1, col1) the current cell.
+    void Select(int row1, int col1, int row2, int col2);
+
+    // --- geometry, in twips -------------------------------------------------------------
+    int CellTop() const;
+    int CellLeft() const;
+    int CellHeight() const;
+    int CellWidth() const;
+    /// The control's own height and width.
+    int GridHeight() const;
+    int GridWidth() const;
+    int ColWidth(int col) const;
+    void SetColWidth(int col, int twips);
+    int RowHeight(int row) const;
+    bool RowIsVisible(int row) const;
+    bool ColIsVisible(int col) const;
+    /// First data row / column shown at the top / left.
+    int TopRow() const;
+    void SetTopRow(int row);
+    int LeftCol() const;
+    void SetLeftCol(int col);
+
+    /// Copies the cells of the highlighted rows (all data columns, column for column) into
+    /// the target grid from its current cell on, one target row per highlighted row.
+    void CopySelectedRowsTo(FlexGrid& target) const;
+
+signals:
+    /// A data row was double-clicked (grid row number).
+    void doubleClickedRow(int row);
+    /// A key was pressed in the grid; set handled to swallow it (connect directly).
+    void keyPressed(int key, Qt::KeyboardModifiers modifiers, bool& handled);
+    /// A mouse button was released over the grid.
+    void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    /// The current cell moved (grid coordinates; -1 when none).
+    void currentCellChanged(int row, int col);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    void reapplyHidden();
+    QRect currentCellRect() const;
+    int firstShownRow(int from, int step) const;
+
+    GridModel* m_model;
+};
+
+} // namespace flexgrid

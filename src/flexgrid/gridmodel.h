@@ -1,0 +1,153 @@
+#pragma once
+
+#include "ado/recordset.h"
+
+#include <QAbstractTableModel>
+#include <QRgb>
+#include <QString>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace flexgrid {
+
+/// Reads a cell text as a Boolean the way the grid's tick cells are read: "True"/"False"
+/// (letter case ignored) or a number (0 is False, anything else True). Anything else has
+/// no Boolean value.
+std::optional<bool> TextToBoolean(const QString& text);
+
+/// The cells of a FlexGrid.
+///
+/// Grid coordinates: row 0 is the header row and column 0 the row-header column (one fixed
+/// row, one fixed column); data rows and columns start at 1. The Qt model exposes only the
+/// data area: model row r is grid row r + 1, model column c is grid column c + 1; the
+/// header row and column come out through headerData.
+///
+/// Bound to a recordset the model reads cells from it and never copies them. What the grid
+/// adds on top is kept compactly per row: the tick column (key "IsSelected") as two bit
+/// vectors, a one-byte colour index per row for whole-row text colours, and sparse maps for
+/// edited cells and single-cell colours. Rows carry a stable id (the recordset row for bound
+/// rows), so removing a row never moves that state around.
+///
+/// Hidden rows and columns are kept here too; the view mirrors them through
+/// rowHiddenChanged/colHiddenChanged. GUI thread only.
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridModel(QObject* parent = nullptr);
+
+    // --- QAbstractTableModel --------------------------------------------------------
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // --- the grid in grid coordinates ------------------------------------------------
+    static constexpr int kFixedRows = 1;
+    static constexpr int kFixedCols = 1;
+
+    int Rows() const { return kFixedRows + int(dataRowCount()); }
+    int Cols() const { return kFixedCols + m_cols; }
+    /// Sets the row count (at least the fixed rows): rows are added empty at the end or
+    /// taken from the end.
+    void SetRows(int rows);
+    /// Sets the column count (at least the fixed columns); new columns have no key.
+    void SetCols(int cols);
+
+    QString TextMatrix(int row, int col) const;
+    /// Sets one cell. On the tick column "True"/"False" (any Boolean text) set the tick.
+    void SetTextMatrix(int row, int col, const QString& text);
+
+    QString ColKey(int col) const;
+    void SetColKey(int col, const QString& key);
+    /// Index of the column with that key, letter case ignored; -1 when none.
+    int ColIndex(const QString& key) const;
+
+    bool RowHidden(int row) const;
+    void SetRowHidden(int row, bool hidden);
+    bool ColHidden(int col) const;
+    void SetColHidden(int col, bool hidden);
+
+    /// Text colour of a cell as a 24-bit RGB value, red in the low byte; -1 when none set.
+    qint64 CellForeColor(int row, int col) const;
+    /// Sets the text colour of every cell of the range (corners in any order).
+    void SetCellForeColor(int row1, int col1, int row2, int col2, quint32 color);
+
+    /// Removes one data row.
+    void RemoveItem(int row);
+    /// Removes the given data rows (grid numbers, any order) in one pass.
+    void RemoveItems(std::vector<int> rows);
+    /// Adds a row at the end; its cells take the tab-separated texts from column 0 on.
+    void AddItem(const QString& tabSeparated);
+
+    ado::RecordsetPtr DataSource() const { return m_source; }
+    /// Binds the grid to a recordset (one data column per field, key and header = field
+    /// name, one data row per record); nullptr unbinds and clears.
+    void SetDataSource(const ado::RecordsetPtr& recordset);
+    /// Unbinds and empties the grid to 2 rows by 2 columns.
+    void Clear();
+
+    /// While redraw is off, cell changes are collected and announced in one dataChanged
+    /// when it is turned on again (a select-all over a million rows sends one signal).
+    bool Redraw() const { return m_redraw; }
+    void SetRedraw(bool on);
+
+    /// Bytes held by the grid's own per-row state (not the recordset), for measurements.
+    qsizetype MemoryBytes() const;
+
+signals:
+    void rowHiddenChanged(int modelRow, bool hidden);
+    void colHiddenChanged(int modelColumn, bool hidden);
+    /// After a reset or row removal the view re-applies every hidden row and column.
+    void hiddenStateReset();
+
+private:
+    using CellKey = quint64;
+    static CellKey cellKey(int id, int col) { return (quint64(quint32(id)) << 32) | quint32(col); }
+
+    qsizetype dataRowCount() const { return m_identity ? m_identityRows : qsizetype(m_rowIds.size()); }
+    int rowId(int dataRow) const { return m_identity ? dataRow : m_rowIds[size_t(dataRow)]; }
+    void materialiseRowIds();
+    int newRowId();
+    void ensureRowState(int id);
+    bool validCell(int row, int col) const;
+    void cellChanged(int row, int col1, int col2);
+    QString storedText(int id, int col) const;
+    void resetState();
+    void updateTickColumn();
+
+    // columns (index 0 = grid column 1)
+    int m_cols = 1;
+    std::vector<QString> m_keys;
+    std::vector<QString> m_headers;
+    std::vector<int> m_fieldOf; // recordset field of a column, -1 for an unbound column
+    std::vector<bool> m_colHidden;
+    QString m_cornerText;
+    int m_tickCol = -1; // grid column of the tick column, -1 when none
+
+    // rows: data row -> stable id; identity (row i = id i) until a row is added or removed
+    bool m_identity = true;
+    qsizetype m_identityRows = 1;
+    std::vector<int> m_rowIds;
+    int m_nextId = 1;
+
+    ado::RecordsetPtr m_source;
+    int m_sourceRows = 0;
+
+    // per-id state
+    std::vector<quint64> m_tickKnown; // bit set: the tick was set through the grid
+    std::vector<quint64> m_tickOn;
+    std::vector<quint8> m_rowColor; // 0 = none, else index into m_palette + 1
+    std::vector<QRgb> m_palette;
+    std::vector<quint64> m_hiddenBits;
+    qsizetype m_hiddenCount = 0;
+    std::unordered_map<int, std::vector<std::pair<int, quint32>>> m_cellColors; // id -> (col, colour)
+    std::unordered_map<CellKey, QString> m_texts; // edited and unbound cells
+
+    bool m_redraw = true;
+    int m_dirtyFirst = -1;
+    int m_dirtyLast = -1;
+};
+
+} // namespace flexgrid

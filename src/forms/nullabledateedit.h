@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDate>
+#include <QWidget>
+
+class QCheckBox;
+class QDateEdit;
+
+namespace forms {
+
+/// A date picker that holds a date or no date: a check box beside a date field. A
+/// cleared box means "no date"; the field then stays visible but disabled, showing the
+/// last date it held. Every change of the value, by the user or by code, emits
+/// valueChanged. The children are named "check" and "date".
+class NullableDateEdit : public QWidget {
+    Q_OBJECT
+public:
+    explicit NullableDateEdit(QWidget* parent = nullptr);
+
+    /// The date held, or an invalid QDate for no date.
+    QDate Value() const;
+    bool HasDate() const;
+    /// Holds `date`; an invalid date means no date.
+    void SetValue(const QDate& date);
+
+    QCheckBox* CheckBox() const { return m_check; }
+    QDateEdit* DateField() const { return m_date; }
+
+signals:
+    void valueChanged();
+
+private:
+    void update(bool checked, const QDate& date);
+
+    QCheckBox* m_check;
+    QDateEdit* m_date;
+    QDate m_value;
+};
+
+} // namespace forms
