@@ -1,0 +1,448 @@
+#include "ado/odbc/odbcconnection.h"
+
+#include "ado/odbcfactory.h"
+#include "ado/tsql/tsqlrewriter.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <locale.h>
+#include <sql.h>
+#include <sqlext.h>
+
+namespace ado {
+
+// unixODBC's SQLWCHAR is a 16-bit UTF-16 unit, the same as QChar, so texts pass
+// between Qt and the driver manager without conversion.
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t));
+
+namespace {
+
+// Long texts are read in pieces of this many UTF-16 units (plus the terminator).
+constexpr qsizetype kChunkChars = 4096;
+
+SQLWCHAR* wide(const QString& text)
+{
+    return reinterpret_cast<SQLWCHAR*>(const_cast<ushort*>(text.utf16()));
+}
+
+QString fromWide(const SQLWCHAR* text, qsizetype length)
+{
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(text), length);
+}
+
+/// Owns one ODBC handle and frees it on every way out.
+class Handle {
+public:
+    Handle() = default;
+    Handle(SQLSMALLINT type, SQLHANDLE parent) : m_type(type)
+    {
+        if (!SQL_SUCCEEDED(SQLAllocHandle(type, parent, &m_handle)))
+            m_handle = SQL_NULL_HANDLE;
+    }
+    ~Handle()
+    {
+        if (m_handle != SQL_NULL_HANDLE)
+            SQLFreeHandle(m_type, m_handle);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    Handle(Handle&& other) noexcept : m_type(other.m_type), m_handle(std::exchange(other.m_handle, SQLHANDLE(nullptr))) {}
+    Handle& operator=(Handle&& other) noexcept
+    {
+        std::swap(m_type, other.m_type);
+        std::swap(m_handle, other.m_handle);
+        return *this;
+    }
+
+    SQLHANDLE get() const { return m_handle; }
+    explicit operator bool() const { return m_handle != SQL_NULL_HANDLE; }
+
+private:
+    SQLSMALLINT m_type = 0;
+    SQLHANDLE m_handle = SQL_NULL_HANDLE;
+};
+
+/// Gives the calling thread a UTF-8 LC_CTYPE while it lives. unixODBC fixes, when the handles
+/// of a connection are made, the character set in which it talks to drivers without the
+/// wide-character API (the SQLite driver among them) from the locale; under a C locale it
+/// would garble every Chinese text. The thread-local locale leaves the process's alone.
+class Utf8CharacterScope {
+public:
+    Utf8CharacterScope()
+    {
+        static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+        if (utf8)
+            m_previous = uselocale(utf8);
+    }
+    ~Utf8CharacterScope()
+    {
+        if (m_previous)
+            uselocale(m_previous);
+    }
+    Utf8CharacterScope(const Utf8CharacterScope&) = delete;
+    Utf8CharacterScope& operator=(const Utf8CharacterScope&) = delete;
+
+private:
+    locale_t m_previous = nullptr;
+};
+
+/// The password values of a connection string, as written and with "}}" unescaped.
+QStringList passwordsOf(const QString& connectionString)
+{
+    static const QRegularExpression password(
+        QStringLiteral(R"((?:^|;)\s*(?:PWD|Password)\s*=\s*(\{(?:[^}]|\}\})*\}|[^;]*))"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList values;
+    auto it = password.globalMatch(connectionString);
+    while (it.hasNext()) {
+        QString value = it.next().captured(1).trimmed();
+        if (value.startsWith(QLatin1Char('{')) && value.endsWith(QLatin1Char('}'))) {
+            value = value.mid(1, value.size() - 2);
+            values << value;
+            value.replace(QStringLiteral("}}"), QStringLiteral("}"));
+        }
+        values << value;
+    }
+    values.removeAll(QString());
+    values.removeDuplicates();
+    // Longest first, so a password that contains another is masked whole.
+    std::sort(values.begin(), values.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    return values;
+}
+
+FieldType fieldTypeOf(SQLSMALLINT sqlType)
+{
+    switch (sqlType) {
+    case SQL_BIT:
+        return FieldType::Boolean;
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT:
+        return FieldType::Integer;
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+        return FieldType::Double;
+    case SQL_TYPE_DATE:
+    case SQL_DATE:
+        return FieldType::Date;
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_TIMESTAMP:
+        return FieldType::DateTime;
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+    case SQL_LONGVARCHAR:
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+    case SQL_WLONGVARCHAR:
+        return FieldType::Text;
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+    case SQL_LONGVARBINARY:
+        return FieldType::Binary;
+    default:
+        return FieldType::Variant;
+    }
+}
+
+/// Declared width of a character column; 0 for long (unbounded) text and other types.
+int definedSizeOf(SQLSMALLINT sqlType, SQLULEN columnSize)
+{
+    switch (sqlType) {
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+        return columnSize > 0 && columnSize <= SQLULEN(std::numeric_limits<int>::max()) ? int(columnSize) : 0;
+    default:
+        return 0;
+    }
+}
+
+QString isoDate(const SQL_DATE_STRUCT& d)
+{
+    return QString::asprintf("%04d-%02u-%02u", int(d.year), unsigned(d.month), unsigned(d.day));
+}
+
+QString isoTimestamp(const SQL_TIMESTAMP_STRUCT& t)
+{
+    QString text = QString::asprintf("%04d-%02u-%02u %02u:%02u:%02u", int(t.year), unsigned(t.month), unsigned(t.day),
+                                     unsigned(t.hour), unsigned(t.minute), unsigned(t.second));
+    if (t.fraction != 0) {
+        // The fraction is in nanoseconds; show only its significant digits.
+        QString digits = QString::asprintf("%09u", unsigned(t.fraction));
+        while (digits.endsWith(QLatin1Char('0')))
+            digits.chop(1);
+        text += QLatin1Char('.') + digits;
+    }
+    return text;
+}
+
+/// The SQLSTATE of the first diagnostic record, "" when there is none.
+QString firstState(SQLSMALLINT handleType, SQLHANDLE handle)
+{
+    SQLWCHAR state[6] = {};
+    SQLINTEGER nativeError = 0;
+    SQLWCHAR message[2];
+    SQLSMALLINT length = 0;
+    const SQLRETURN rc = SQLGetDiagRecW(handleType, handle, 1, state, &nativeError, message, 2, &length);
+    return SQL_SUCCEEDED(rc) ? fromWide(state, 5) : QString();
+}
+
+} // namespace
+
+struct OdbcConnection::Handles {
+    Handle environment;
+    Handle connection;
+    bool connected = false;
+
+    ~Handles()
+    {
+        if (connected)
+            SQLDisconnect(connection.get());
+        // The members are freed in reverse order: the connection before its environment.
+    }
+};
+
+OdbcConnection::OdbcConnection(const QString& connectionString)
+    : m_handles(std::make_unique<Handles>()), m_passwords(passwordsOf(connectionString))
+{
+    const QString failure =
+        QStringLiteral("Cannot connect to the ODBC data source \"%1\"").arg(MaskPassword(scrub(connectionString)));
+
+    const Utf8CharacterScope utf8;
+    m_handles->environment = Handle(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
+    if (!m_handles->environment)
+        throw DbError(-1, m_source, failure + QStringLiteral(": the ODBC driver manager could not allocate an environment."));
+    SQLHANDLE env = m_handles->environment.get();
+    if (!SQL_SUCCEEDED(SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)))
+        throwDiagnostics(SQL_HANDLE_ENV, env, failure);
+
+    m_handles->connection = Handle(SQL_HANDLE_DBC, env);
+    if (!m_handles->connection)
+        throwDiagnostics(SQL_HANDLE_ENV, env, failure);
+    SQLHANDLE dbc = m_handles->connection.get();
+    // An unreachable server should fail in reasonable time; drivers that ignore this are fine.
+    SQLSetConnectAttrW(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(15)), 0);
+
+    const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, wide(connectionString), SQL_NTS, nullptr, 0, nullptr,
+                                           SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(rc))
+        throwDiagnostics(SQL_HANDLE_DBC, dbc, failure);
+    m_handles->connected = true;
+
+    const auto info = [dbc](SQLUSMALLINT type) {
+        SQLWCHAR buffer[512];
+        SQLSMALLINT bytes = 0;
+        if (!SQL_SUCCEEDED(SQLGetInfoW(dbc, type, buffer, SQLSMALLINT(sizeof buffer), &bytes)))
+            return QString();
+        const qsizetype length = std::min<qsizetype>(bytes / qsizetype(sizeof(SQLWCHAR)), std::size(buffer) - 1);
+        return fromWide(buffer, length);
+    };
+    const QString driver = info(SQL_DRIVER_NAME);
+    if (!driver.isEmpty())
+        m_source = driver;
+    const QString dbms = info(SQL_DBMS_NAME);
+    m_description = QStringList{dbms, info(SQL_DBMS_VER)}.join(QLatin1Char(' ')).trimmed();
+    if (dbms.contains(QLatin1String("SQLite"), Qt::CaseInsensitive))
+        m_dialect = Dialect::Sqlite;
+}
+
+OdbcConnection::~OdbcConnection() = default;
+
+QString OdbcConnection::Description() const
+{
+    return m_description;
+}
+
+QString OdbcConnection::scrub(const QString& text) const
+{
+    QString masked = text;
+    for (const QString& password : m_passwords)
+        masked.replace(password, QStringLiteral("***"));
+    return masked;
+}
+
+void OdbcConnection::throwDiagnostics(short handleType, void* handle, const QString& context) const
+{
+    QStringList messages;
+    int number = -1;
+    std::vector<SQLWCHAR> message(1024);
+    for (SQLSMALLINT record = 1;; ++record) {
+        SQLWCHAR state[6] = {};
+        SQLINTEGER nativeError = 0;
+        SQLSMALLINT length = 0;
+        SQLRETURN rc = SQLGetDiagRecW(handleType, handle, record, state, &nativeError, message.data(),
+                                      SQLSMALLINT(message.size()), &length);
+        if (rc == SQL_SUCCESS_WITH_INFO && qsizetype(length) >= qsizetype(message.size())) {
+            message.resize(size_t(length) + 1);
+            rc = SQLGetDiagRecW(handleType, handle, record, state, &nativeError, message.data(),
+                                SQLSMALLINT(message.size()), &length);
+        }
+        if (!SQL_SUCCEEDED(rc))
+            break;
+        if (messages.isEmpty())
+            number = int(nativeError);
+        const qsizetype shown = std::clamp<qsizetype>(length, 0, qsizetype(message.size()) - 1);
+        messages << QStringLiteral("[%1] %2").arg(fromWide(state, 5), fromWide(message.data(), shown));
+    }
+    QString description = messages.isEmpty() ? QStringLiteral("The ODBC driver reported a failure without a message.")
+                                             : messages.join(QStringLiteral("; "));
+    if (!context.isEmpty())
+        description = context + QStringLiteral(": ") + description;
+    throw DbError(number, m_source, scrub(description));
+}
+
+RecordsetPtr OdbcConnection::DoExecute(const QString& sql)
+{
+    const QString statement = m_dialect == Dialect::Sqlite ? tsql::RewriteForSqlite(sql) : sql;
+
+    SQLHANDLE dbc = m_handles->connection.get();
+    Handle owner(SQL_HANDLE_STMT, dbc);
+    if (!owner)
+        throwDiagnostics(SQL_HANDLE_DBC, dbc, QStringLiteral("Cannot allocate an ODBC statement"));
+    SQLHANDLE stmt = owner.get();
+
+    SQLRETURN rc = SQLExecDirectW(stmt, wide(statement), SQL_NTS);
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
+        throwDiagnostics(SQL_HANDLE_STMT, stmt, {});
+
+    // A batch may report row counts before its first result set; skip to that one.
+    SQLSMALLINT columnCount = 0;
+    if (rc != SQL_NO_DATA) {
+        for (;;) {
+            if (!SQL_SUCCEEDED(SQLNumResultCols(stmt, &columnCount)))
+                throwDiagnostics(SQL_HANDLE_STMT, stmt, {});
+            if (columnCount > 0)
+                break;
+            rc = SQLMoreResults(stmt);
+            // unixODBC answers a statement that had no result at all with a sequence error.
+            if (rc == SQL_NO_DATA || (rc == SQL_ERROR && firstState(SQL_HANDLE_STMT, stmt) == QLatin1String("HY010")))
+                break;
+            if (!SQL_SUCCEEDED(rc))
+                throwDiagnostics(SQL_HANDLE_STMT, stmt, {});
+        }
+    }
+
+    auto recordset = std::make_shared<Recordset>();
+    if (columnCount == 0) {
+        recordset->FinishFill();
+        return recordset;
+    }
+    std::vector<FieldType> types;
+    for (SQLUSMALLINT column = 1; column <= SQLUSMALLINT(columnCount); ++column) {
+        std::vector<SQLWCHAR> name(256);
+        SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        for (;;) {
+            if (!SQL_SUCCEEDED(SQLDescribeColW(stmt, column, name.data(), SQLSMALLINT(name.size()), &nameLength,
+                                               &sqlType, &size, &digits, &nullable)))
+                throwDiagnostics(SQL_HANDLE_STMT, stmt, {});
+            if (qsizetype(nameLength) < qsizetype(name.size()))
+                break;
+            name.resize(size_t(nameLength) + 1);
+        }
+        const FieldType type = fieldTypeOf(sqlType);
+        recordset->AppendField(fromWide(name.data(), nameLength), type, definedSizeOf(sqlType, size));
+        types.push_back(type);
+    }
+
+    std::vector<SQLWCHAR> chunk(kChunkChars + 1);
+    std::u16string text;
+    // Reads one character cell in pieces; false for NULL.
+    const auto readText = [&](SQLUSMALLINT column) {
+        text.clear();
+        const SQLLEN capacity = SQLLEN(chunk.size() * sizeof(SQLWCHAR));
+        for (;;) {
+            SQLLEN indicator = 0;
+            const SQLRETURN got = SQLGetData(stmt, column, SQL_C_WCHAR, chunk.data(), capacity, &indicator);
+            if (got == SQL_NO_DATA)
+                return true; // every piece has been read
+            if (!SQL_SUCCEEDED(got))
+                throwDiagnostics(SQL_HANDLE_STMT, stmt, {});
+            if (indicator == SQL_NULL_DATA)
+                return false;
+            const bool truncated = indicator == SQL_NO_TOTAL || indicator > capacity - SQLLEN(sizeof(SQLWCHAR));
+            if (!truncated) {
+                text.append(reinterpret_cast<const char16_t*>(chunk.data()), size_t(indicator) / sizeof(SQLWCHAR));
+                return true;
+            }
+            // A full piece ends with the terminator.
+            const auto end = std::find(chunk.begin(), chunk.end() - 1, SQLWCHAR(0));
+            text.append(reinterpret_cast<const char16_t*>(chunk.data()), size_t(end - chunk.begin()));
+        }
+    };
+    const auto getData = [&](SQLUSMALLINT column, SQLSMALLINT cType, void* target, SQLLEN size) {
+        SQLLEN indicator = 0;
+        if (!SQL_SUCCEEDED(SQLGetData(stmt, column, cType, target, size, &indicator)))
+            throwDiagnostics(SQL_HANDLE_STMT, stmt, {});
+        return indicator != SQL_NULL_DATA;
+    };
+
+    while ((rc = SQLFetch(stmt)) != SQL_NO_DATA) {
+        if (!SQL_SUCCEEDED(rc))
+            throwDiagnostics(SQL_HANDLE_STMT, stmt, {});
+        for (SQLUSMALLINT column = 1; column <= SQLUSMALLINT(columnCount); ++column) {
+            switch (types[column - 1]) {
+            case FieldType::Boolean:
+            case FieldType::Integer: {
+                SQLBIGINT value = 0;
+                if (getData(column, SQL_C_SBIGINT, &value, sizeof value))
+                    recordset->PutInteger(qint64(value));
+                else
+                    recordset->PutNull();
+                break;
+            }
+            case FieldType::Double: {
+                double value = 0;
+                if (getData(column, SQL_C_DOUBLE, &value, sizeof value))
+                    recordset->PutDouble(value);
+                else
+                    recordset->PutNull();
+                break;
+            }
+            case FieldType::Date: {
+                SQL_DATE_STRUCT value{};
+                if (getData(column, SQL_C_TYPE_DATE, &value, sizeof value))
+                    recordset->PutText(isoDate(value));
+                else
+                    recordset->PutNull();
+                break;
+            }
+            case FieldType::DateTime: {
+                SQL_TIMESTAMP_STRUCT value{};
+                if (getData(column, SQL_C_TYPE_TIMESTAMP, &value, sizeof value))
+                    recordset->PutText(isoTimestamp(value));
+                else
+                    recordset->PutNull();
+                break;
+            }
+            default:
+                // Text, and anything else (binary as hex digits, times, GUIDs) as the driver spells it.
+                if (readText(column)) {
+                    const QByteArray utf8 = QStringView(text).toUtf8();
+                    recordset->PutText(utf8.constData(), utf8.size());
+                } else {
+                    recordset->PutNull();
+                }
+            }
+        }
+    }
+    recordset->FinishFill();
+    return recordset;
+}
+
+ConnectionPtr OpenOdbcConnection(const QString& connectionString)
+{
+    return std::make_shared<OdbcConnection>(connectionString);
+}
+
+} // namespace ado

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ado/connection.h"
+
+#include <memory>
+
+namespace ado {
+
+/// A connection to an ODBC data source through unixODBC's wide-character API.
+///
+/// Statements are sent in the dialect of the database the driver reports: T-SQL goes to
+/// SQL Server unchanged, an SQLite data source gets it rewritten for SQLite first. Every
+/// result is read completely into a client-side Recordset. Failures are thrown as DbError
+/// with the driver's diagnostics (SQLSTATE and message); the password of the connection
+/// string is masked in every text this class produces.
+///
+/// Owns its environment and connection handles and frees them on destruction. Used on
+/// one thread at a time.
+class OdbcConnection : public Connection {
+public:
+    /// The SQL dialect statements are given to the data source in.
+    enum class Dialect { TSql, Sqlite };
+
+    /// Connects without prompting. Throws DbError with a readable text when the driver or
+    /// data source cannot be found or the server refuses the connection.
+    explicit OdbcConnection(const QString& connectionString);
+    ~OdbcConnection() override;
+
+    /// The database product and version as the driver reports them: "SQLite 3.40.1".
+    QString Description() const override;
+
+    Dialect SqlDialect() const { return m_dialect; }
+
+protected:
+    RecordsetPtr DoExecute(const QString& sql) override;
+
+private:
+    struct Handles;
+
+    [[noreturn]] void throwDiagnostics(short handleType, void* handle, const QString& context) const;
+    /// The text with every password value of the connection string replaced by "***".
+    QString scrub(const QString& text) const;
+
+    std::unique_ptr<Handles> m_handles;
+    QStringList m_passwords; // literal password values, masked wherever a driver echoes them
+    QString m_source = QStringLiteral("ODBC");
+    QString m_description;
+    Dialect m_dialect = Dialect::TSql;
+};
+
+} // namespace ado
