@@ -188,6 +188,7 @@ struct EXCEPINFO {
     HRESULT (*pfnDeferredFillIn)(EXCEPINFO*);
     HRESULT scode;
 };
+static_assert(sizeof(DISPPARAMS) == 24 && sizeof(EXCEPINFO) == 64, "call frames must keep COM's 64-bit layout");
 
 // --- Interfaces ----------------------------------------------------------------------
 
