@@ -3,7 +3,7 @@
 // The COM-style binary interface of QivBillSelect63, for hosts that load the library
 // with dlopen and talk to it through interface pointers only.
 //
-// Linux has no COM, so this header declares the small part of it the library needs,
+// Linux has no COM, so this header declares the little of it that the library needs,
 // with COM's binary layout: interfaces are structs of pure virtual functions in COM's
 // slot order (no virtual destructor, so the vtable holds exactly the listed slots; with
 // the Itanium C++ ABI of GCC and Clang that is the layout a COM vtable has), 32-bit

@@ -9,7 +9,7 @@ namespace com {
 
 /// A connection of the database layer wrapped as a COM object, made by
 /// QivCreateConnection for hosts that pass it to clsMain's Connect. It offers no
-/// automation members of its own (its IDispatch part knows no names). Counts as a
+/// automation members of its own (its IDispatch knows no names). Counts as a
 /// live object of the library while it exists.
 class ConnectionObject final : public IQivConnection {
 public:
