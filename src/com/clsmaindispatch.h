@@ -1,0 +1,57 @@
+#pragma once
+
+#include "qivbillselect/clsmain.h"
+#include "qivbillselect/comabi.h"
+
+#include <atomic>
+
+namespace com {
+
+/// The COM object of clsMain: the dual interface _clsMain over one C++ clsMain. Made
+/// by the class factory (so each object runs Class_Initialize); deletes itself on the
+/// last Release. No C++ exception leaves any of its slots.
+class ClsMainDispatch final : public _clsMain {
+public:
+    ClsMainDispatch();
+    ClsMainDispatch(const ClsMainDispatch&) = delete;
+    ClsMainDispatch& operator=(const ClsMainDispatch&) = delete;
+
+    // IUnknown
+    HRESULT QueryInterface(REFIID riid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    // IDispatch
+    HRESULT GetTypeInfoCount(UINT* count) override;
+    HRESULT GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
+    HRESULT GetIDsOfNames(REFIID riid, OLECHAR** names, UINT count, LCID locale, DISPID* ids) override;
+    HRESULT Invoke(DISPID id, REFIID riid, LCID locale, WORD flags, DISPPARAMS* params, VARIANT* result,
+                   EXCEPINFO* exception, UINT* argumentError) override;
+
+    // _clsMain
+    HRESULT putref_Connect(IDispatch* connection) override;
+    HRESULT put_BillType(std::int32_t kind) override;
+    HRESULT get_ResultSQL(BSTR* value) override;
+    HRESULT get_InitSQL(BSTR* value) override;
+    HRESULT put_InitSQL(BSTR value) override;
+    HRESULT get_KeyColumnLen(std::int16_t* value) override;
+    HRESULT put_KeyColumnLen(std::int16_t value) override;
+    HRESULT ShowBillSelect(std::int32_t parBillType) override;
+    HRESULT get_BillID(BSTR* value) override;
+    HRESULT get_ResultTable(VARIANT* value) override;
+    HRESULT get_SortDesc(VARIANT_BOOL* value) override;
+    HRESULT put_SortDesc(VARIANT_BOOL value) override;
+
+private:
+    ~ClsMainDispatch();
+
+    HRESULT connect(IUnknown* connection);
+    HRESULT showBillSelect(std::int32_t kind, EXCEPINFO* exception);
+    HRESULT invoke(DISPID id, WORD flags, const DISPPARAMS& params, VARIANT* result, EXCEPINFO* exception,
+                   UINT* argumentError);
+
+    std::atomic<ULONG> m_references{1};
+    clsMain m_main;
+};
+
+} // namespace com
