@@ -29,7 +29,7 @@ void Connection::DoExecuteBatch(const QStringList& statements)
 
 QString MaskPassword(const QString& text)
 {
-    static const QRegularExpression password(QStringLiteral(R"(((?:^|[;:])\s*(?:PWD|Password)\s*=\s*)(\{[^}]*\}|[^;]*))"),
+    static const QRegularExpression password(QStringLiteral(R"(((?:^|[;:])\s*(?:PWD|Password)\s*=\s*)(\{(?:[^}]|\}\})*\}|[^;]*))"),
                                              QRegularExpression::CaseInsensitiveOption);
     // user:password@host in a URL of another scheme
     static const QRegularExpression userInfo(QStringLiteral(R"((://[^/@:;]*:)[^/@;]*@)"));

@@ -24,11 +24,5 @@ ConnectionPtr OpenConnection(const QString& url, OpenMode mode)
                       .arg(MaskPassword(url)));
 }
 
-// Stands in until the ODBC backend is linked in; its own definition replaces this one.
-[[gnu::weak]] ConnectionPtr OpenOdbcConnection(const QString& connectionString)
-{
-    throw DbError(-1, QStringLiteral("QivBillSelect63"),
-                  QStringLiteral("This build has no ODBC backend for \"odbc:%1\".").arg(MaskPassword(connectionString)));
-}
 
 } // namespace ado

@@ -48,12 +48,6 @@ QStringList dump(const ado::Recordset& rs)
     return lines;
 }
 
-/// Whether the SQLite dialect layer (rewriter and native backend) is in the tree yet.
-bool sqliteLayerLanded()
-{
-    return ado::tsql::RewriteForSqlite(QStringLiteral("SELECT v=1")) != QStringLiteral("SELECT v=1");
-}
-
 /// The error a call throws; fails the test when it throws none.
 template <typename Call>
 DbError errorOf(Call call)
@@ -93,8 +87,6 @@ TEST_F(OdbcConnectionTest, ReportsTheDatabaseAndItsDialect)
 
 TEST_F(OdbcConnectionTest, GivesSqliteTheRewrittenStatementAndTracesItAsIssued)
 {
-    if (!sqliteLayerLanded())
-        GTEST_SKIP() << "waits for the T-SQL rewriter";
     const QString tsql = QStringLiteral("SELECT v=ISNULL(NULL, '空')");
 
     const ado::RecordsetPtr rs = m_db->Execute(tsql);
@@ -243,8 +235,6 @@ TEST(OdbcConnectionPasswordTest, NeitherErrorsNorTheTraceShowThePassword)
 // The component's own statements, in T-SQL, must read the same through both ways to SQLite.
 TEST(OdbcAgainstNativeTest, TheSameStatementsGiveTheSameRecordsets)
 {
-    if (!sqliteLayerLanded())
-        GTEST_SKIP() << "waits for the native SQLite backend and OpenConnection";
     const QStringList statements{
         QStringLiteral("CREATE TABLE Ma_Stk_Chk (Ma_Stk_Chk_Data_No Varchar(20) COLLATE NOCASE, m_Store Varchar(10), "
                        "Qty Integer, Price Numeric(12,2), Inpu_Date DateTime, Chk_Date Date, Posted Bit, "

@@ -303,7 +303,11 @@ void OdbcConnection::throwDiagnostics(short handleType, void* handle, const QStr
 
 RecordsetPtr OdbcConnection::DoExecute(const QString& sql)
 {
-    const QString statement = m_dialect == Dialect::Sqlite ? tsql::RewriteForSqlite(sql) : sql;
+    // SQLite reports no type for an expression; the rewriting tells which result columns
+    // are casts to Bit, so those read as Boolean as on the server.
+    const tsql::SqliteStatement rewritten =
+        m_dialect == Dialect::Sqlite ? tsql::RewriteForSqliteTyped(sql) : tsql::SqliteStatement{sql, {}};
+    const QString& statement = rewritten.sql;
 
     SQLHANDLE dbc = m_handles->connection.get();
     Handle owner(SQL_HANDLE_STMT, dbc);
@@ -350,8 +354,11 @@ RecordsetPtr OdbcConnection::DoExecute(const QString& sql)
                 break;
             name.resize(size_t(nameLength) + 1);
         }
-        const FieldType type = fieldTypeOf(sqlType);
-        recordset->AppendField(fromWide(name.data(), nameLength), type, definedSizeOf(sqlType, size));
+        const QString fieldName = fromWide(name.data(), nameLength);
+        const bool castToBit =
+            rewritten.columnTypes.value(fieldName.toUpper()).compare(QLatin1String("Bit"), Qt::CaseInsensitive) == 0;
+        const FieldType type = castToBit ? FieldType::Boolean : fieldTypeOf(sqlType);
+        recordset->AppendField(fieldName, type, definedSizeOf(sqlType, size));
         types.push_back(type);
     }
 
