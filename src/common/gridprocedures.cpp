@@ -53,8 +53,11 @@ void ToggleGridSelection(flexgrid::FlexGrid& grid, int tickColumn, bool allRows,
         }
         return;
     }
-    for (int row = grid.FixedRows(); row < grid.Rows(); ++row)
-        setTick(grid, row, tickColumn, value);
+    // Every data row gets the same tick and colour: two range operations instead of a
+    // million single-cell ones.
+    const int last = grid.Rows() - 1;
+    grid.SetCellText(grid.FixedRows(), tickColumn, last, tickColumn, value ? QStringLiteral("True") : QStringLiteral("False"));
+    grid.SetCellForeColor(grid.FixedRows(), grid.FixedCols(), last, grid.Cols() - 1, value ? kTickedColor : kUntickedColor);
 }
 
 void MoveGridCursor(flexgrid::FlexGrid& grid, int rowStep, int colStep)

@@ -37,6 +37,12 @@ public:
     QString TextMatrix(int row, int col) const { return m_model->TextMatrix(row, col); }
     void SetTextMatrix(int row, int col, const QString& text) { m_model->SetTextMatrix(row, col, text); }
 
+    /// Sets every cell of a range to one text (corners in any order).
+    void SetCellText(int row1, int col1, int row2, int col2, const QString& text)
+    {
+        m_model->SetCellText(row1, col1, row2, col2, text);
+    }
+
     QString ColKey(int col) const { return m_model->ColKey(col); }
     void SetColKey(int col, const QString& key) { m_model->SetColKey(col, key); }
     /// Index of the column with that key, letter case ignored; -1 when none.

@@ -99,7 +99,7 @@ int GridModel::columnCount(const QModelIndex& parent) const
 
 QVariant GridModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
     const int row = index.row() + kFixedRows;
     const int col = index.column() + kFixedCols;
@@ -141,7 +141,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return Qt::NoItemFlags;
     // Not user-checkable and not editable: ticks change only through the grid procedures.
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
@@ -282,6 +282,33 @@ void GridModel::SetTextMatrix(int row, int col, const QString& text)
         cellChanged(row, col, col);
 }
 
+void GridModel::SetCellText(int row1, int col1, int row2, int col2, const QString& text)
+{
+    if (row1 > row2)
+        std::swap(row1, row2);
+    if (col1 > col2)
+        std::swap(col1, col2);
+    row1 = std::max(row1, 0);
+    col1 = std::max(col1, 0);
+    row2 = std::min(row2, Rows() - 1);
+    col2 = std::min(col2, Cols() - 1);
+    const bool tickText = text == QLatin1String("True") || text == QLatin1String("False");
+    for (int col = col1; col <= col2; ++col) {
+        if (col == m_tickCol && tickText && row1 >= kFixedRows && m_texts.empty()) {
+            const bool on = text == QLatin1String("True");
+            for (int row = row1; row <= row2; ++row) {
+                const int id = rowId(row - kFixedRows);
+                putBit(m_tickKnown, id, true);
+                putBit(m_tickOn, id, on);
+            }
+            markRange(row1, row2, col, col);
+            continue;
+        }
+        for (int row = row1; row <= row2; ++row)
+            SetTextMatrix(row, col, text);
+    }
+}
+
 void GridModel::cellChanged(int row, int col1, int col2)
 {
     if (!m_redraw) {
@@ -293,6 +320,18 @@ void GridModel::cellChanged(int row, int col1, int col2)
     if (col2 < col1)
         return;
     emit dataChanged(index(row - kFixedRows, col1 - kFixedCols), index(row - kFixedRows, col2 - kFixedCols));
+}
+
+void GridModel::markRange(int row1, int row2, int col1, int col2)
+{
+    if (row1 > row2)
+        return;
+    if (!m_redraw) {
+        m_dirtyFirst = m_dirtyFirst < 0 ? row1 : std::min(m_dirtyFirst, row1);
+        m_dirtyLast = std::max(m_dirtyLast, row2);
+        return;
+    }
+    emit dataChanged(index(row1 - kFixedRows, col1 - kFixedCols), index(row2 - kFixedRows, col2 - kFixedCols));
 }
 
 void GridModel::SetRedraw(bool on)
@@ -440,8 +479,8 @@ void GridModel::SetCellForeColor(int row1, int col1, int row2, int col2, quint32
                     cells.emplace_back(col, color);
             }
         }
-        cellChanged(row, col1, col2);
     }
+    markRange(row1, row2, col1, col2);
 }
 
 // --- adding and removing rows ------------------------------------------------------------

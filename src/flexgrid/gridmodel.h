@@ -59,6 +59,10 @@ public:
     /// Sets one cell. On the tick column "True"/"False" (any Boolean text) set the tick.
     void SetTextMatrix(int row, int col, const QString& text);
 
+    /// Sets every cell of a range to one text (corners in any order); on the tick column
+    /// "True"/"False" go straight into the tick bits, so ticking a million rows is cheap.
+    void SetCellText(int row1, int col1, int row2, int col2, const QString& text);
+
     QString ColKey(int col) const;
     void SetColKey(int col, const QString& key);
     /// Index of the column with that key, letter case ignored; -1 when none.
@@ -113,6 +117,7 @@ private:
     void ensureRowState(int id);
     bool validCell(int row, int col) const;
     void cellChanged(int row, int col1, int col2);
+    void markRange(int row1, int row2, int col1, int col2);
     QString storedText(int id, int col) const;
     void resetState();
     void updateTickColumn();

@@ -1,0 +1,241 @@
+#include "flexgrid/flexgrid.h"
+#include "forms/twips.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using flexgrid::FlexGrid;
+
+// IsSelected, Code, Name: the shape of every selection list.
+ado::RecordsetPtr makeRecordset(int rows)
+{
+    auto rs = std::make_shared<ado::Recordset>();
+    rs->AppendField(QStringLiteral("IsSelected"), ado::FieldType::Boolean);
+    rs->AppendField(QStringLiteral("Code"), ado::FieldType::Text, 10);
+    rs->AppendField(QStringLiteral("Name"), ado::FieldType::Text, 20);
+    rs->Open();
+    for (int i = 1; i <= rows; ++i)
+        rs->AddNew({false, QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Name %1").arg(i)});
+    return rs;
+}
+
+QString rowTexts(const FlexGrid& grid, int row)
+{
+    QStringList cells;
+    for (int c = 1; c < grid.Cols(); ++c)
+        cells << grid.TextMatrix(row, c);
+    return cells.join(QLatin1Char('|'));
+}
+
+class FlexGridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_tester = std::make_unique<QAbstractItemModelTester>(m_grid.Model(),
+                                                              QAbstractItemModelTester::FailureReportingMode::Fatal);
+        m_grid.setObjectName(QStringLiteral("VSG"));
+        m_grid.resize(400, 200);
+        m_grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_grid));
+    }
+
+    QPoint cellCenter(int row, int col)
+    {
+        return m_grid.visualRect(m_grid.Model()->index(row - 1, col - 1)).center();
+    }
+
+    FlexGrid m_grid;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+};
+
+TEST_F(FlexGridTest, BindingMakesOneColumnPerFieldAndReadsTheRecordset)
+{
+    auto rs = makeRecordset(3);
+    m_grid.SetDataSource(rs);
+    EXPECT_EQ(m_grid.DataSource(), rs);
+    EXPECT_EQ(m_grid.Rows(), 4);
+    EXPECT_EQ(m_grid.Cols(), 4);
+    EXPECT_EQ(m_grid.ColKey(2), QStringLiteral("Code"));
+    EXPECT_EQ(m_grid.TextMatrix(0, 3), QStringLiteral("Name"));
+    EXPECT_EQ(m_grid.ColIndex(QStringLiteral("isselected")), 1);
+    EXPECT_EQ(m_grid.ColIndex(QStringLiteral("Missing")), -1);
+    EXPECT_EQ(rowTexts(m_grid, 2), QStringLiteral("False|C002|Name 2"));
+    // Binding puts the cursor on the first data cell and highlights that row.
+    EXPECT_EQ(m_grid.Row(), 1);
+    EXPECT_EQ(m_grid.Col(), 1);
+    EXPECT_TRUE(m_grid.IsSelected(1));
+
+    m_grid.Clear();
+    EXPECT_EQ(m_grid.DataSource(), nullptr);
+    EXPECT_EQ(m_grid.Rows(), 2);
+    EXPECT_EQ(m_grid.Cols(), 2);
+    EXPECT_EQ(m_grid.TextMatrix(1, 1), QString());
+}
+
+TEST_F(FlexGridTest, BindingCopiesNoCells)
+{
+    m_grid.SetDataSource(makeRecordset(100000));
+    EXPECT_EQ(m_grid.Rows(), 100001);
+    EXPECT_LT(m_grid.Model()->MemoryBytes(), 1024);
+    m_grid.SetTextMatrix(50000, 1, QStringLiteral("True"));
+    // One tick costs bits, not a copy of the rows.
+    EXPECT_LT(m_grid.Model()->MemoryBytes(), 100000 / 8 * 2 + 1024);
+}
+
+TEST_F(FlexGridTest, TickColumnShowsABoxTheViewNeverToggles)
+{
+    m_grid.SetDataSource(makeRecordset(3));
+    const QModelIndex tick = m_grid.Model()->index(1, 0);
+    EXPECT_EQ(tick.data(Qt::CheckStateRole), QVariant(Qt::Unchecked));
+    EXPECT_FALSE(tick.flags() & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(tick.flags() & Qt::ItemIsEditable);
+
+    QTest::mouseClick(m_grid.viewport(), Qt::LeftButton, {}, cellCenter(2, 1));
+    QTest::mouseDClick(m_grid.viewport(), Qt::LeftButton, {}, cellCenter(2, 1));
+    QTest::keyClick(&m_grid, Qt::Key_Space);
+    EXPECT_EQ(m_grid.TextMatrix(2, 1), QStringLiteral("False"));
+
+    m_grid.SetTextMatrix(2, 1, QStringLiteral("True"));
+    EXPECT_EQ(tick.data(Qt::CheckStateRole), QVariant(Qt::Checked));
+    EXPECT_EQ(m_grid.TextMatrix(2, 1), QStringLiteral("True"));
+    EXPECT_EQ(m_grid.TextMatrix(3, 1), QStringLiteral("False"));
+}
+
+TEST_F(FlexGridTest, ForeColourOverARangeUsesRedInTheLowByte)
+{
+    m_grid.SetDataSource(makeRecordset(3));
+    m_grid.SetCellForeColor(2, 1, 2, 3, 255);  // the whole data row
+    m_grid.SetCellForeColor(3, 2, 3, 2, 0xFF0000); // one cell, blue
+    auto colour = [&](int row, int col) {
+        return m_grid.Model()->index(row - 1, col - 1).data(Qt::ForegroundRole).value<QBrush>().color();
+    };
+    EXPECT_EQ(colour(2, 1), QColor(255, 0, 0));
+    EXPECT_EQ(colour(2, 3), QColor(255, 0, 0));
+    EXPECT_EQ(colour(3, 2), QColor(0, 0, 255));
+    EXPECT_FALSE(m_grid.Model()->index(2, 0).data(Qt::ForegroundRole).isValid());
+    m_grid.SetCellForeColor(2, 1, 2, 3, 0);
+    EXPECT_EQ(colour(2, 2), QColor(0, 0, 0));
+    EXPECT_EQ(m_grid.CellForeColor(2, 2), 0);
+}
+
+TEST_F(FlexGridTest, RemovedRowsTakeTheirTicksAndColoursAlong)
+{
+    m_grid.SetDataSource(makeRecordset(4));
+    m_grid.SetTextMatrix(3, 1, QStringLiteral("True"));
+    m_grid.SetCellForeColor(3, 1, 3, 3, 255);
+    m_grid.SetTextMatrix(4, 3, QStringLiteral("edited"));
+    m_grid.RemoveItem(2);
+    EXPECT_EQ(m_grid.Rows(), 4);
+    EXPECT_EQ(rowTexts(m_grid, 2), QStringLiteral("True|C003|Name 3"));
+    EXPECT_EQ(m_grid.CellForeColor(2, 2), 255);
+    EXPECT_EQ(rowTexts(m_grid, 3), QStringLiteral("False|C004|edited"));
+
+    m_grid.AddItem(QStringLiteral("\tFalse\tX01\tadded"));
+    EXPECT_EQ(rowTexts(m_grid, 4), QStringLiteral("False|X01|added"));
+    EXPECT_EQ(m_grid.CellForeColor(4, 2), -1);
+    m_grid.SetRows(3);
+    EXPECT_EQ(m_grid.Rows(), 3);
+}
+
+TEST_F(FlexGridTest, HiddenRowsLiveInTheModelAndTheKeyboardSkipsThem)
+{
+    m_grid.SetDataSource(makeRecordset(4));
+    m_grid.SetRowHidden(2, true);
+    m_grid.SetColHidden(3, true);
+    EXPECT_TRUE(m_grid.isRowHidden(1));
+    EXPECT_TRUE(m_grid.isColumnHidden(2));
+    m_grid.setFocus();
+    QTest::keyClick(&m_grid, Qt::Key_Down);
+    EXPECT_EQ(m_grid.Row(), 3);
+    EXPECT_TRUE(m_grid.IsSelected(3));
+    EXPECT_FALSE(m_grid.IsSelected(1));
+    m_grid.RemoveItem(1);
+    EXPECT_TRUE(m_grid.RowHidden(1)); // the hidden row moved up with its flag
+    EXPECT_TRUE(m_grid.isRowHidden(0));
+    EXPECT_FALSE(m_grid.RowHidden(2));
+}
+
+TEST_F(FlexGridTest, MouseShiftAndCtrlHighlightWholeRows)
+{
+    m_grid.SetDataSource(makeRecordset(5));
+    QTest::mouseClick(m_grid.viewport(), Qt::LeftButton, {}, cellCenter(2, 2));
+    QTest::mouseClick(m_grid.viewport(), Qt::LeftButton, Qt::ShiftModifier, cellCenter(4, 3));
+    QTest::mouseClick(m_grid.viewport(), Qt::LeftButton, Qt::ControlModifier, cellCenter(3, 2));
+    EXPECT_EQ(m_grid.SelectedRowList(), (std::vector<int>{2, 4}));
+    EXPECT_EQ(m_grid.SelectedRows(), 2);
+    EXPECT_EQ(m_grid.Row(), 3);
+
+    m_grid.Select(5, 2, 3, 3);
+    EXPECT_EQ(m_grid.SelectedRowList(), (std::vector<int>{3, 4, 5}));
+    EXPECT_EQ(m_grid.Row(), 5);
+    EXPECT_EQ(m_grid.Col(), 2);
+}
+
+TEST_F(FlexGridTest, SignalsForTheOwningControl)
+{
+    m_grid.SetDataSource(makeRecordset(3));
+    QSignalSpy doubleClicks(&m_grid, &FlexGrid::doubleClickedRow);
+    QSignalSpy releases(&m_grid, &FlexGrid::mouseReleased);
+    QSignalSpy moves(&m_grid, &FlexGrid::currentCellChanged);
+    QTest::mouseDClick(m_grid.viewport(), Qt::LeftButton, {}, cellCenter(3, 2));
+    ASSERT_EQ(doubleClicks.size(), 1);
+    EXPECT_EQ(doubleClicks[0][0].toInt(), 3);
+    releases.clear();
+    QTest::mouseClick(m_grid.viewport(), Qt::LeftButton, {}, cellCenter(3, 2));
+    EXPECT_EQ(releases.size(), 1);
+    ASSERT_FALSE(moves.isEmpty());
+    EXPECT_EQ(moves.last()[0].toInt(), 3);
+
+    // A handler that swallows a key keeps it from the grid.
+    QObject::connect(&m_grid, &FlexGrid::keyPressed, &m_grid,
+            [](int key, Qt::KeyboardModifiers, bool& handled) { handled = key == Qt::Key_Up; },
+            Qt::DirectConnection);
+    QTest::keyClick(&m_grid, Qt::Key_Up);
+    EXPECT_EQ(m_grid.Row(), 3);
+    QTest::keyClick(&m_grid, Qt::Key_Down);
+    EXPECT_EQ(m_grid.Row(), 3); // last row
+    m_grid.SetRow(1);
+    QTest::keyClick(&m_grid, Qt::Key_Down);
+    EXPECT_EQ(m_grid.Row(), 2);
+}
+
+TEST_F(FlexGridTest, CopiesHighlightedRowsIntoAnotherGridAtItsCursor)
+{
+    m_grid.SetDataSource(makeRecordset(4));
+    FlexGrid target;
+    QAbstractItemModelTester tester(target.Model());
+    target.SetCols(4);
+    target.SetRows(4);
+    target.SetRow(2);
+    target.SetCol(1);
+    m_grid.Select(2, 1, 3, 3);
+    m_grid.CopySelectedRowsTo(target);
+    EXPECT_EQ(rowTexts(target, 1), QStringLiteral("||"));
+    EXPECT_EQ(rowTexts(target, 2), QStringLiteral("False|C002|Name 2"));
+    EXPECT_EQ(rowTexts(target, 3), QStringLiteral("False|C003|Name 3"));
+}
+
+TEST_F(FlexGridTest, GeometryInTwipsAndScrolling)
+{
+    m_grid.SetDataSource(makeRecordset(200));
+    m_grid.SetColWidth(1, 500);
+    EXPECT_NEAR(m_grid.ColWidth(1), 500, 15);
+    EXPECT_NEAR(m_grid.GridHeight(), forms::PixelsToTwipsY(200), 1);
+    EXPECT_EQ(m_grid.TopRow(), 1);
+    EXPECT_TRUE(m_grid.RowIsVisible(1));
+    EXPECT_FALSE(m_grid.RowIsVisible(150));
+    m_grid.SetTopRow(100);
+    EXPECT_EQ(m_grid.TopRow(), 100);
+    EXPECT_TRUE(m_grid.RowIsVisible(100));
+    m_grid.SetRow(100);
+    // The current cell stands at the top of the data area, right under the header row.
+    EXPECT_EQ(m_grid.CellTop(), forms::PixelsToTwipsY(m_grid.viewport()->y()));
+    EXPECT_NEAR(m_grid.CellHeight(), 250, 15);
+}
+
+} // namespace
