@@ -49,11 +49,13 @@ public:
         setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
 
-    // Places the label at its design place; the caption then sizes it.
+    // Places the label at its design place; the caption then sizes it around the same
+    // anchor edge and vertical centre.
     void place(int left, int top, int width, int height)
     {
         forms::PlaceInTwips(this, left, top, width, height);
         m_anchor = m_rightAligned ? geometry().right() : geometry().left();
+        m_middle = geometry().center().y();
         fit();
     }
 
@@ -66,13 +68,14 @@ public:
 private:
     void fit()
     {
-        const int width = qMax(sizeHint().width(), 1);
-        const int left = m_rightAligned ? m_anchor - width + 1 : m_anchor;
-        setGeometry(left, y(), width, qMax(height(), sizeHint().height()));
+        const QSize size = sizeHint();
+        const int left = m_rightAligned ? m_anchor - size.width() + 1 : m_anchor;
+        setGeometry(left, m_middle - size.height() / 2, size.width(), size.height());
     }
 
     bool m_rightAligned;
     int m_anchor = 0;
+    int m_middle = 0;
 };
 
 PanelLabel* panelLabel(QWidget* parent) { return static_cast<PanelLabel*>(parent); }

@@ -87,6 +87,13 @@ bool showIfOwn(gBillType kind, std::initializer_list<gBillType> own)
 
 } // namespace
 
+DialogForm::DialogForm(QWidget* parent) : QDialog(parent)
+{
+    QFont dialogFont = font();
+    dialogFont.setPointSize(9);
+    setFont(dialogFont);
+}
+
 const DispatchEntry* FindDispatchEntry(int kind)
 {
     for (const DispatchEntry& entry : kDispatchTable)

@@ -14,7 +14,8 @@ namespace entry {
 /// control and starts the first search. A failure there is thrown to the host.
 class DialogForm : public QDialog {
 public:
-    using QDialog::QDialog;
+    /// Forms are laid out in twips for the suite's 9-point dialog font.
+    explicit DialogForm(QWidget* parent = nullptr);
     virtual void Form_Load() = 0;
 };
 

@@ -132,7 +132,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     if (orientation == Qt::Horizontal) {
         if (section >= m_cols)
             return {};
-        return m_headers[size_t(section)];
+        return m_headers[size_t(section + kFixedCols)];
     }
     if (section >= dataRowCount())
         return {};

@@ -3,30 +3,48 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QStyle>
 
 namespace forms {
 
+namespace {
+
+// A date field with room on its left for the check box that sits inside its frame, as
+// on a picker whose check box says whether it holds a date.
+class CheckedDateField : public QDateEdit {
+public:
+    explicit CheckedDateField(QWidget* parent) : QDateEdit(parent) {}
+    void reserveLeft(int pixels) { lineEdit()->setTextMargins(pixels, 0, 0, 0); }
+};
+
+} // namespace
+
 NullableDateEdit::NullableDateEdit(QWidget* parent)
-    : QWidget(parent), m_check(new QCheckBox(this)), m_date(new QDateEdit(this))
+    : QWidget(parent), m_date(new CheckedDateField(this))
 {
+    m_check = new QCheckBox(m_date);
     m_check->setObjectName(QStringLiteral("check"));
+    m_check->setCursor(Qt::ArrowCursor);
     m_date->setObjectName(QStringLiteral("date"));
     m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    m_date->setCalendarPopup(true);
-    m_date->setEnabled(false);
+    // No spin or drop-down buttons: in the design width the whole date stays readable.
+    // The keyboard (digits, Up and Down) and the mouse wheel change it.
+    m_date->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    static_cast<CheckedDateField*>(m_date)->reserveLeft(
+        m_check->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_check) + 4);
     setFocusProxy(m_date);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    layout->addWidget(m_check);
-    layout->addWidget(m_date, 1);
+    layout->addWidget(m_date);
 
     connect(m_check, &QCheckBox::toggled, this, [this](bool checked) { update(checked, m_date->date()); });
     connect(m_date, &QDateEdit::dateChanged, this, [this](const QDate& date) {
         if (m_check->isChecked())
             update(true, date);
     });
+    update(false, m_date->date());
 }
 
 QDate NullableDateEdit::Value() const { return m_value; }
@@ -42,9 +60,23 @@ void NullableDateEdit::SetValue(const QDate& date)
     update(date.isValid(), m_date->date());
 }
 
+void NullableDateEdit::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    update(m_check->isChecked(), m_date->date());
+}
+
 void NullableDateEdit::update(bool checked, const QDate& date)
 {
-    m_date->setEnabled(checked);
+    // Without a date the field keeps showing the last one, greyed and not editable.
+    m_date->setReadOnly(!checked);
+    QPalette palette = m_date->palette();
+    palette.setColor(QPalette::Text, checked ? QPalette().color(QPalette::Text)
+                                             : QPalette().color(QPalette::Disabled, QPalette::Text));
+    m_date->setPalette(palette);
+    const int left = m_date->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 1;
+    m_check->move(left, (m_date->height() - m_check->sizeHint().height()) / 2);
+
     const QDate value = checked ? date : QDate();
     if (value == m_value)
         return;

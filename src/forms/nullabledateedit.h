@@ -8,10 +8,10 @@ class QDateEdit;
 
 namespace forms {
 
-/// A date picker that holds a date or no date: a check box beside a date field. A
-/// cleared box means "no date"; the field then stays visible but disabled, showing the
-/// last date it held. Every change of the value, by the user or by code, emits
-/// valueChanged. The children are named "check" and "date".
+/// A date picker that holds a date or no date: a date field with a check box inside its
+/// frame. A cleared box means "no date"; the field then stays visible but greyed and
+/// read-only, showing the last date it held. Every change of the value, by the user or by
+/// code, emits valueChanged. The children are named "check" and "date".
 class NullableDateEdit : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +28,9 @@ public:
 
 signals:
     void valueChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void update(bool checked, const QDate& date);
