@@ -1,5 +1,6 @@
 #include "scriptdriver.h"
 
+#include "flexgrid/flexgrid.h"
 #include "forms/nullabledateedit.h"
 
 #include <QAbstractButton>
@@ -235,7 +236,81 @@ void ScriptDriver::runOne(QDialog& dialog, const ScriptAction& action)
     }
 }
 
-void ScriptDriver::runGridAction(QDialog&, const ScriptAction& action)
+namespace {
+
+// The centre of a grid cell in the viewport, scrolled into view first.
+QPoint cellCentre(flexgrid::FlexGrid& grid, int row, int col)
 {
-    throw std::runtime_error(QStringLiteral("\"%1\" is not available yet").arg(action.verb).toStdString());
+    const QModelIndex index = grid.model()->index(row - grid.FixedRows(), col - grid.FixedCols());
+    grid.scrollTo(index);
+    return grid.visualRect(index).center();
+}
+
+// The first shown data column, where a click lands on text rather than on a tick box.
+int firstShownColumn(const flexgrid::FlexGrid& grid)
+{
+    const int tick = grid.ColIndex(QStringLiteral("IsSelected"));
+    for (int col = grid.FixedCols(); col < grid.Cols(); ++col)
+        if (!grid.ColHidden(col) && col != tick)
+            return col;
+    return grid.FixedCols();
+}
+
+std::pair<int, int> rowRange(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('-'));
+    bool ok1 = false;
+    bool ok2 = true;
+    const int first = parts[0].toInt(&ok1);
+    const int last = parts.size() > 1 ? parts[1].toInt(&ok2) : first;
+    if (parts.size() > 2 || !ok1 || !ok2 || first < 1 || last < first)
+        throw std::runtime_error(QStringLiteral("\"%1\" is no row or row range (1 = first data row)").arg(text).toStdString());
+    return {first, last};
+}
+
+void checkRow(const flexgrid::FlexGrid& grid, int row)
+{
+    if (row >= grid.Rows())
+        throw std::runtime_error(
+            QStringLiteral("the grid has no row %1 (it has %2 data rows)").arg(row).arg(grid.Rows() - grid.FixedRows()).toStdString());
+}
+
+} // namespace
+
+void ScriptDriver::runGridAction(QDialog& dialog, const ScriptAction& action)
+{
+    auto* grid = control<flexgrid::FlexGrid>(dialog, action.args[0]);
+    const QString& verb = action.verb;
+    if (verb == QLatin1String("select")) {
+        // As the keyboard does: to the first row with Down, then Shift+Down to the last.
+        const auto [first, last] = rowRange(action.args[1]);
+        checkRow(*grid, last);
+        grid->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+        for (int steps = 0; grid->Row() < first && steps < grid->Rows(); ++steps)
+            QTest::keyClick(grid, Qt::Key_Down);
+        for (int steps = 0; grid->Row() < last && steps < grid->Rows(); ++steps)
+            QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+    } else if (verb == QLatin1String("release")) {
+        const int row = grid->Row() >= grid->FixedRows() ? grid->Row() : grid->FixedRows();
+        const QPoint at = grid->Rows() > grid->FixedRows() ? cellCentre(*grid, row, firstShownColumn(*grid))
+                                                           : grid->viewport()->rect().center();
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    } else if (verb == QLatin1String("dblclick")) {
+        const auto [row, unused] = rowRange(action.args[1]);
+        Q_UNUSED(unused);
+        checkRow(*grid, row);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(*grid, row, firstShownColumn(*grid)));
+    } else if (verb == QLatin1String("print")) {
+        for (int row = 0; row < grid->Rows(); ++row) {
+            if (row >= grid->FixedRows() && grid->RowHidden(row))
+                continue;
+            QStringList cells;
+            for (int col = grid->FixedCols(); col < grid->Cols(); ++col)
+                if (!grid->ColHidden(col))
+                    cells << grid->TextMatrix(row, col);
+            m_out << cells.join(QLatin1Char('\t')) << '\n';
+        }
+        m_out.flush();
+    }
 }
