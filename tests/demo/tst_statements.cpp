@@ -1,0 +1,295 @@
+// Every search statement of the bill kinds, the pickers' searches and every lookup fill run
+// on a generated demo database through the component's SQLite backend and return rows.
+
+#include "demodatabase.h"
+
+#include "ado/connection.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace {
+
+struct Head {
+    int kind;
+    const char* keyColumn;
+    QString head;
+    const char* grouping = "";
+};
+
+// The statement heads, fragment by fragment as the bill search control joins them.
+const std::vector<Head>& Heads()
+{
+    static const std::vector<Head> heads = {
+        {0, "m_Back_No",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.m_Back_No,A.HandNo,A.CreateDate,A.Store_ID,B.Name "
+             + " ,A.WorkShop,A.Prod_No,C.Goods_No,D.Goods_Name,A.CreateUser " + " ,A.Posted,A.PostedDate,A.Remark FROM "
+             + "m_Back" + " A " + " LEFT JOIN m_Store B ON A.Store_ID=B.Store_ID "
+             + " LEFT JOIN (SELECT Prod_No,Goods_No=MAX(Goods_No) FROM ProdAdd  " + " GROUP BY Prod_No) C ON A.Prod_No=C.Prod_No "
+             + " LEFT JOIN Goods D ON C.Goods_No=D.Goods_No "},
+        {1, "m_Usher_No",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.m_Usher_No,A.HandNo,A.UsherDate,A.Store_ID,B.Name "
+             + " ,A.WorkShop,A.Prod_No,C.Goods_No,D.Goods_Name,A.CreateUser " + " ,A.Posted,A.PostedDate,A.Remark "
+             + " FROM " + "m_Usher" + " A " + " LEFT JOIN m_Store B ON A.Store_ID=B.Store_ID "
+             + " LEFT JOIN (SELECT Prod_No,Goods_No=MAX(Goods_No) FROM ProdAdd " + " GROUP BY Prod_No) C ON A.Prod_No=C.Prod_No "
+             + " LEFT JOIN Goods D ON C.Goods_No=D.Goods_No "},
+        {3, "PoAccept_No",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.PoAccept_No,A.Self_No,A.Add_Date,A.Po_No,B.Supplier_ID,C.ShortName "
+             + " ,A.Store_ID,D.Name,A.Add_User,A.Posted,A.PostedDate,A.Remark " + " FROM " + "PoAccept" + " A "
+             + " LEFT JOIN PO B ON A.Po_No=B.Po_No " + " LEFT JOIN m_Supplier C ON B.Supplier_ID=C.Supplier_ID "
+             + " LEFT JOIN m_Store D ON A.Store_ID=D.Store_ID "},
+        {4, "PoBack_No",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.PoBack_No,A.Self_No,A.Add_Date,A.Po_No,B.Supplier_ID,C.ShortName "
+             + " ,A.Store_ID,D.Name,A.Add_User,A.Posted,A.PostedDate,A.Remark " + " FROM " + "PoBack" + " A "
+             + " LEFT JOIN PO B ON A.Po_No=B.Po_No " + " LEFT JOIN m_Supplier C ON B.Supplier_ID=C.Supplier_ID "
+             + " LEFT JOIN m_Store D ON A.Store_ID=D.Store_ID "},
+        {5, "Ma_Stk_Chk_Data_No",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Ma_Stk_Chk_Data_No,A.HandNo,A.Chk_Date,A.Chk_No "
+             + " ,A.Store_ID,B.Name,A.Chk_User,A.Posted,A.PostedDate " + " FROM " + "Ma_Stk_Chk" + " A "
+             + " LEFT JOIN m_Store B ON A.Store_ID=B.Store_ID "},
+        {6, "Ma_Stock_Set_No",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Ma_Stock_Set_No,A.HandNo,A.Add_Date "
+             + " ,A.Store_ID,B.Name,A.Add_User,A.Posted,A.PostedDate,A.Remark " + " FROM " + "Ma_Stock_Set" + " A "
+             + " LEFT JOIN m_Store B ON A.Store_ID=B.Store_ID "},
+        {7, "Ma_Swap_Out_No",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Ma_Swap_Out_No,A.HandNo,A.Add_Date "
+             + " ,A.Out_Store_ID,Out_Name=B.Name,A.In_Store_ID,In_Name=C.Name,A.Add_User "
+             + " ,A.Posted,A.PostedDate,A.Remark " + " FROM " + "Ma_Swap_Out" + " A "
+             + " LEFT JOIN m_Store B ON A.Out_Store_ID=B.Store_ID " + " LEFT JOIN m_Store C ON A.In_Store_ID=C.Store_ID "},
+        {8, "Ma_Swap_In_No",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Ma_Swap_In_No,A.HandNo,A.Add_Date "
+             + " ,A.Out_Store_ID,Out_Name=B.Name,A.In_Store_ID,In_Name=C.Name,A.Ma_Swap_Out_No "
+             + " ,A.Add_User,A.Posted,A.PostedDate,A.Remark " + " FROM " + "Ma_Swap_In" + " A "
+             + " LEFT JOIN m_Store B ON A.Out_Store_ID=B.Store_ID " + " LEFT JOIN m_Store C ON A.In_Store_ID=C.Store_ID "},
+        {2, "PO_No",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.PO_No,A.Self_No,A.CreateDate,A.Po_Type,A.Supplier_ID,B.ShortName "
+             + " ,A.CreateUser,A.Posted,A.PostedDate,A.Finished,A.Remark " + " FROM " + "PO" + " A "
+             + " LEFT JOIN m_Supplier B ON A.Supplier_ID=B.Supplier_ID "},
+        {10, "Bom_ID",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Bom_ID,A.BomNo,A.Goods_No,B.Goods_Name,A.CreateDate,A.Property "
+             + " ,A.Client,A.DeliDate,A.AddUser " + " FROM " + "Bom" + " A " + " LEFT JOIN Goods B ON A.Goods_No=B.Goods_No "},
+        {11, "Jo_Bom_ID",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + ",A.Jo_Bom_ID,A.Prod_No,A.JO,A.BomNo,A.Goods_No,A.Goods_Name "
+             + " ,A.CreateDate,A.Client,A.AddUser " + " FROM ( " + " SELECT A.*,P.JO,P.Client,P.Factory,B.BomNo,G.* "
+             + " FROM " + "JO_Bom" + " A "
+             + " LEFT JOIN (SELECT Prod_No,Goods_No=MAX(Goods_No) FROM ProdAdd GROUP BY Prod_No) TP ON A.Prod_No=TP.Prod_No "
+             + " LEFT JOIN Goods G ON TP.Goods_No=G.Goods_No " + " LEFT JOIN Bom B ON A.Bom_ID=B.Bom_ID "
+             + " LEFT  JOIN Prod P ON A.Prod_No=P.Prod_No " + ") A "},
+        {9, "Prod_No",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + ",A.Prod_No,A.Jo,A.Goods_No,A.Goods_Name "
+             + " ,A.Factory,A.Client,A.Order_No,A.Purchase_ID,A.Other_No " + " ,A.Add_Date,A.Increase,A.Posted,A.PostedDate,A.PostUser "
+             + " ,A.Finished,A.Remark " + " FROM (SELECT A.*,G.* " + " FROM " + "Prod" + " A "
+             + " LEFT JOIN (SELECT Prod_No,Goods_No=MAX(Goods_No) " + " FROM ProdAdd GROUP BY Prod_No) TP ON A.Prod_No=TP.Prod_No "
+             + " LEFT JOIN Goods G ON TP.Goods_No=G.Goods_No " + " ) A "},
+        {12, "PlanNo",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + ",A.PlanNo,A.Self_No,A.Purchase_ID,A.AddUser,A.Posted "
+             + " ,A.PostedDate,A.PostedUser,A.Remark " + " FROM " + "PlanSet" + " A "},
+        {23, "OrderID",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.OrderID,A.Manual_ID,A.Customer_ID,B.Abbrev,A.Order_Date "
+             + " ,A.DeliType,A.Operator,A.Posted,A.PostedUser,A.PostedDate,A.Remark " + " FROM " + "QivOrderForm" + " A "
+             + " LEFT JOIN Customer B ON A.Customer_ID=B.Customer_ID "},
+        {24, "Command_ID",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Command_ID,A.Manual_ID,A.Machining_ID,B.Abbrev,A.Command_Date "
+             + " ,A.Finished_Date,A.Operator,A.Prod_No,Procedue_No " + " ,A.Posted,A.PostedUser,A.PostedDate,A.Remark "
+             + " FROM " + "ProcedueCommand" + " A " + " LEFT JOIN DictMachining B ON A.Machining_ID=B.Machining_ID "},
+        {25, "SendOut_ID",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.SendOut_ID,A.Manual_ID,A.Machining_ID,B.Abbrev,A.SendOut_Date "
+             + " ,A.Operator,A.Prod_No,Procedue_No,A.Command_ID " + " ,A.Posted,A.PostedUser,A.PostedDate,A.Remark "
+             + " FROM " + "ProcedueSendOut" + " A " + " LEFT JOIN DictMachining B ON A.Machining_ID=B.Machining_ID "},
+        {26, "CallBack_ID",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.CallBack_ID,A.Manual_ID,A.Machining_ID,B.Abbrev,A.CallBack_Date "
+             + " ,A.Operator,A.Prod_No,Procedue_No,A.Command_ID " + " ,A.Posted,A.PostedUser,A.PostedDate,A.Remark "
+             + " FROM " + "ProcedueCallBack" + " A " + " LEFT JOIN DictMachining B ON A.Machining_ID=B.Machining_ID "},
+        {28, "Store_ID",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Store_ID,A.Abbrev,A.Store_Name,A.Address "
+             + " ,A.KeyMan,A.Tel1,A.Tel2,A.Fax,A.Remark " + " FROM " + "TurnOffStore" + " A "},
+        {29, "Box_ID",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Box_ID,A.Manual_ID,A.Customer_ID,B.Abbrev,A.Box_Date,A.Operator "
+             + " ,A.Posted,A.PostedUser,A.PostedDate,A.Remark " + " FROM " + "TurnOffBox" + " A "
+             + " LEFT JOIN Customer B ON A.Customer_ID=B.Customer_ID "},
+        {30, "Delivery_ID",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Delivery_ID,A.Manual_ID,A.Customer_ID,B.Abbrev,A.Delivery_Date,A.Operator "
+             + " ,A.Posted,A.PostedUser,A.PostedDate,A.Remark " + " FROM " + "TurnOffDelivery" + " A "
+             + " LEFT JOIN Customer B ON A.Customer_ID=B.Customer_ID "},
+        {31, "Receipt_ID",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Receipt_ID,A.Manual_ID,A.Store_ID,B.Abbrev,A.Receipt_Date,A.Operator "
+             + " ,A.Posted,A.PostedUser,A.PostedDate,A.Remark " + " FROM " + "TurnOffReceipt" + " A "
+             + " LEFT JOIN TurnOffStore B ON A.Store_ID=B.Store_ID "},
+        {33, "MachiningComposingID",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.MachiningComposingID,A.AddDate,A.AddUser,A.Posted "
+             + " ,A.PostDate,A.PostUser,A.Remark " + " FROM " + "MachiningComposing" + " A "},
+        {34, "MachiningDictateID",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.MachiningDictateID,A.Manual_ID,A.MachiningTypeID,A.Supplier_ID,MS.ShortName "
+             + " ,A.AddDate,A.AddUser,A.Posted,A.PostDate,A.PostUser,A.Remark " + " FROM " + "MachiningDictate" + " A "
+             + " LEFT JOIN m_Supplier MS ON A.Supplier_ID=MS.Supplier_ID "},
+        {35, "MachiningSendID",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.MachiningSendID,A.Manual_ID,A.Supplier_ID,MS.ShortName "
+             + " ,A.Store_ID,M.[Name],A.MachiningSendDate,A.MachiningDictateID,A.AddUser "
+             + " ,A.Posted,A.PostDate,A.PostUser,A.Remark " + " FROM " + "MachiningSend" + " A "
+             + " LEFT JOIN m_Supplier MS ON A.Supplier_ID=MS.Supplier_ID " + " LEFT JOIN m_Store M ON A.Store_ID=M.Store_ID "},
+        {36, "MachiningBackID",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.MachiningBackID,A.Manual_ID,A.Supplier_ID,MS.ShortName "
+             + " ,A.Store_ID,M.[Name],A.MachiningBackDate,A.MachiningDictateID "
+             + " ,A.AddUser,A.Posted,A.PostDate,A.PostUser,A.Remark " + "FROM " + "MachiningBack" + " A "
+             + " LEFT JOIN m_Supplier MS ON A.Supplier_ID=MS.Supplier_ID " + " LEFT JOIN m_Store M ON A.Store_ID=M.Store_ID "},
+        {13, "Pay_No",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Pay_No,A.Supplier_ID,B.ShortName,A.Pay_Date,A.AddUser,A.Moneys "
+             + " ,A.Posted,A.PostUser,A.PostedDate,A.Remark " + " FROM " + "QIV_Pays" + " A "
+             + " LEFT JOIN m_Supplier B ON A.Supplier_ID=B.Supplier_ID "},
+        {27, "Pay_ID",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Pay_ID,A.Manual_ID,A.Machining_ID,B.Abbrev,A.Pay_Date,A.Operator "
+             + " ,A.Posted,A.PostedUser,A.PostedDate,A.Remark " + " FROM " + "ProceduePays" + " A "
+             + " LEFT JOIN DictMachining B ON A.Machining_ID=B.Machining_ID "},
+        {32, "Charge_ID",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Charge_ID,A.Manual_ID,A.PayType,A.BankNo,A.AccountNo "
+             + " ,A.Charge_Date,A.Remark,A.Operator " + " ,A.Posted,A.PostedUser,A.PostedDate,A.Remark " + " FROM "
+             + "ChargeRepartition" + " A "},
+        {37, "Balance_ID",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Balance_ID,A.Manual_ID "
+             + " ,A.Balance_Date,A.Operator,A.Posted,A.PostedDate,A.PostedUser " + " ,A.Remark " + " FROM " + "ProdBalance" + " A "},
+        {41, "SalPGM_No",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + ",A.SalPGM_No,A.Add_Date,A.Posted,A.PostedDate,A.PostUser,A.Add_User,A.Input_Date "
+             + " FROM (SELECT A.Posted,A.Input_Date,A.PostedDate,A.PostUser,A.Type,B.* FROM "
+             + " SalPGMMain A INNER JOIN SaPGMDetail B ON A.SalPGM_No=B.SalPGM_No) A ",
+         " GROUP BY A.SalPGM_No,A.Add_Date,A.Posted,A.PostedDate  ,A.PostUser,A.Add_User,A.Input_Date "},
+        {38, "PackUse_ID",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.PackUse_ID,A.Manual_ID "
+             + " ,A.Use_Date,A.UseMan,A.HandMan,A.Operator,A.Posted,A.PostedDate,A.PostedUser " + " ,A.Remark " + " FROM "
+             + "PackUseEmbryo" + " A "},
+        {39, "Compress_ID",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Compress_ID,A.Compress_Name "
+             + " ,A.Add_Date,A.Operator,A.Posted,A.PostedDate,A.PostedUser " + " FROM " + "StufCompress" + " A "},
+        {40, "Register_ID",
+         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + ",A.Register_ID,A.Manual_ID "
+             + " ,A.Add_Date,A.Operator,A.Posted,A.PostedDate,A.PostedUser,Remark " + " FROM " + "CmpRegister" + " A "},
+    };
+    return heads;
+}
+
+// Lookup fills: table, key column, display column ("" for none).
+const char* const kLookups[][3] = {
+    {"m_Store", "Store_ID", "Name"},          {"m_Supplier", "Supplier_ID", "ShortName"},
+    {"DictPoType", "Po_Type", ""},            {"DictProdClient", "Client", ""},
+    {"DictFactory", "Factory", ""},           {"Customer", "Customer_ID", "Abbrev"},
+    {"DictDeliType", "DeliType", ""},         {"DictMachining", "Machining_ID", "Abbrev"},
+    {"TurnOffStore", "Store_ID", "Abbrev"},   {"MachiningType", "MachiningTypeID", ""},
+    {"DictQiv_PayType", "PayType", ""},       {"DictQIV_PayType", "PayType", ""},
+    {"PackStore", "Store_ID", "Abbrev"},      {"DictRegion", "Region", ""},
+    {"DictGroup", "Group", ""},               {"DictMathod", "Mathod", ""},
+    {"DictProvince", "Province", ""},         {"DictCity", "City", ""},
+    {"DictSort", "Sort", ""},                 {"DictBrand", "Brand", ""},
+    {"DictCategory", "Category", ""},         {"DictRange", "Range", ""},
+    {"DictPattern", "Pattern", ""},           {"DictYear", "Year", ""},
+    {"DictSeason", "Season", ""},             {"DictMaterial", "Material", ""},
+    {"DictAuthorisation", "Authorisation", ""}, {"DictItem", "Item", ""},
+    {"DictSex", "Sex", ""},                   {"DictUnit", "Unit", ""},
+    {"DictSize", "Size_Class", ""},           {"DictMa_Type", "Type", ""},
+    {"DictPayType", "PayType", ""},           {"DictCountry", "Country", ""},
+    {"DictMoneyType", "MoneyType", ""}};
+
+QString LookupStatement(const QString& table, const QString& key, const QString& display)
+{
+    if (display.isEmpty())
+        return QStringLiteral("SELECT DISTINCT ") + " TmpName=[" + key + "] " + " FROM " + table + " ORDER BY TmpName ";
+    return QStringLiteral("SELECT DISTINCT ") + " TmpName=CAST([" + key + "] AS Char(10))+'|'+[" + display + "] "
+           + " FROM " + table + " ORDER BY TmpName ";
+}
+
+// The searches of the pickers, the material picker and the process-count dialog.
+const QStringList& OtherSearches()
+{
+    static const QStringList searches = {
+        QStringLiteral("SELECT IsSelected=CAST(0 AS Bit),Customer_ID,Abbrev,Region") + " ,[Group],Mathod,Province,City,Sort,Level "
+            + " FROM Customer C " + " WHERE 1=1 " + " AND (Level=1) " + " " + " " + " ORDER BY Customer_ID " + " ",
+        QStringLiteral("SELECT IsSelected=CAST(0 AS Bit),Goods_No,Goods_Name,Brand") + " ,Category,Range,Pattern,[Year],Season,Material "
+            + " ,Authorisation,Item,Sex,Unit,Size_Class,NewOld " + " FROM Goods G " + " WHERE 1=1 " + " " + " "
+            + " ORDER BY Goods_No " + " DESC ",
+        QStringLiteral("SELECT IsSelected=CAST(0 AS Bit),Supplier_ID,ShortName ") + " ,Type,Region,Country,LinkMan,Addr,Phone,Fax,MoneyType,PayType "
+            + " ,DeliAddr " + " FROM m_Supplier S " + " WHERE 1=1 " + " " + " " + " ORDER BY Supplier_ID " + " DESC ",
+        QStringLiteral("SELECT IsSelected=CAST(0 AS Bit),MS.* ") + " FROM m_Store MS " + " WHERE 1=1 " + " " + " "
+            + " ORDER BY MS.Store_ID " + " DESC ",
+        QStringLiteral("SELECT [Type] FROM DictMa_Type ORDER BY [Type]"),
+        QStringLiteral("SELECT Material_No,[Name] FROM m_Material_No WHERE ") + "Type LIKE '%" + "%' ORDER BY Material_No",
+        QStringLiteral("SELECT A.Material_ID,B.Type,Material_No=LTRIM(RTRIM(A.Material_No)) ")
+            + ",MatNoShow=LTRIM(RTRIM(A.MatNoShow)),MatNameShow=LTRIM(RTRIM(A.MatNameShow))"
+            + ",D.PurUnit,D.HLUnit,A.F1,A.F2,A.F3,A.F4,A.F5,A.F6,A.F7,A.F8,A.F9,A.F10 " + " FROM m_Material A "
+            + " LEFT JOIN m_Unit D ON A.UnitCode=D.UnitCode " + " INNER JOIN m_Material_No B ON A.Material_No=B.Material_No "
+            + " WHERE 1=1 " + " ORDER BY A.Material_No,A.F1,A.F2,A.F3,A.F4,A.F5,A.F6,A.F7,A.F8,A.F9,A.F10 ",
+        QStringLiteral("SELECT * FROM DictFieldDesc A,m_Material_No B ") + "WHERE A.DescField=B.RemarkCode AND B.Material_No='ML01'",
+        QStringLiteral("SELECT * FROM DictFieldDesc ORDER BY ") + "F10 Desc,F9 Desc,F8 Desc,F7 Desc,F6 Desc,F5 Desc,F4 Desc,F3 Desc,F2 Desc,F1 Desc",
+        QStringLiteral("SELECT IsSelected=CAST(0 AS Bit),PDCounts_No,Add_Date,Add_User ") + " ,Posted,PostedDate,PostUser "
+            + " FROM PDCounts " + " WHERE PDCounts_No IN (" + "     SELECT A.PDCounts_No " + "     FROM PDCounts A "
+            + "     INNER JOIN PDCount B ON A.PDCounts_No=B.PDCounts_No " + "     LEFT JOIN Prod P ON B.Prod_No=P.Prod_No "
+            + "     LEFT JOIN Goods G ON B.Goods_No=G.Goods_No " + "     LEFT JOIN Stuf S ON B.Stuf_No=S.Stuf_No "
+            + "      WHERE 1=1 " + " AND (P.Prod_No LIKE '%S%' OR P.JO LIKE '%S%') " + " AND (G.Goods_No LIKE '%G%' OR G.Goods_Name LIKE '%G%') "
+            + " AND (S.Stuf_No LIKE '%YG%' OR S.Stuf_Na LIKE '%YG%') " + "                      ) "
+            + " AND (ISNULL(Posted,0)=1) " + " ORDER BY PDCounts_No " + " DESC ",
+    };
+    return searches;
+}
+
+class StatementsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        const QString path = s_dir->filePath(QStringLiteral("demo.db"));
+        demo::MakeDemoDatabase(path, {300, QDate(2026, 3, 15), 20261213});
+        s_connection = ado::OpenConnection(QStringLiteral("sqlite:") + path);
+    }
+    static void TearDownTestSuite()
+    {
+        s_connection.reset();
+        delete s_dir;
+    }
+
+    static int Rows(const QString& sql)
+    {
+        try {
+            return s_connection->Execute(sql)->RecordCount();
+        } catch (const ado::DbError& error) {
+            ADD_FAILURE() << sql.toStdString() << "\n  " << error.what();
+            return -1;
+        }
+    }
+
+    static inline QTemporaryDir* s_dir = nullptr;
+    static inline ado::ConnectionPtr s_connection;
+};
+
+TEST_F(StatementsTest, EveryBillKindSearchesAndFindsRows)
+{
+    ASSERT_EQ(Heads().size(), 33u);
+    for (const Head& head : Heads()) {
+        const QString sql = head.head + " WHERE 1=1 " + head.grouping + " ORDER BY A." + head.keyColumn + " DESC";
+        EXPECT_GT(Rows(sql), 0) << "kind " << head.kind;
+    }
+}
+
+TEST_F(StatementsTest, FilteredSearchesFindRows)
+{
+    // a first search on the last month, a posted filter and a text filter, as the panel builds them
+    const QString head = Heads().front().head;
+    EXPECT_GT(Rows(head + " WHERE 1=1  AND (A.[CreateDate] >= '2026-02-15') AND (A.[CreateDate] < '2026-03-16')"
+                   + " ORDER BY A.m_Back_No DESC"),
+              0);
+    EXPECT_GT(Rows(head + " WHERE 1=1  AND ( ISNULL(A.[Posted],0)=1) AND (A.[m_Back_No] LIKE '%tl%')"
+                   + " ORDER BY A.m_Back_No DESC"),
+              0);
+    EXPECT_EQ(Rows(head + " WHERE 1=1  AND (A.[m_Back_No] LIKE '%O''K%') ORDER BY A.m_Back_No DESC"), 1);
+}
+
+TEST_F(StatementsTest, EveryLookupFillListsItems)
+{
+    for (const auto& lookup : kLookups)
+        EXPECT_GT(Rows(LookupStatement(lookup[0], lookup[1], lookup[2])), 1) << lookup[0];
+}
+
+TEST_F(StatementsTest, PickerSearchesFindRows)
+{
+    for (const QString& sql : OtherSearches())
+        EXPECT_GT(Rows(sql), 0) << sql.toStdString();
+}
+
+} // namespace
