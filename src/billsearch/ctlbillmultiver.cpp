@@ -597,9 +597,15 @@ bool CtlBillMultiVer::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::FocusIn:
+        // Entering a text box selects its whole text. A mouse click would place the caret
+        // right after, so then the selection waits until the click is done.
         if (auto* text = qobject_cast<QLineEdit*>(watched);
-            text && std::find(m_txtFilter.begin(), m_txtFilter.end(), text) != m_txtFilter.end())
-            QTimer::singleShot(0, text, &QLineEdit::selectAll);
+            text && std::find(m_txtFilter.begin(), m_txtFilter.end(), text) != m_txtFilter.end()) {
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+                QTimer::singleShot(0, text, &QLineEdit::selectAll);
+            else
+                text->selectAll();
+        }
         break;
     case QEvent::FocusOut:
         // Leaving a combo keeps only the key part of its text.
