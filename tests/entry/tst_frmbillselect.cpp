@@ -1,0 +1,166 @@
+#include "billsearch/ctlbillmultiver.h"
+#include "common/today.h"
+#include "demofixture.h"
+#include "entry/dispatch.h"
+#include "entry/frmbillselect.h"
+#include "entry/modulestate.h"
+#include "flexgrid/flexgrid.h"
+#include "forms/errorpresenter.h"
+#include "forms/twips.h"
+#include "qivbillselect/clsmain.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs ShowBillSelect with `user` acting on the open dialog.
+class BillDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        common::SetToday(testsupport::kDemoToday);
+        forms::SetErrorPresenter(std::make_unique<forms::RecordingPresenter>());
+        m_host.Connect(testsupport::OpenDemo(&m_trace));
+    }
+    void TearDown() override
+    {
+        entry::SetDialogShownHook(nullptr);
+        forms::SetErrorPresenter(nullptr);
+    }
+
+    void pick(gBillType kind, std::function<void(QDialog&)> user)
+    {
+        entry::SetDialogShownHook([user](QDialog& dialog) {
+            QTimer::singleShot(0, &dialog, [user, &dialog] {
+                user(dialog);
+                if (dialog.isVisible())
+                    dialog.close();
+            });
+        });
+        m_host.ShowBillSelect(kind);
+    }
+
+    static flexgrid::FlexGrid& grid(QDialog& dialog) { return *dialog.findChild<flexgrid::FlexGrid*>(QStringLiteral("VSG")); }
+    static void click(QDialog& dialog, const char* name)
+    {
+        auto* button = dialog.findChild<QAbstractButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    static QString key(QDialog& dialog, int row)
+    {
+        flexgrid::FlexGrid& vsg = grid(dialog);
+        return vsg.TextMatrix(row, vsg.ColIndex(QStringLiteral("Ma_Stk_Chk_Data_No"))).trimmed();
+    }
+
+    clsMain m_host;
+    QStringList m_trace;
+};
+
+TEST_F(BillDialog, OkReturnsTheCurrentKeyAndTheTickedOnes)
+{
+    QString current, ticked;
+    QString title;
+    pick(gBillTypeStkChk, [&](QDialog& dialog) {
+        title = dialog.windowTitle();
+        flexgrid::FlexGrid& vsg = grid(dialog);
+        vsg.setFocus();
+        vsg.Select(2, 2, 2, 2);
+        QTest::keyClick(&vsg, Qt::Key_Space);
+        ticked = key(dialog, 2);
+        vsg.SetRow(4);
+        current = key(dialog, 4);
+        click(dialog, "cmdOK");
+    });
+    EXPECT_EQ(title, QStringLiteral("盘点单查找"));
+    EXPECT_EQ(m_host.BillID(), current);
+    EXPECT_EQ(m_host.ResultSQL(), QLatin1Char('\'') + ticked + QLatin1Char('\''));
+    const QString table = m_host.ResultTable().toString();
+    ASSERT_TRUE(table.startsWith(QStringLiteral("##A0")));
+    EXPECT_EQ(testsupport::QueryLines(*entry::gConnection, QStringLiteral("SELECT * FROM ") + table), QStringList{ticked});
+    // KeyColumnLen 30 by default reaches the table.
+    EXPECT_TRUE(m_trace.filter(QStringLiteral("CREATE TABLE")).last().endsWith(QStringLiteral("([Ma_Stk_Chk_Data_No] Varchar(30))")));
+}
+
+TEST_F(BillDialog, ADoubleClickReturnsOnlyThatRowsKey)
+{
+    QString clicked;
+    pick(gBillTypeStkChk, [&](QDialog& dialog) {
+        click(dialog, "chkAll");
+        flexgrid::FlexGrid& vsg = grid(dialog);
+        const QModelIndex cell = vsg.model()->index(2, 2); // grid row 3
+        clicked = key(dialog, 3);
+        QTest::mouseDClick(vsg.viewport(), Qt::LeftButton, Qt::NoModifier, vsg.visualRect(cell).center());
+    });
+    EXPECT_EQ(m_host.BillID(), clicked);
+    EXPECT_EQ(m_host.ResultSQL(), QString());
+    EXPECT_EQ(m_host.ResultTable(), QVariant(QString()));
+}
+
+TEST_F(BillDialog, ReturnEmptiesTheResultsAndTheCloseBoxKeepsThem)
+{
+    pick(gBillTypeStkChk, [](QDialog& dialog) {
+        click(dialog, "chkAll");
+        click(dialog, "cmdOK");
+    });
+    const QString billId = m_host.BillID();
+    const QString resultSql = m_host.ResultSQL();
+    ASSERT_FALSE(resultSql.isEmpty());
+
+    QString typedBefore;
+    pick(gBillTypeStkChk, [&](QDialog& dialog) {
+        // A new dialog: nothing of the first one survives.
+        typedBefore = dialog.findChild<QLineEdit*>(QStringLiteral("txtFilter(0)"))->text();
+        EXPECT_EQ(dialog.findChild<QCheckBox*>(QStringLiteral("chkAll"))->isChecked(), false);
+        dialog.close();
+    });
+    EXPECT_EQ(typedBefore, QString());
+    EXPECT_EQ(m_host.BillID(), billId);
+    EXPECT_EQ(m_host.ResultSQL(), resultSql);
+
+    pick(gBillTypeStkChk, [](QDialog& dialog) { click(dialog, "cmdExit"); });
+    EXPECT_EQ(m_host.BillID(), QString());
+    EXPECT_EQ(m_host.ResultSQL(), QString());
+    EXPECT_EQ(m_host.ResultTable(), QVariant(QString()));
+}
+
+TEST_F(BillDialog, TheHostsSettingsReachTheControl)
+{
+    m_host.SortDesc(false);
+    m_host.KeyColumnLen(0);
+    m_host.InitSQL(QStringLiteral("TmpQueryTable.Posted=1"));
+    qint16 keyLen = 0;
+    pick(gBillTypeSwapOut, [&](QDialog& dialog) {
+        keyLen = dialog.findChild<billsearch::CtlBillMultiVer*>()->KeyColumnLen();
+    });
+    EXPECT_EQ(keyLen, 30);
+    const QString search = m_trace.filter(QStringLiteral("SELECT IsSelected")).last();
+    EXPECT_TRUE(search.endsWith(QStringLiteral("') AND (A.POSTED=1) ORDER BY A.Ma_Swap_Out_No"))) << search.toStdString();
+}
+
+TEST_F(BillDialog, TheControlFollowsTheFormAndKeepsASizeThatWouldBeNegative)
+{
+    // The rule works on the form's outer size, frame included.
+    QRect grown, shrunk, outer;
+    pick(gBillTypeStkChk, [&](QDialog& dialog) {
+        auto* control = dialog.findChild<billsearch::CtlBillMultiVer*>();
+        dialog.resize(forms::TwipsToPixelsX(10000), forms::TwipsToPixelsY(8000));
+        grown = forms::GeometryInTwips(control);
+        outer = dialog.frameGeometry();
+        dialog.resize(forms::TwipsToPixelsX(10000), forms::TwipsToPixelsY(200));
+        shrunk = forms::GeometryInTwips(control);
+    });
+    const int outerWidth = forms::PixelsToTwipsX(outer.width());
+    const int outerHeight = forms::PixelsToTwipsY(outer.height());
+    EXPECT_NEAR(grown.width(), outerWidth - 100, 20);
+    EXPECT_NEAR(grown.height(), outerHeight - 350, 20);
+    EXPECT_NEAR(shrunk.width(), outerWidth - 100, 20); // the width still follows
+    EXPECT_EQ(shrunk.height(), grown.height());         // the height would be negative: kept
+}
+
+} // namespace
