@@ -1,0 +1,223 @@
+// Scripted runs of the billselect host program on the demo database.
+
+#include "demofixture.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QStringList out; // stdout lines
+    QStringList err; // stderr lines
+    QString value(const QString& name) const
+    {
+        for (const QString& line : out)
+            if (line.startsWith(name + QLatin1Char('=')))
+                return line.mid(name.size() + 1);
+        return QStringLiteral("<missing>");
+    }
+};
+
+Outcome billselect(QStringList arguments, bool onDemo = true)
+{
+    if (onDemo)
+        arguments = QStringList{QStringLiteral("--db"), QStringLiteral("sqlite:") + testsupport::DemoDatabasePath(),
+                                QStringLiteral("--today"), QStringLiteral("2026-12-13")}
+                    + arguments;
+    QProcess process;
+    process.start(qEnvironmentVariable("QIV_BUILD_DIR") + QStringLiteral("/billselect"), arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    Outcome run;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.err = QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return run;
+}
+
+QStringList actions(std::initializer_list<const char*> list)
+{
+    QStringList arguments;
+    for (const char* action : list)
+        arguments << QStringLiteral("--do") << QString::fromUtf8(action);
+    return arguments;
+}
+
+// Column `col` of the printed grid rows (after the header line), in order.
+QStringList printedColumn(const Outcome& run, int col)
+{
+    QStringList values;
+    bool header = true;
+    for (const QString& line : run.out) {
+        if (line.contains(QLatin1Char('=')) && !line.contains(QLatin1Char('\t')))
+            break; // the results
+        if (header) {
+            header = false;
+            continue;
+        }
+        values << line.split(QLatin1Char('\t')).value(col);
+    }
+    return values;
+}
+
+TEST(BillSelect, BadArgumentsExitWithTwoAndOneLine)
+{
+    struct Case {
+        QStringList arguments;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("nosuchkind")}, "\"nosuchkind\" is no kind; kinds: 0 gBillTypeBack, 1 gBillTypeUsher"},
+        {{}, "missing KIND"},
+        {QStringList{QStringLiteral("0")} + actions({"jump VSG"}), "unknown action \"jump VSG\""},
+        {QStringList{QStringLiteral("0")} + actions({"key VSG F13"}), "unknown key \"F13\""},
+        {QStringList{QStringLiteral("0")} + actions({"click cmdNothing"}), "click: no control named \"cmdNothing\""},
+        {QStringList{QStringLiteral("0"), QStringLiteral("--key-len"), QStringLiteral("wide")} + actions({"ok"}), "--key-len needs a whole number"},
+        {QStringList{QStringLiteral("0"), QStringLiteral("--today"), QStringLiteral("2026-13-01")}, "--today needs a date"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = billselect(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.says;
+        const QStringList said = run.err.filter(QStringLiteral("billselect: "));
+        ASSERT_EQ(said.size(), 1) << c.says;
+        EXPECT_TRUE(said[0].contains(QString::fromUtf8(c.says))) << said[0].toStdString();
+    }
+}
+
+TEST(BillSelect, KindsWithoutADialogReturnAtOnce)
+{
+    for (const char* kind : {"17", "43", "gBillTypeQivOrder", "warehouse"}) {
+        const Outcome run = billselect(QStringList{QString::fromLatin1(kind)} + actions({"ok"}));
+        EXPECT_EQ(run.exitCode, 0) << kind;
+        EXPECT_EQ(run.out, (QStringList{QStringLiteral("BillID="), QStringLiteral("ResultSQL="), QStringLiteral("ResultTable=")}))
+            << kind;
+    }
+}
+
+TEST(BillSelect, TypeTickReleaseAndOk)
+{
+    const Outcome run = billselect(QStringList{QStringLiteral("StkChk")}
+                               + actions({"set txtFilter(0) PD2026121", "select VSG 1-3", "key VSG Space", "select VSG 2",
+                                          "release VSG", "print VSG", "ok"}));
+    ASSERT_EQ(run.exitCode, 0) << run.err.join(QLatin1Char('\n')).toStdString();
+    const QStringList ticks = printedColumn(run, 0);
+    const QStringList keys = printedColumn(run, 1);
+    ASSERT_GE(keys.size(), 3);
+    EXPECT_EQ(ticks.mid(0, 4), (QStringList{QStringLiteral("True"), QStringLiteral("False"), QStringLiteral("True"),
+                                            QStringLiteral("False")}));
+    for (const QString& key : keys)
+        EXPECT_TRUE(key.contains(QStringLiteral("PD2026121"))) << key.toStdString();
+    EXPECT_EQ(run.value(QStringLiteral("BillID")), keys[1]);
+    EXPECT_EQ(run.value(QStringLiteral("ResultSQL")), QStringLiteral("'%1','%2'").arg(keys[0], keys[2]));
+    EXPECT_TRUE(run.value(QStringLiteral("ResultTable")).startsWith(QStringLiteral("##A0")));
+    EXPECT_EQ(run.value(QStringLiteral("ResultRows")), keys[0] + QLatin1Char(',') + keys[2]);
+}
+
+TEST(BillSelect, ChooseAComboItemAndSelectAll)
+{
+    const Outcome run = billselect(QStringList{QStringLiteral("0")}
+                               + actions({"choose cmbFilter(0) 2", "check chkAll on", "print VSG", "ok"}));
+    ASSERT_EQ(run.exitCode, 0);
+    const QStringList stores = printedColumn(run, 4);
+    const QStringList keys = printedColumn(run, 1);
+    ASSERT_FALSE(stores.isEmpty());
+    for (const QString& store : stores)
+        EXPECT_EQ(store, QStringLiteral("CK02"));
+    QStringList quoted;
+    for (const QString& key : keys)
+        quoted << QLatin1Char('\'') + key.trimmed() + QLatin1Char('\'');
+    EXPECT_EQ(run.value(QStringLiteral("ResultSQL")), quoted.join(QLatin1Char(',')));
+}
+
+TEST(BillSelect, DoubleClickReturnAndCloseBox)
+{
+    const Outcome twice = billselect(QStringList{QStringLiteral("5")} + actions({"check chkAll on", "print VSG", "dblclick VSG 2"}));
+    EXPECT_EQ(twice.value(QStringLiteral("BillID")), printedColumn(twice, 1).value(1));
+    EXPECT_EQ(twice.value(QStringLiteral("ResultSQL")), QString());
+    EXPECT_EQ(twice.value(QStringLiteral("ResultTable")), QString());
+
+    for (const char* leave : {"exit", "close"}) {
+        const Outcome run = billselect(QStringList{QStringLiteral("5")} + actions({"check chkAll on", leave}));
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.value(QStringLiteral("BillID")), QString()) << leave;
+        EXPECT_EQ(run.value(QStringLiteral("ResultSQL")), QString()) << leave;
+        EXPECT_EQ(run.value(QStringLiteral("ResultRows")), QStringLiteral("<missing>")) << leave;
+    }
+}
+
+TEST(BillSelect, ApostrophesInTextAndKeys)
+{
+    const Outcome run = billselect(QStringList{QStringLiteral("0")} + actions({"set txtFilter(0) O'K", "check chkAll on", "ok"}));
+    EXPECT_TRUE(run.out.filter(QStringLiteral("ERRORBOX")).isEmpty());
+    EXPECT_EQ(run.value(QStringLiteral("BillID")), QStringLiteral("O'K-0001"));
+    EXPECT_EQ(run.value(QStringLiteral("ResultSQL")), QStringLiteral("'O''K-0001'"));
+    EXPECT_EQ(run.value(QStringLiteral("ResultRows")), QStringLiteral("O'K-0001"));
+}
+
+TEST(BillSelect, ABadInitSqlIsReportedAndTheDialogStillWorks)
+{
+    const Outcome run = billselect(QStringList{QStringLiteral("0"), QStringLiteral("--init-sql"), QStringLiteral("NoSuchColumn=1")}
+                               + actions({"exit"}));
+    EXPECT_EQ(run.exitCode, 0);
+    const QStringList boxes = run.out.filter(QStringLiteral("ERRORBOX: "));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("ERRORBOX: 错误: 查询单据过程中发生错误!\\n\\n错误源:SQLite\\n错误行号:3\\n")))
+        << boxes[0].toStdString();
+    EXPECT_EQ(run.value(QStringLiteral("BillID")), QString());
+}
+
+TEST(BillSelect, AKeyLongerThanKeyLenLeavesNoResultTable)
+{
+    const Outcome run = billselect(QStringList{QStringLiteral("0"), QStringLiteral("--key-len"), QStringLiteral("15")}
+                               + actions({"set txtFilter(0) LONG", "check chkAll on", "ok"}));
+    EXPECT_EQ(run.exitCode, 0);
+    const QStringList boxes = run.out.filter(QStringLiteral("ERRORBOX: "));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("ERRORBOX: 错误: 获得所选择内容临时时发生错误!\\n")));
+    EXPECT_EQ(run.value(QStringLiteral("ResultTable")), QString());
+    EXPECT_EQ(run.value(QStringLiteral("ResultSQL")), QStringLiteral("'TL20261128-00002-LONG'"));
+}
+
+TEST(BillSelect, ADatabaseThatCannotBeOpenedStillOpensTheDialog)
+{
+    const Outcome run = billselect(QStringList{QStringLiteral("--db"), QStringLiteral("sqlite:/nonexistent/demo.db"), QStringLiteral("0")}
+                                   + actions({"set txtFilter(0) X", "exit"}),
+                               false);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err.filter(QStringLiteral("cannot open the database")).size(), 1);
+    EXPECT_EQ(run.out.filter(QStringLiteral("ERRORBOX: 错误: 查询单据过程中发生错误!")).size(), 2); // first search, then typing
+    EXPECT_EQ(run.value(QStringLiteral("BillID")), QString());
+}
+
+TEST(BillSelect, TheTracedFirstSearchAndAScreenshot)
+{
+    QTemporaryDir directory;
+    const QString shot = directory.filePath(QStringLiteral("k5.png"));
+    const Outcome run = billselect(QStringList{QStringLiteral("--trace-sql"), QStringLiteral("5")}
+                               + actions({QStringLiteral("shot %1").arg(shot).toUtf8().constData(), "exit"}));
+    const QStringList searches = run.err.filter(QStringLiteral("SQL: SELECT IsSelected"));
+    ASSERT_EQ(searches.size(), 1);
+    EXPECT_TRUE(searches[0].endsWith(QStringLiteral(" FROM Ma_Stk_Chk A  LEFT JOIN m_Store B ON A.Store_ID=B.Store_ID "
+                                                    " WHERE 1=1  AND (A.[Chk_Date] >= '2026-11-13') AND (A.[Chk_Date] < '2026-12-14') "
+                                                    "ORDER BY A.Ma_Stk_Chk_Data_No DESC")));
+    const QImage image(shot);
+    EXPECT_FALSE(image.isNull());
+    EXPECT_GT(image.width(), 400);
+}
+
+TEST(BillSelect, ExecPrintsTheLookupFillWithPaddedKeys)
+{
+    const Outcome run = billselect(QStringList{QStringLiteral("--exec"),
+                                QStringLiteral("SELECT DISTINCT  TmpName=CAST([Store_ID] AS Char(10))+'|'+[Name]  FROM m_Store ORDER BY TmpName ")});
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_GT(run.out.size(), 3);
+    EXPECT_EQ(run.out[0], QStringLiteral("TmpName"));
+    EXPECT_EQ(run.out[1], QStringLiteral("CK-FABRIC-|外协面料仓库"));
+    EXPECT_EQ(run.out[2], QStringLiteral("CK01      |面料仓库"));
+}
+
+} // namespace
