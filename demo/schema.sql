@@ -376,6 +376,8 @@ CREATE TABLE ProdAdd (
     Color         VARCHAR(20)  COLLATE NOCASE,
     Qty           INT
 );
+-- The searches of the warehouse bills read each order's goods by order number.
+CREATE INDEX IX_ProdAdd_Prod_No ON ProdAdd (Prod_No, Goods_No);
 
 -- Pattern sheets (版单): the bill of material of a style.
 CREATE TABLE Bom (
