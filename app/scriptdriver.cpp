@@ -36,6 +36,7 @@ const QHash<QString, ActionShape>& shapes()
         {QStringLiteral("dblclick"), {2, 2, "dblclick GRID ROW"}},
         {QStringLiteral("print"), {1, 1, "print GRID"}},
         {QStringLiteral("shot"), {1, 1, "shot FILE.png"}},
+        {QStringLiteral("resize"), {2, 2, "resize WIDTH HEIGHT"}},
         {QStringLiteral("ok"), {0, 0, "ok"}},
         {QStringLiteral("exit"), {0, 0, "exit"}},
         {QStringLiteral("close"), {0, 0, "close"}},
@@ -138,6 +139,10 @@ T* ScriptDriver::control(QDialog& dialog, const QString& name) const
 
 void ScriptDriver::Run(QDialog& dialog)
 {
+    // A user works in an active window: focus and keys go where they would.
+    dialog.activateWindow();
+    if (!QTest::qWaitForWindowActive(&dialog))
+        m_out << "note: the dialog did not become the active window" << Qt::endl;
     for (const ScriptAction& action : std::as_const(m_actions)) {
         if (!dialog.isVisible())
             break;
@@ -223,6 +228,16 @@ void ScriptDriver::runOne(QDialog& dialog, const ScriptAction& action)
     } else if (verb == QLatin1String("shot")) {
         if (!dialog.grab().save(action.args[0]))
             throw std::runtime_error(QStringLiteral("cannot write \"%1\"").arg(action.args[0]).toStdString());
+    } else if (verb == QLatin1String("resize")) {
+        // As a user dragging the window's edge: the outer size in pixels.
+        bool okWidth = false;
+        bool okHeight = false;
+        const int width = action.args[0].toInt(&okWidth);
+        const int height = action.args[1].toInt(&okHeight);
+        if (!okWidth || !okHeight || width <= 0 || height <= 0)
+            throw std::runtime_error(QStringLiteral("\"%1 %2\" is no size in pixels").arg(action.args[0], action.args[1]).toStdString());
+        const QSize frame = dialog.frameGeometry().size() - dialog.size();
+        dialog.resize(width - frame.width(), height - frame.height());
     } else if (verb == QLatin1String("ok")) {
         auto* button = control<QAbstractButton>(dialog, QStringLiteral("cmdOK"));
         QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());

@@ -599,12 +599,22 @@ bool CtlBillMultiVer::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusIn:
         // Entering a text box selects its whole text. A mouse click would place the caret
         // right after, so then the selection waits until the click is done.
+        // Getting the focus back with the window changes nothing.
         if (auto* text = qobject_cast<QLineEdit*>(watched);
             text && std::find(m_txtFilter.begin(), m_txtFilter.end(), text) != m_txtFilter.end()) {
-            if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+            switch (static_cast<QFocusEvent*>(event)->reason()) {
+            case Qt::MouseFocusReason:
                 QTimer::singleShot(0, text, &QLineEdit::selectAll);
-            else
+                break;
+            case Qt::TabFocusReason:
+            case Qt::BacktabFocusReason:
+            case Qt::ShortcutFocusReason:
+            case Qt::OtherFocusReason:
                 text->selectAll();
+                break;
+            default:
+                break;
+            }
         }
         break;
     case QEvent::FocusOut:

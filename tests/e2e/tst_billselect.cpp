@@ -100,10 +100,14 @@ TEST(BillSelect, KindsWithoutADialogReturnAtOnce)
 
 TEST(BillSelect, TypeTickReleaseAndOk)
 {
-    const Outcome run = billselect(QStringList{QStringLiteral("StkChk")}
+    const Outcome run = billselect(QStringList{QStringLiteral("--trace-sql"), QStringLiteral("StkChk")}
                                + actions({"set txtFilter(0) PD2026121", "select VSG 1-3", "key VSG Space", "select VSG 2",
                                           "release VSG", "print VSG", "ok"}));
     ASSERT_EQ(run.exitCode, 0) << run.err.join(QLatin1Char('\n')).toStdString();
+    // Typed key by key: one search per keystroke, the last one with the whole text.
+    const QStringList searches = run.err.filter(QStringLiteral("SQL: SELECT IsSelected"));
+    EXPECT_EQ(searches.size(), 1 + 9);
+    EXPECT_TRUE(searches.last().contains(QStringLiteral(" AND (A.[Ma_Stk_Chk_Data_No] LIKE '%PD2026121%')")));
     const QStringList ticks = printedColumn(run, 0);
     const QStringList keys = printedColumn(run, 1);
     ASSERT_GE(keys.size(), 3);
