@@ -5,6 +5,7 @@
 #include "common/gridprocedures.h"
 #include "common/gridstyle.h"
 #include "common/lookupcombo.h"
+#include "common/resultread.h"
 #include "common/selectiongridwiring.h"
 #include "common/temptable.h"
 #include "common/today.h"
@@ -478,22 +479,13 @@ bool CtlBillMultiVer::gridHasKeyAndTicks() const
 
 QString CtlBillMultiVer::RusultID()
 {
-    forms::HourglassGuard hourglass;
-    int line = 0;
-    try {
-        line = 1;
-        forms::DoEvents();
-        line = 2;
+    return common::ReadResult(QStringLiteral("获得当前行ID值时发生错误!"), [this](int& line) -> QString {
         const int keyColumn = m_grid->ColIndex(m_keyColumn);
         if (m_grid->Row() < m_grid->FixedRows() || keyColumn < 0)
             return {};
         line = 3;
         return m_grid->TextMatrix(m_grid->Row(), keyColumn).trimmed();
-    } catch (...) {
-        common::ShowErrorBox(QStringLiteral("获得当前行ID值时发生错误!"), common::kErrorCaption,
-                             common::CurrentFailure(line));
-        return {};
-    }
+    });
 }
 
 namespace {
@@ -519,12 +511,7 @@ QString quoted(const QString& key) { return QLatin1Char('\'') + SqlText(key) + Q
 
 QString CtlBillMultiVer::ResultSQL()
 {
-    forms::HourglassGuard hourglass;
-    int line = 0;
-    try {
-        line = 1;
-        forms::DoEvents();
-        line = 2;
+    return common::ReadResult(QStringLiteral("获得所选择的ID语句时发生错误!"), [this](int& line) -> QString {
         if (!gridHasKeyAndTicks())
             return {};
         line = 3;
@@ -532,21 +519,12 @@ QString CtlBillMultiVer::ResultSQL()
         for (const QString& key : tickedKeys(*m_grid, m_grid->ColIndex(m_keyColumn), m_grid->ColIndex(kTickKey)))
             items << quoted(key);
         return items.join(QLatin1Char(','));
-    } catch (...) {
-        common::ShowErrorBox(QStringLiteral("获得所选择的ID语句时发生错误!"), common::kErrorCaption,
-                             common::CurrentFailure(line));
-        return {};
-    }
+    });
 }
 
 QString CtlBillMultiVer::ResultTable()
 {
-    forms::HourglassGuard hourglass;
-    int line = 0;
-    try {
-        line = 1;
-        forms::DoEvents();
-        line = 2;
+    return common::ReadResult(QStringLiteral("获得所选择内容临时时发生错误!"), [this](int& line) -> QString {
         if (!gridHasKeyAndTicks())
             return {};
         line = 3;
@@ -561,11 +539,7 @@ QString CtlBillMultiVer::ResultTable()
                            + QStringLiteral("]) VALUES(") + quoted(key) + QStringLiteral(")");
         connection().ExecuteBatch(inserts);
         return name;
-    } catch (...) {
-        common::ShowErrorBox(QStringLiteral("获得所选择内容临时时发生错误!"), common::kErrorCaption,
-                             common::CurrentFailure(line));
-        return {};
-    }
+    });
 }
 
 void CtlBillMultiVer::resizeEvent(QResizeEvent* event)
