@@ -393,14 +393,56 @@ TEST_F(ComTest, ConnectHoldsOneReferenceUntilReplacedOrSetToNothing)
     EXPECT_EQ(first.references, 1u);
 }
 
+TEST_F(ComTest, ACreatedConnectionIsAcceptedByConnectAndReachesTheDatabase)
+{
+    IDispatch* connection = nullptr;
+    BSTR reason = reinterpret_cast<BSTR>(this);
+    ASSERT_EQ(lib().createConnection(u"sqlite::memory:", &connection, &reason), S_OK);
+    ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(reason, nullptr);
+    EXPECT_EQ(lib().canUnloadNow(), S_FALSE) << "the connection object keeps the library loaded";
+
+    Automation main(m_object);
+    ASSERT_EQ(main.put("Connect", object(connection), DISPATCH_PROPERTYPUTREF), S_OK);
+    ASSERT_NE(entry::gConnection, nullptr);
+    EXPECT_TRUE(entry::gConnection->Description().startsWith(QStringLiteral("SQLite")));
+    const ado::RecordsetPtr answer = entry::gConnection->Execute(QStringLiteral("SELECT 6*7 AS N"));
+    EXPECT_EQ(answer->Value(0, 0).toInt(), 42);
+
+    // Connect holds its own reference: the database stays open after the host lets go.
+    connection->Release();
+    entry::gConnection->Execute(QStringLiteral("CREATE TABLE #kept (ID INT)"));
+    ASSERT_EQ(main.put("Connect", object(nullptr), DISPATCH_PROPERTYPUTREF), S_OK);
+    EXPECT_EQ(entry::gConnection, nullptr);
+}
+
 TEST_F(ComTest, ACreatedConnectionThatFailsGivesItsReasonAndNoObject)
 {
-    IDispatch* connection = reinterpret_cast<IDispatch*>(this);
-    BSTR reason = nullptr;
-    EXPECT_EQ(lib().createConnection(u"nosuchscheme:/tmp/x", &connection, &reason), E_FAIL);
-    EXPECT_EQ(connection, nullptr);
-    EXPECT_FALSE(text(reason).isEmpty());
-    lib().freeString(reason);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString missing = dir.filePath(QStringLiteral("missing.db"));
+    const struct {
+        QString url;
+        QString named; // what the reason must name
+    } cases[] = {
+        {QStringLiteral("nosuchscheme:/tmp/x"), QStringLiteral("nosuchscheme:/tmp/x")},
+        {QStringLiteral("sqlite:"), QStringLiteral("sqlite:")},
+        {QStringLiteral("sqlite:") + missing, missing},
+        {QStringLiteral("odbc:DSN=qiv_no_such_dsn;PWD=secret"), QStringLiteral("qiv_no_such_dsn")},
+    };
+    for (const auto& c : cases) {
+        IDispatch* connection = reinterpret_cast<IDispatch*>(this);
+        BSTR reason = nullptr;
+        EXPECT_EQ(lib().createConnection(reinterpret_cast<const OLECHAR*>(c.url.utf16()), &connection, &reason),
+                  E_FAIL)
+            << c.url.toStdString();
+        EXPECT_EQ(connection, nullptr) << c.url.toStdString();
+        EXPECT_TRUE(text(reason).contains(c.named)) << c.url.toStdString() << ": " << text(reason).toStdString();
+        EXPECT_FALSE(text(reason).contains(QStringLiteral("secret"))) << text(reason).toStdString();
+        lib().freeString(reason);
+    }
+    EXPECT_FALSE(QFileInfo::exists(missing)) << "a failed open creates no database file";
+    EXPECT_EQ(lib().createConnection(u"sqlite::memory:", nullptr, nullptr), E_POINTER);
 }
 
 TEST_F(ComTest, AFailingDialogLoadBecomesAnExceptionWithSourceAndDescription)
