@@ -210,7 +210,7 @@ TEST_F(BillSearchControl, ATextWithApostrophesFindsWhatItShould)
     EXPECT_EQ(gridKeys(), QStringList{QStringLiteral("O'K-0001")});
     EXPECT_TRUE(searches().last().contains(QStringLiteral("LIKE '%O''K%'")));
     // Hostile texts reach the database as data.
-    for (const QString text : {QStringLiteral("' OR 1=1 --"), QStringLiteral("x'+'y"), QStringLiteral("[ISNULL(")}) {
+    for (const QString& text : {QStringLiteral("' OR 1=1 --"), QStringLiteral("x'+'y"), QStringLiteral("[ISNULL(")}) {
         child<QLineEdit>("txtFilter(0)")->clear();
         type("txtFilter(1)", text);
         EXPECT_TRUE(m_boxes->boxes.isEmpty()) << text.toStdString();
