@@ -354,15 +354,15 @@ void DemoGenerator::FillMaterials()
         insert.Text(3, color + c.name);
         insert.Text(4, c.type == "面料" || c.type == "里料" ? "M" : random.Pick(units));
         // The fields that the class's caption set names are filled, the others stay NULL.
-        const std::string spec = std::to_string(1 + random.Below(30)) + "#";
+        const std::string measure = std::to_string(1 + random.Below(30)) + "#";
         std::vector<std::string> values;
         if (c.descField == "D1") // 颜色, 门幅, 克重, 成分
             values = {color, std::to_string(140 + random.Below(20) * 5) + "cm", std::to_string(80 + random.Below(300)) + "g",
                       random.Pick(Texts{"100%棉", "65%涤35%棉", "100%涤纶", "80%羊毛20%尼龙"})};
         else if (c.descField == "D2") // 颜色, 规格
-            values = {color, spec};
+            values = {color, measure};
         else // 颜色, 规格, 长度, 品牌, 型号
-            values = {color, spec, std::to_string(10 + random.Below(60)) + "cm", random.Pick(Texts{"YKK", "SBS", "自产"}),
+            values = {color, measure, std::to_string(10 + random.Below(60)) + "cm", random.Pick(Texts{"YKK", "SBS", "自产"}),
                       "M-" + Digits(random, 2)};
         for (int f = 0; f < 10; ++f) {
             if (f < int(values.size()))

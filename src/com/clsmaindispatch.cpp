@@ -3,7 +3,6 @@
 #include "ado/connection.h"
 #include "ado/dberror.h"
 #include "com/bstr.h"
-#include "com/serverlifetime.h"
 #include "com/variants.h"
 #include "entry/dispatch.h"
 
@@ -120,50 +119,7 @@ HRESULT argumentResult(HRESULT hr, UINT* argumentError)
 
 } // namespace
 
-ClsMainDispatch::ClsMainDispatch() { ServerLifetime::ObjectCreated(); }
-ClsMainDispatch::~ClsMainDispatch() { ServerLifetime::ObjectDestroyed(); }
-
-// --- IUnknown ----------------------------------------------------------------------
-
-HRESULT ClsMainDispatch::QueryInterface(REFIID riid, void** object)
-{
-    if (!object)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_clsMainInterface) {
-        *object = static_cast<_clsMain*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG ClsMainDispatch::AddRef() { return ++m_references; }
-
-ULONG ClsMainDispatch::Release()
-{
-    const ULONG left = --m_references;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 // --- IDispatch ---------------------------------------------------------------------
-
-HRESULT ClsMainDispatch::GetTypeInfoCount(UINT* count)
-{
-    if (!count)
-        return E_POINTER;
-    *count = 0;
-    return S_OK;
-}
-
-HRESULT ClsMainDispatch::GetTypeInfo(UINT, LCID, ITypeInfo** info)
-{
-    if (info)
-        *info = nullptr;
-    return DISP_E_BADINDEX;
-}
 
 HRESULT ClsMainDispatch::GetIDsOfNames(REFIID riid, OLECHAR** names, UINT count, LCID, DISPID* ids)
 {

@@ -1,29 +1,19 @@
 #pragma once
 
 #include "qivbillselect/clsmain.h"
-#include "qivbillselect/comabi.h"
-
-#include <atomic>
+#include "com/comobject.h"
 
 namespace com {
 
 /// The COM object of clsMain: the dual interface _clsMain over one C++ clsMain. Made
 /// by the class factory (so each object runs Class_Initialize); deletes itself on the
 /// last Release. No C++ exception leaves any of its slots.
-class ClsMainDispatch final : public _clsMain {
+class ClsMainDispatch final : public ComObject<ClsMainDispatch, _clsMain> {
 public:
-    ClsMainDispatch();
-    ClsMainDispatch(const ClsMainDispatch&) = delete;
-    ClsMainDispatch& operator=(const ClsMainDispatch&) = delete;
-
-    // IUnknown
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
+    ClsMainDispatch() = default;
+    static const IID& OwnInterface() { return IID_clsMainInterface; }
 
     // IDispatch
-    HRESULT GetTypeInfoCount(UINT* count) override;
-    HRESULT GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
     HRESULT GetIDsOfNames(REFIID riid, OLECHAR** names, UINT count, LCID locale, DISPID* ids) override;
     HRESULT Invoke(DISPID id, REFIID riid, LCID locale, WORD flags, DISPPARAMS* params, VARIANT* result,
                    EXCEPINFO* exception, UINT* argumentError) override;
@@ -43,14 +33,14 @@ public:
     HRESULT put_SortDesc(VARIANT_BOOL value) override;
 
 private:
-    ~ClsMainDispatch();
+    friend class ComObject<ClsMainDispatch, _clsMain>;
+    ~ClsMainDispatch() = default;
 
     HRESULT connect(IUnknown* connection);
     HRESULT showBillSelect(std::int32_t kind, EXCEPINFO* exception);
     HRESULT invoke(DISPID id, WORD flags, const DISPPARAMS& params, VARIANT* result, EXCEPINFO* exception,
                    UINT* argumentError);
 
-    std::atomic<ULONG> m_references{1};
     clsMain m_main;
 };
 

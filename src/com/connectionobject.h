@@ -1,9 +1,7 @@
 #pragma once
 
 #include "ado/connection.h"
-#include "qivbillselect/comabi.h"
-
-#include <atomic>
+#include "com/comobject.h"
 
 namespace com {
 
@@ -11,18 +9,11 @@ namespace com {
 /// QivCreateConnection for hosts that pass it to clsMain's Connect. It offers no
 /// automation members of its own (its IDispatch knows no names). Counts as a
 /// live object of the library while it exists.
-class ConnectionObject final : public IQivConnection {
+class ConnectionObject final : public ComObject<ConnectionObject, IQivConnection> {
 public:
     explicit ConnectionObject(ado::ConnectionPtr connection);
-    ConnectionObject(const ConnectionObject&) = delete;
-    ConnectionObject& operator=(const ConnectionObject&) = delete;
+    static const IID& OwnInterface() { return IID_IQivConnection; }
 
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
-
-    HRESULT GetTypeInfoCount(UINT* count) override;
-    HRESULT GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
     HRESULT GetIDsOfNames(REFIID riid, OLECHAR** names, UINT count, LCID locale, DISPID* ids) override;
     HRESULT Invoke(DISPID id, REFIID riid, LCID locale, WORD flags, DISPPARAMS* params, VARIANT* result,
                    EXCEPINFO* exception, UINT* argumentError) override;
@@ -30,9 +21,9 @@ public:
     HRESULT GetNativeConnection(ado::Connection** connection) override;
 
 private:
-    ~ConnectionObject();
+    friend class ComObject<ConnectionObject, IQivConnection>;
+    ~ConnectionObject() = default;
 
-    std::atomic<ULONG> m_references{1};
     ado::ConnectionPtr m_connection;
 };
 
