@@ -4,6 +4,8 @@
 #include "demodatabase.h"
 
 #include "ado/connection.h"
+#include "billsearch/catalogue/catalogue.h"
+#include "common/lookupcombo.h"
 
 #include <gtest/gtest.h>
 
@@ -18,50 +20,11 @@ struct Head {
     const char* grouping = "";
 };
 
-// The statement heads, fragment by fragment as the bill search control joins them.
+// The statement heads of the kinds the catalogue does not hold yet, fragment by fragment
+// as the bill search control joins them; the others come from the catalogue.
 const std::vector<Head>& Heads()
 {
     static const std::vector<Head> heads = {
-        {0, "m_Back_No",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.m_Back_No,A.HandNo,A.CreateDate,A.Store_ID,B.Name "
-             + " ,A.WorkShop,A.Prod_No,C.Goods_No,D.Goods_Name,A.CreateUser " + " ,A.Posted,A.PostedDate,A.Remark FROM "
-             + "m_Back" + " A " + " LEFT JOIN m_Store B ON A.Store_ID=B.Store_ID "
-             + " LEFT JOIN (SELECT Prod_No,Goods_No=MAX(Goods_No) FROM ProdAdd  " + " GROUP BY Prod_No) C ON A.Prod_No=C.Prod_No "
-             + " LEFT JOIN Goods D ON C.Goods_No=D.Goods_No "},
-        {1, "m_Usher_No",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.m_Usher_No,A.HandNo,A.UsherDate,A.Store_ID,B.Name "
-             + " ,A.WorkShop,A.Prod_No,C.Goods_No,D.Goods_Name,A.CreateUser " + " ,A.Posted,A.PostedDate,A.Remark "
-             + " FROM " + "m_Usher" + " A " + " LEFT JOIN m_Store B ON A.Store_ID=B.Store_ID "
-             + " LEFT JOIN (SELECT Prod_No,Goods_No=MAX(Goods_No) FROM ProdAdd " + " GROUP BY Prod_No) C ON A.Prod_No=C.Prod_No "
-             + " LEFT JOIN Goods D ON C.Goods_No=D.Goods_No "},
-        {3, "PoAccept_No",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.PoAccept_No,A.Self_No,A.Add_Date,A.Po_No,B.Supplier_ID,C.ShortName "
-             + " ,A.Store_ID,D.Name,A.Add_User,A.Posted,A.PostedDate,A.Remark " + " FROM " + "PoAccept" + " A "
-             + " LEFT JOIN PO B ON A.Po_No=B.Po_No " + " LEFT JOIN m_Supplier C ON B.Supplier_ID=C.Supplier_ID "
-             + " LEFT JOIN m_Store D ON A.Store_ID=D.Store_ID "},
-        {4, "PoBack_No",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.PoBack_No,A.Self_No,A.Add_Date,A.Po_No,B.Supplier_ID,C.ShortName "
-             + " ,A.Store_ID,D.Name,A.Add_User,A.Posted,A.PostedDate,A.Remark " + " FROM " + "PoBack" + " A "
-             + " LEFT JOIN PO B ON A.Po_No=B.Po_No " + " LEFT JOIN m_Supplier C ON B.Supplier_ID=C.Supplier_ID "
-             + " LEFT JOIN m_Store D ON A.Store_ID=D.Store_ID "},
-        {5, "Ma_Stk_Chk_Data_No",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Ma_Stk_Chk_Data_No,A.HandNo,A.Chk_Date,A.Chk_No "
-             + " ,A.Store_ID,B.Name,A.Chk_User,A.Posted,A.PostedDate " + " FROM " + "Ma_Stk_Chk" + " A "
-             + " LEFT JOIN m_Store B ON A.Store_ID=B.Store_ID "},
-        {6, "Ma_Stock_Set_No",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Ma_Stock_Set_No,A.HandNo,A.Add_Date "
-             + " ,A.Store_ID,B.Name,A.Add_User,A.Posted,A.PostedDate,A.Remark " + " FROM " + "Ma_Stock_Set" + " A "
-             + " LEFT JOIN m_Store B ON A.Store_ID=B.Store_ID "},
-        {7, "Ma_Swap_Out_No",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Ma_Swap_Out_No,A.HandNo,A.Add_Date "
-             + " ,A.Out_Store_ID,Out_Name=B.Name,A.In_Store_ID,In_Name=C.Name,A.Add_User "
-             + " ,A.Posted,A.PostedDate,A.Remark " + " FROM " + "Ma_Swap_Out" + " A "
-             + " LEFT JOIN m_Store B ON A.Out_Store_ID=B.Store_ID " + " LEFT JOIN m_Store C ON A.In_Store_ID=C.Store_ID "},
-        {8, "Ma_Swap_In_No",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Ma_Swap_In_No,A.HandNo,A.Add_Date "
-             + " ,A.Out_Store_ID,Out_Name=B.Name,A.In_Store_ID,In_Name=C.Name,A.Ma_Swap_Out_No "
-             + " ,A.Add_User,A.Posted,A.PostedDate,A.Remark " + " FROM " + "Ma_Swap_In" + " A "
-             + " LEFT JOIN m_Store B ON A.Out_Store_ID=B.Store_ID " + " LEFT JOIN m_Store C ON A.In_Store_ID=C.Store_ID "},
         {2, "PO_No",
          QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.PO_No,A.Self_No,A.CreateDate,A.Po_Type,A.Supplier_ID,B.ShortName "
              + " ,A.CreateUser,A.Posted,A.PostedDate,A.Finished,A.Remark " + " FROM " + "PO" + " A "
@@ -188,14 +151,6 @@ const char* const kLookups[][3] = {
     {"DictPayType", "PayType", ""},           {"DictCountry", "Country", ""},
     {"DictMoneyType", "MoneyType", ""}};
 
-QString LookupStatement(const QString& table, const QString& key, const QString& display)
-{
-    if (display.isEmpty())
-        return QStringLiteral("SELECT DISTINCT ") + " TmpName=[" + key + "] " + " FROM " + table + " ORDER BY TmpName ";
-    return QStringLiteral("SELECT DISTINCT ") + " TmpName=CAST([" + key + "] AS Char(10))+'|'+[" + display + "] "
-           + " FROM " + table + " ORDER BY TmpName ";
-}
-
 // The searches of the pickers, the material picker and the process-count dialog.
 const QStringList& OtherSearches()
 {
@@ -260,7 +215,13 @@ protected:
 
 TEST_F(StatementsTest, EveryBillKindSearchesAndFindsRows)
 {
-    ASSERT_EQ(Heads().size(), 33u);
+    int catalogued = 0;
+    for (int kind = 0; kind < kBillTypeCount; ++kind)
+        if (const billsearch::CatalogueEntry* entry = billsearch::FindCatalogueEntry(kind)) {
+            ++catalogued;
+            EXPECT_GT(Rows(billsearch::CatalogueStatement(*entry, {}, {}, true)), 0) << "kind " << kind;
+        }
+    ASSERT_EQ(Heads().size() + size_t(catalogued), 33u);
     for (const Head& head : Heads()) {
         const QString sql = head.head + " WHERE 1=1 " + head.grouping + " ORDER BY A." + head.keyColumn + " DESC";
         EXPECT_GT(Rows(sql), 0) << "kind " << head.kind;
@@ -270,20 +231,22 @@ TEST_F(StatementsTest, EveryBillKindSearchesAndFindsRows)
 TEST_F(StatementsTest, FilteredSearchesFindRows)
 {
     // a first search on the last month, a posted filter and a text filter, as the panel builds them
-    const QString head = Heads().front().head;
-    EXPECT_GT(Rows(head + " WHERE 1=1  AND (A.[CreateDate] >= '2026-02-15') AND (A.[CreateDate] < '2026-03-16')"
-                   + " ORDER BY A.m_Back_No DESC"),
-              0);
-    EXPECT_GT(Rows(head + " WHERE 1=1  AND ( ISNULL(A.[Posted],0)=1) AND (A.[m_Back_No] LIKE '%tl%')"
-                   + " ORDER BY A.m_Back_No DESC"),
-              0);
-    EXPECT_EQ(Rows(head + " WHERE 1=1  AND (A.[m_Back_No] LIKE '%O''K%') ORDER BY A.m_Back_No DESC"), 1);
+    const billsearch::CatalogueEntry& back = *billsearch::FindCatalogueEntry(gBillTypeBack);
+    const auto search = [&](const char* clause) {
+        return Rows(billsearch::CatalogueStatement(back, QString::fromUtf8(clause), {}, true));
+    };
+    EXPECT_GT(search(" AND (A.[CreateDate] >= '2026-02-15') AND (A.[CreateDate] < '2026-03-16')"), 0);
+    EXPECT_GT(search(" AND ( ISNULL(A.[Posted],0)=1) AND (A.[m_Back_No] LIKE '%tl%')"), 0);
+    EXPECT_EQ(search(" AND (A.[m_Back_No] LIKE '%O''K%')"), 1);
 }
 
 TEST_F(StatementsTest, EveryLookupFillListsItems)
 {
     for (const auto& lookup : kLookups)
-        EXPECT_GT(Rows(LookupStatement(lookup[0], lookup[1], lookup[2])), 1) << lookup[0];
+        EXPECT_GT(Rows(common::LookupStatement(QString::fromUtf8(lookup[0]), QString::fromUtf8(lookup[1]),
+                                               QString::fromUtf8(lookup[2]), 10)),
+                  1)
+            << lookup[0];
 }
 
 TEST_F(StatementsTest, PickerSearchesFindRows)
