@@ -18,6 +18,9 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <optional>
+#include <variant>
 
 namespace {
 
@@ -100,153 +103,153 @@ QString defaultDatabasePath()
 bool wantsHeadless(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
-        for (const char* option : {"--do", "--make-demo", "--exec", "--help", "-h", "--version", "-v"})
+        for (const char* option : {"--do", "--make-demo", "--exec", "--help", "-h"})
             if (std::strcmp(argv[i], option) == 0)
                 return true;
     return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-} // namespace
+// Everything the command line asks for, read and checked before anything is done.
+struct Options {
+    QString makeDemo;  // --make-demo FILE
+    int rows = 200;
+    QString url;       // --db; empty: the demo database in the user's data directory
+    bool trace = false;
+    std::optional<QString> exec;
+    int kind = 0;
+    std::optional<QString> initSql;
+    bool sortAsc = false;
+    std::optional<qint16> keyLen;
+    QList<ScriptAction> actions;
+};
 
-int main(int argc, char** argv)
+// Reads the command line; on a bad argument returns the one-line reason instead.
+std::variant<Options, QString> readOptions(const QStringList& arguments)
 {
-    if (wantsHeadless(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("billselect"));
-    QApplication::setOrganizationName(QStringLiteral("QivBillSelect"));
-
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Runs a pick of the given kind and prints BillID, ResultSQL and ResultTable."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("KIND"), QStringLiteral("0-42, a gBillType member name, or that name without gBillType"));
-    const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("database URL: sqlite:PATH, sqlite::memory:, odbc:CONNECTION-STRING"), QStringLiteral("URL"));
-    const QCommandLineOption initSqlOption(QStringLiteral("init-sql"), QStringLiteral("the host's extra condition"), QStringLiteral("TEXT"));
-    const QCommandLineOption sortAscOption(QStringLiteral("sort-asc"), QStringLiteral("order grids by the key ascending"));
-    const QCommandLineOption keyLenOption(QStringLiteral("key-len"), QStringLiteral("width of the result table's key column"), QStringLiteral("N"));
-    const QCommandLineOption todayOption(QStringLiteral("today"), QStringLiteral("the date taken as today"), QStringLiteral("YYYY-MM-DD"));
-    const QCommandLineOption traceOption(QStringLiteral("trace-sql"), QStringLiteral("print every statement to stderr"));
-    const QCommandLineOption doOption(QStringLiteral("do"), QStringLiteral("run headless: the actions in order, then exit (repeatable)"), QStringLiteral("ACTION"));
-    const QCommandLineOption makeDemoOption(QStringLiteral("make-demo"), QStringLiteral("write a demo database"), QStringLiteral("FILE"));
-    const QCommandLineOption rowsOption(QStringLiteral("rows"), QStringLiteral("records per document table of the demo database"), QStringLiteral("N"), QStringLiteral("200"));
-    const QCommandLineOption execOption(QStringLiteral("exec"), QStringLiteral("run one statement on --db and print its rows"), QStringLiteral("SQL"));
-    parser.addOptions({dbOption, initSqlOption, sortAscOption, keyLenOption, todayOption, traceOption, doOption,
-                       makeDemoOption, rowsOption, execOption});
-    if (!parser.parse(QApplication::arguments()))
-        return usageError(parser.errorText());
+    const QCommandLineOption db(QStringLiteral("db"), QStringLiteral("database URL: sqlite:PATH, sqlite::memory:, odbc:CONNECTION-STRING"), QStringLiteral("URL"));
+    const QCommandLineOption initSql(QStringLiteral("init-sql"), QStringLiteral("the host's extra condition"), QStringLiteral("TEXT"));
+    const QCommandLineOption sortAsc(QStringLiteral("sort-asc"), QStringLiteral("order grids by the key ascending"));
+    const QCommandLineOption keyLen(QStringLiteral("key-len"), QStringLiteral("width of the result table's key column"), QStringLiteral("N"));
+    const QCommandLineOption today(QStringLiteral("today"), QStringLiteral("the date taken as today"), QStringLiteral("YYYY-MM-DD"));
+    const QCommandLineOption trace(QStringLiteral("trace-sql"), QStringLiteral("print every statement to stderr"));
+    const QCommandLineOption actions(QStringLiteral("do"), QStringLiteral("run headless: the actions in order, then exit (repeatable)"), QStringLiteral("ACTION"));
+    const QCommandLineOption makeDemo(QStringLiteral("make-demo"), QStringLiteral("write a demo database"), QStringLiteral("FILE"));
+    const QCommandLineOption rows(QStringLiteral("rows"), QStringLiteral("records per document table of the demo database"), QStringLiteral("N"), QStringLiteral("200"));
+    const QCommandLineOption exec(QStringLiteral("exec"), QStringLiteral("run one statement on --db and print its rows"), QStringLiteral("SQL"));
+    parser.addOptions({db, initSql, sortAsc, keyLen, today, trace, actions, makeDemo, rows, exec});
+    if (!parser.parse(arguments))
+        return parser.errorText();
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(0);
 
-    if (parser.isSet(todayOption)) {
-        const QDate today = QDate::fromString(parser.value(todayOption), Qt::ISODate);
-        if (!today.isValid())
-            return usageError(QStringLiteral("--today needs a date YYYY-MM-DD, not \"%1\"").arg(parser.value(todayOption)));
-        common::SetToday(today);
+    Options options;
+    if (parser.isSet(today)) {
+        const QDate date = QDate::fromString(parser.value(today), Qt::ISODate);
+        if (!date.isValid())
+            return QStringLiteral("--today needs a date YYYY-MM-DD, not \"%1\"").arg(parser.value(today));
+        common::SetToday(date);
     }
+    bool ok = false;
+    options.rows = parser.value(rows).toInt(&ok);
+    if (!ok || options.rows < 0)
+        return QStringLiteral("--rows needs a whole number, not \"%1\"").arg(parser.value(rows));
+    options.makeDemo = parser.value(makeDemo);
+    options.url = parser.value(db);
+    options.trace = parser.isSet(trace);
+    if (parser.isSet(exec))
+        options.exec = parser.value(exec);
+    if (!options.makeDemo.isEmpty() || options.exec)
+        return options; // no pick: no KIND needed
 
-    bool rowsOk = false;
-    const int rows = parser.value(rowsOption).toInt(&rowsOk);
-    if (!rowsOk || rows < 0)
-        return usageError(QStringLiteral("--rows needs a whole number, not \"%1\"").arg(parser.value(rowsOption)));
-
-    if (parser.isSet(makeDemoOption)) {
-        try {
-            demo::MakeDemoDatabase(parser.value(makeDemoOption), {rows, common::Today()});
-        } catch (const ado::DbError& error) {
-            err() << "billselect: " << error.description << Qt::endl;
-            return kFailed;
-        }
-        out() << "wrote " << parser.value(makeDemoOption) << Qt::endl;
-        return 0;
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1)
+        return positional.isEmpty() ? QStringLiteral("missing KIND; kinds: ") + kindList()
+                                    : QStringLiteral("one KIND only, not \"%1\"").arg(positional.join(QLatin1Char(' ')));
+    const std::optional<int> kind = parseKind(positional[0]);
+    if (!kind)
+        return QStringLiteral("\"%1\" is no kind; kinds: %2").arg(positional[0], kindList());
+    options.kind = *kind;
+    if (parser.isSet(initSql))
+        options.initSql = parser.value(initSql);
+    options.sortAsc = parser.isSet(sortAsc);
+    if (parser.isSet(keyLen)) {
+        const int width = parser.value(keyLen).toInt(&ok);
+        if (!ok || width < std::numeric_limits<qint16>::min() || width > std::numeric_limits<qint16>::max())
+            return QStringLiteral("--key-len needs a whole number, not \"%1\"").arg(parser.value(keyLen));
+        options.keyLen = qint16(width);
     }
+    for (const QString& text : parser.values(actions)) {
+        QString error;
+        const std::optional<ScriptAction> action = ScriptDriver::Parse(text, &error);
+        if (!action)
+            return error;
+        options.actions << *action;
+    }
+    if (options.actions.isEmpty() && QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return QStringLiteral("no display: give the pick as --do actions");
+    return options;
+}
 
-    // The database: --db, or the demo database in the user's data directory.
-    QString url = parser.value(dbOption);
+// The database of --db, or the demo database in the user's data directory, made on first
+// use. A database that cannot be opened is reported and gives no connection.
+ado::ConnectionPtr openDatabase(const Options& options)
+{
+    QString url = options.url;
     if (url.isEmpty()) {
         const QString path = defaultDatabasePath();
         if (!QFileInfo::exists(path)) {
             QDir().mkpath(QFileInfo(path).absolutePath());
             try {
-                demo::MakeDemoDatabase(path, {rows, common::Today()});
+                demo::MakeDemoDatabase(path, {options.rows, common::Today()});
             } catch (const ado::DbError& error) {
                 err() << "billselect: cannot create the demo database: " << error.description << Qt::endl;
             }
         }
         url = QStringLiteral("sqlite:") + path;
     }
-    ado::ConnectionPtr connection;
     try {
-        connection = ado::OpenConnection(url);
-        if (parser.isSet(traceOption))
+        ado::ConnectionPtr connection = ado::OpenConnection(url);
+        if (options.trace)
             connection->SetTraceSink([](const QString& sql) { err() << "SQL: " << sql << Qt::endl; });
+        return connection;
     } catch (const ado::DbError& error) {
         err() << "billselect: cannot open the database: " << error.description << Qt::endl;
-        if (parser.isSet(execOption))
-            return kFailed;
+        return nullptr;
     }
+}
 
-    if (parser.isSet(execOption)) {
-        try {
-            ado::RecordsetPtr result = connection->Execute(parser.value(execOption));
-            printRecordset(*result);
-        } catch (const ado::DbError& error) {
-            err() << "billselect: " << error.source << ": " << error.description << Qt::endl;
-            return kFailed;
-        }
-        return 0;
-    }
-
-    const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 1)
-        return usageError(positional.isEmpty() ? QStringLiteral("missing KIND; kinds: ") + kindList()
-                                               : QStringLiteral("one KIND only, not \"%1\"").arg(positional.join(QLatin1Char(' '))));
-    const std::optional<int> kind = parseKind(positional[0]);
-    if (!kind)
-        return usageError(QStringLiteral("\"%1\" is no kind; kinds: %2").arg(positional[0], kindList()));
-
-    QList<ScriptAction> actions;
-    for (const QString& text : parser.values(doOption)) {
-        QString error;
-        const std::optional<ScriptAction> action = ScriptDriver::Parse(text, &error);
-        if (!action)
-            return usageError(error);
-        actions << *action;
-    }
-    const bool headless = !actions.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen");
-    if (headless && actions.isEmpty())
-        return usageError(QStringLiteral("no display: give the pick as --do actions"));
-
-    clsMain host;
-    host.Connect(connection);
-    if (parser.isSet(initSqlOption))
-        host.InitSQL(parser.value(initSqlOption));
-    if (parser.isSet(sortAscOption))
-        host.SortDesc(false);
-    if (parser.isSet(keyLenOption)) {
-        bool ok = false;
-        const int keyLen = parser.value(keyLenOption).toInt(&ok);
-        if (!ok || keyLen < -32768 || keyLen > 32767)
-            return usageError(QStringLiteral("--key-len needs a whole number, not \"%1\"").arg(parser.value(keyLenOption)));
-        host.KeyColumnLen(qint16(keyLen));
-    }
-
-    ScriptDriver driver(actions, out());
-    if (headless) {
-        forms::SetErrorPresenter(std::make_unique<PrintingPresenter>());
-        entry::SetDialogShownHook([&driver](QDialog& dialog) {
-            QTimer::singleShot(0, &dialog, [&driver, &dialog] { driver.Run(dialog); });
-        });
-    }
-
+int makeDemo(const Options& options)
+{
     try {
-        host.ShowBillSelect(gBillType(*kind));
-    } catch (const std::exception& error) {
-        err() << "billselect: the dialog failed: " << error.what() << Qt::endl;
+        demo::MakeDemoDatabase(options.makeDemo, {options.rows, common::Today()});
+    } catch (const ado::DbError& error) {
+        err() << "billselect: " << error.description << Qt::endl;
         return kFailed;
     }
-    if (driver.Failed())
-        return usageError(driver.Failure());
+    out() << "wrote " << options.makeDemo << Qt::endl;
+    return 0;
+}
 
+int exec(ado::Connection* connection, const QString& sql)
+{
+    if (!connection)
+        return kFailed;
+    try {
+        printRecordset(*connection->Execute(sql));
+    } catch (const ado::DbError& error) {
+        err() << "billselect: " << error.source << ": " << error.description << Qt::endl;
+        return kFailed;
+    }
+    return 0;
+}
+
+// The results as the host reads them, and the keys of the result table.
+void printResults(const clsMain& host, ado::Connection* connection)
+{
     out() << "BillID=" << host.BillID() << '\n';
     out() << "ResultSQL=" << host.ResultSQL() << '\n';
     const QString table = host.ResultTable().toString();
@@ -263,5 +266,58 @@ int main(int argc, char** argv)
         }
     }
     out().flush();
+}
+
+int pick(const Options& options, const ado::ConnectionPtr& connection)
+{
+    clsMain host;
+    host.Connect(connection);
+    if (options.initSql)
+        host.InitSQL(*options.initSql);
+    if (options.sortAsc)
+        host.SortDesc(false);
+    if (options.keyLen)
+        host.KeyColumnLen(*options.keyLen);
+
+    // Scripted: the actions run on the dialog once it shows; error boxes are printed.
+    ScriptDriver driver(options.actions, out());
+    if (!options.actions.isEmpty()) {
+        forms::SetErrorPresenter(std::make_unique<PrintingPresenter>());
+        entry::SetDialogShownHook([&driver](QDialog& dialog) {
+            QTimer::singleShot(0, &dialog, [&driver, &dialog] { driver.Run(dialog); });
+        });
+    }
+    try {
+        host.ShowBillSelect(gBillType(options.kind));
+    } catch (const std::exception& error) {
+        err() << "billselect: the dialog failed: " << error.what() << Qt::endl;
+        return kFailed;
+    }
+    if (driver.Failed())
+        return usageError(driver.Failure());
+    printResults(host, connection.get());
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (wantsHeadless(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("billselect"));
+    QApplication::setOrganizationName(QStringLiteral("QivBillSelect"));
+
+    const std::variant<Options, QString> read = readOptions(QApplication::arguments());
+    if (const QString* reason = std::get_if<QString>(&read))
+        return usageError(*reason);
+    const Options& options = std::get<Options>(read);
+
+    if (!options.makeDemo.isEmpty())
+        return makeDemo(options);
+    const ado::ConnectionPtr connection = openDatabase(options);
+    if (options.exec)
+        return exec(connection.get(), *options.exec);
+    return pick(options, connection);
 }
