@@ -2,6 +2,7 @@
 
 #include "forms/twips.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -44,10 +45,33 @@ void FlexGrid::reapplyHidden()
 
 void FlexGrid::SetDataSource(const ado::RecordsetPtr& recordset)
 {
+    // A new search binds the same fields again: each column keeps the width it had (one the
+    // user widened stays wide); a column new to the grid gets a width that fits its header
+    // and its first rows.
+    QHash<QString, int> widths;
+    for (int col = FixedCols(); col < Cols(); ++col)
+        widths.insert(ColKey(col).toLower(), horizontalHeader()->sectionSize(col - FixedCols()));
     m_model->SetDataSource(recordset);
+    for (int col = FixedCols(); col < Cols(); ++col) {
+        const auto kept = widths.constFind(ColKey(col).toLower());
+        horizontalHeader()->resizeSection(col - FixedCols(), kept != widths.cend() ? *kept : fittedWidth(col));
+    }
     if (Rows() > FixedRows() && Cols() > FixedCols())
         selectionModel()->setCurrentIndex(m_model->index(0, 0),
                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+int FlexGrid::fittedWidth(int col) const
+{
+    constexpr int kSampleRows = 50;
+    constexpr int kPadding = 12;
+    const QFontMetrics cellMetrics(font());
+    int widest = horizontalHeader()->fontMetrics().horizontalAdvance(TextMatrix(0, col));
+    const int lastRow = std::min(Rows(), FixedRows() + kSampleRows);
+    for (int row = FixedRows(); row < lastRow; ++row)
+        widest = std::max(widest, cellMetrics.horizontalAdvance(TextMatrix(row, col)));
+    return std::clamp(widest + kPadding, horizontalHeader()->minimumSectionSize(),
+                      forms::TwipsToPixelsX(kMaxFittedWidthTwips));
 }
 
 void FlexGrid::Clear()

@@ -131,6 +131,9 @@ protected:
 
 private:
     void reapplyHidden();
+    /// A width in pixels that shows the column's header and first rows.
+    int fittedWidth(int col) const;
+    static constexpr int kMaxFittedWidthTwips = 3600;
     QRect currentCellRect() const;
     int firstShownRow(int from, int step) const;
 

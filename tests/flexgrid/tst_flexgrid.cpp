@@ -77,6 +77,26 @@ TEST_F(FlexGridTest, BindingMakesOneColumnPerFieldAndReadsTheRecordset)
     EXPECT_EQ(m_grid.TextMatrix(1, 1), QString());
 }
 
+TEST_F(FlexGridTest, ColumnsFitTheirTextAndKeepTheirWidthsWhenTheSameFieldsAreBoundAgain)
+{
+    auto wide = std::make_shared<ado::Recordset>();
+    wide->AppendField(QStringLiteral("Code"), ado::FieldType::Text);
+    wide->Open();
+    wide->AddNew({QStringLiteral("A-rather-long-document-number-0001")});
+    m_grid.SetDataSource(makeRecordset(3));
+    const int fitted = m_grid.ColWidth(2);
+    m_grid.SetColWidth(3, 2000); // as a user dragging the header
+    m_grid.SetDataSource(makeRecordset(5));
+    EXPECT_NEAR(m_grid.ColWidth(3), 2000, 20);
+    EXPECT_EQ(m_grid.ColWidth(2), fitted);
+
+    FlexGrid other;
+    other.SetDataSource(wide);
+    const int textWidth = forms::PixelsToTwipsX(
+        other.fontMetrics().horizontalAdvance(QStringLiteral("A-rather-long-document-number-0001")));
+    EXPECT_GE(other.ColWidth(1), textWidth);
+}
+
 TEST_F(FlexGridTest, BindingCopiesNoCells)
 {
     m_grid.SetDataSource(makeRecordset(100000));
