@@ -8,23 +8,25 @@ Connection::~Connection() = default;
 
 RecordsetPtr Connection::Execute(const QString& sql)
 {
+    return ExecuteTraced(sql);
+}
+
+void Connection::ExecuteBatch(const QStringList& statements)
+{
+    DoExecuteBatch(statements);
+}
+
+RecordsetPtr Connection::ExecuteTraced(const QString& sql)
+{
     if (m_trace)
         m_trace(sql);
     return DoExecute(sql);
 }
 
-void Connection::ExecuteBatch(const QStringList& statements)
-{
-    if (m_trace)
-        for (const QString& sql : statements)
-            m_trace(sql);
-    DoExecuteBatch(statements);
-}
-
 void Connection::DoExecuteBatch(const QStringList& statements)
 {
     for (const QString& sql : statements)
-        DoExecute(sql);
+        ExecuteTraced(sql);
 }
 
 QString MaskPassword(const QString& text)

@@ -34,8 +34,11 @@ public:
 
 protected:
     virtual RecordsetPtr DoExecute(const QString& sql) = 0;
-    /// Default: one DoExecute per statement.
+    /// Runs the statements of a batch, each through ExecuteTraced so that the trace shows
+    /// exactly the statements sent. Default: one after the other.
     virtual void DoExecuteBatch(const QStringList& statements);
+    /// Traces one statement, then runs it.
+    RecordsetPtr ExecuteTraced(const QString& sql);
 
 private:
     TraceSink m_trace;

@@ -178,9 +178,14 @@ void Recordset::PutText(const QString& value)
 void Recordset::FinishFill()
 {
     m_open = true;
-    m_arena.shrink_to_fit();
-    m_kinds.shrink_to_fit();
-    m_slots.shrink_to_fit();
+    // Give back growth room only when it is large: shrinking copies the whole result.
+    const auto shrinkIfLoose = [](auto& buffer) {
+        if (buffer.capacity() > buffer.size() + buffer.size() / 4)
+            buffer.shrink_to_fit();
+    };
+    shrinkIfLoose(m_arena);
+    shrinkIfLoose(m_kinds);
+    shrinkIfLoose(m_slots);
     m_position = 0;
 }
 

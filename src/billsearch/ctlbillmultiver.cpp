@@ -79,7 +79,7 @@ private:
     int m_middle = 0;
 };
 
-PanelLabel* panelLabel(QWidget* parent) { return static_cast<PanelLabel*>(parent); }
+PanelLabel* panelLabel(QWidget* label) { return static_cast<PanelLabel*>(label); }
 
 } // namespace
 
@@ -220,7 +220,14 @@ void CtlBillMultiVer::connectHandlers()
     for (QLineEdit* text : m_txtFilter)
         connect(text, &QLineEdit::textChanged, this, &CtlBillMultiVer::RefreshList);
     for (QComboBox* combo : m_cmbFilter) {
-        connect(combo, &QComboBox::editTextChanged, this, &CtlBillMultiVer::RefreshList);
+        // Choosing an item first copies its whole text (key, blanks, "|", name) into the
+        // box; that text is never searched for, as the key replaces it at once.
+        connect(combo, &QComboBox::editTextChanged, this, [this, combo](const QString& text) {
+            const int chosen = combo->currentIndex();
+            if (chosen >= 0 && text == combo->itemText(chosen) && text.contains(QLatin1Char('|')))
+                return;
+            RefreshList();
+        });
         // An item chosen from the list leaves only its key in the box, then searches.
         connect(combo, &QComboBox::activated, this, [this, combo](int) {
             combo->setEditText(common::GetComboKey(combo->currentText(), QStringLiteral("|")));

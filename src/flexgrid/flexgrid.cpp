@@ -38,6 +38,8 @@ void FlexGrid::reapplyHidden()
 {
     for (int c = FixedCols(); c < Cols(); ++c)
         setColumnHidden(c - FixedCols(), m_model->ColHidden(c));
+    if (!m_model->HasHiddenRows())
+        return;
     for (int r = FixedRows(); r < Rows(); ++r)
         if (m_model->RowHidden(r))
             setRowHidden(r - FixedRows(), true);

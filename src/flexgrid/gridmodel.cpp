@@ -232,7 +232,8 @@ QString GridModel::storedText(int id, int col) const
     }
     if (col == m_tickCol && testBit(m_tickKnown, id))
         return testBit(m_tickOn, id) ? QStringLiteral("True") : QStringLiteral("False");
-    if (m_source && id < m_sourceRows && col >= kFixedCols) {
+    // A filter set on the bound recordset later must not make the grid read past its rows.
+    if (m_source && id < std::min(m_sourceRows, m_source->RowCount()) && col >= kFixedCols) {
         const int field = m_fieldOf[size_t(col)];
         if (field >= 0)
             return m_source->Text(id, field);
@@ -363,7 +364,7 @@ void GridModel::SetColKey(int col, const QString& key)
 
 int GridModel::ColIndex(const QString& key) const
 {
-    for (int c = 0; c < Cols(); ++c)
+    for (int c = kFixedCols; c < Cols(); ++c)
         if (m_keys[size_t(c)].compare(key, Qt::CaseInsensitive) == 0)
             return c;
     return -1;

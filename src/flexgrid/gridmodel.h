@@ -69,6 +69,7 @@ public:
     int ColIndex(const QString& key) const;
 
     bool RowHidden(int row) const;
+    bool HasHiddenRows() const { return m_hiddenCount > 0; }
     void SetRowHidden(int row, bool hidden);
     bool ColHidden(int col) const;
     void SetColHidden(int col, bool hidden);

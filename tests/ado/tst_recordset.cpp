@@ -109,8 +109,9 @@ TEST(Recordset, BackendFillIsCompact)
     EXPECT_EQ(records.RecordCount(), 1000);
     EXPECT_EQ(records.Value(999, 1).toDouble(), 499.5);
     EXPECT_EQ(records.Text(10, 0), QStringLiteral("B0001"));
-    // two tag bytes, two 8-byte slots and a 9-byte text per row
-    EXPECT_LE(records.MemoryBytes(), 1000 * (2 + 16 + 9));
+    // two tag bytes, two 8-byte slots and a 9-byte text per row, with at most a quarter
+    // more kept as growth room
+    EXPECT_LE(records.MemoryBytes(), 1000 * (2 + 16 + 9) * 5 / 4);
 }
 
 } // namespace

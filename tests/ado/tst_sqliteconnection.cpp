@@ -132,7 +132,9 @@ TEST(SqliteConnection, BatchRunsInOrderAndKeepsWhatRanBeforeAFailure)
     const QStringList bad = {QStringLiteral("INSERT INTO %1([Key]) VALUES('c')").arg(name),
                              QStringLiteral("INSERT INTO %1([Key]) VALUES('toolong')").arg(name),
                              QStringLiteral("INSERT INTO %1([Key]) VALUES('d')").arg(name)};
+    traced.clear();
     EXPECT_THROW(connection->ExecuteBatch(bad), DbError);
+    EXPECT_EQ(traced, bad.mid(0, 2)); // the statement after the failure was never sent
     ado::RecordsetPtr rows = connection->Execute(QStringLiteral("SELECT * FROM %1 ORDER BY [Key]").arg(name));
     ASSERT_EQ(rows->RecordCount(), 3);
     EXPECT_EQ(rows->Text(2, 0), QStringLiteral("c"));

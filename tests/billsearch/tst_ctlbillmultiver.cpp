@@ -228,9 +228,13 @@ TEST_F(BillSearchControl, ChoosingAComboItemLeavesItsKeyAndSearchesWithIt)
     stores->showPopup();
     QAbstractItemView* list = stores->view();
     const QRect item = list->visualRect(list->model()->index(ck03, 0));
+    m_trace.clear();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
     EXPECT_EQ(stores->currentText(), QStringLiteral("CK03"));
-    EXPECT_TRUE(searches().last().contains(QStringLiteral(" AND (A.[Store_ID] LIKE '%CK03%')")));
+    // The change to the key searches, then the choice itself; never with the whole item.
+    ASSERT_EQ(searches().size(), 2);
+    for (const QString& search : searches())
+        EXPECT_TRUE(search.contains(QStringLiteral(" AND (A.[Store_ID] LIKE '%CK03%')"))) << search.toStdString();
     const int storeColumn = grid().ColIndex(QStringLiteral("Store_ID"));
     ASSERT_GT(grid().Rows(), 1);
     for (int row = 1; row < grid().Rows(); ++row)

@@ -64,6 +64,7 @@ TEST_F(FlexGridTest, BindingMakesOneColumnPerFieldAndReadsTheRecordset)
     EXPECT_EQ(m_grid.TextMatrix(0, 3), QStringLiteral("Name"));
     EXPECT_EQ(m_grid.ColIndex(QStringLiteral("isselected")), 1);
     EXPECT_EQ(m_grid.ColIndex(QStringLiteral("Missing")), -1);
+    EXPECT_EQ(m_grid.ColIndex(QString()), -1); // the row-header column has no key
     EXPECT_EQ(rowTexts(m_grid, 2), QStringLiteral("False|C002|Name 2"));
     // Binding puts the cursor on the first data cell and highlights that row.
     EXPECT_EQ(m_grid.Row(), 1);

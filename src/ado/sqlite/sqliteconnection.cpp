@@ -194,7 +194,7 @@ void SqliteConnection::DoExecuteBatch(const QStringList& statements)
         run("BEGIN");
     try {
         for (const QString& sql : statements)
-            DoExecute(sql);
+            ExecuteTraced(sql);
     } catch (...) {
         if (own && sqlite3_get_autocommit(m_db) == 0)
             sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);

@@ -62,7 +62,6 @@ struct CatalogueEntry {
 
 /// The entries of one family of bills, in kind order.
 struct CatalogueFamily {
-    const char* name;
     std::vector<CatalogueEntry> entries;
 };
 

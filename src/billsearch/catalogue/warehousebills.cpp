@@ -34,7 +34,6 @@ const std::vector<ColumnRule> kSharedRulesWithoutRemark(kSharedRules.begin(), kS
 const CatalogueFamily& WarehouseBills()
 {
     static const CatalogueFamily family{
-        "warehouse bills",
         {
             {gBillTypeBack, "生产退料单条件", "m_Back", "m_Back_No",
              Concat(kShared, {
