@@ -60,31 +60,38 @@ void ToggleGridSelection(flexgrid::FlexGrid& grid, int tickColumn, bool allRows,
     grid.SetCellForeColor(grid.FixedRows(), grid.FixedCols(), last, grid.Cols() - 1, value ? kTickedColor : kUntickedColor);
 }
 
+namespace {
+
+// Where a cursor move along one axis lands: from current + step (raised to the first data
+// line), the first line that is not hidden, walking on in the step's direction; -1 when
+// the walk leaves the data lines first.
+template <typename IsHidden>
+int landingLine(int current, int step, int first, int count, IsHidden isHidden)
+{
+    const int direction = step < 0 ? -1 : 1;
+    for (int target = std::max(current + step, first); target >= first && target < count; target += direction)
+        if (!isHidden(target))
+            return target;
+    return -1;
+}
+
+} // namespace
+
 void MoveGridCursor(flexgrid::FlexGrid& grid, int rowStep, int colStep)
 {
     if (rowStep == 0 && colStep == 0)
         return;
     if (rowStep != 0 && grid.Rows() > grid.FixedRows()) {
-        int target = std::max(grid.Row() + rowStep, grid.FixedRows());
-        const int step = rowStep < 0 ? -1 : 1;
-        while (target < grid.Rows() && target >= grid.FixedRows()) {
-            if (!grid.RowHidden(target)) {
-                grid.SetRow(target);
-                break;
-            }
-            target += step;
-        }
+        const int row = landingLine(grid.Row(), rowStep, grid.FixedRows(), grid.Rows(),
+                                    [&grid](int r) { return grid.RowHidden(r); });
+        if (row >= 0)
+            grid.SetRow(row);
     }
     if (colStep != 0 && grid.Cols() > grid.FixedCols()) {
-        int target = std::max(grid.Col() + colStep, grid.FixedCols());
-        const int step = colStep < 0 ? -1 : 1;
-        while (target < grid.Cols() && target >= grid.FixedCols()) {
-            if (!grid.ColHidden(target)) {
-                grid.SetCol(target);
-                break;
-            }
-            target += step;
-        }
+        const int col = landingLine(grid.Col(), colStep, grid.FixedCols(), grid.Cols(),
+                                    [&grid](int c) { return grid.ColHidden(c); });
+        if (col >= 0)
+            grid.SetCol(col);
     }
     KeepCellVisible(grid);
 }
