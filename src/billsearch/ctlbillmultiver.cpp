@@ -79,6 +79,15 @@ private:
     int m_middle = 0;
 };
 
+// Names a child control and puts it at its design place (twips).
+template <typename Control>
+Control* placed(Control* control, const QString& name, int left, int top, int width, int height)
+{
+    control->setObjectName(name);
+    forms::PlaceInTwips(control, left, top, width, height);
+    return control;
+}
+
 PanelLabel* panelLabel(QWidget* label) { return static_cast<PanelLabel*>(label); }
 
 } // namespace
@@ -96,9 +105,7 @@ CtlBillMultiVer::~CtlBillMultiVer() = default;
 void CtlBillMultiVer::createControls()
 {
     // Created in tab order: texts, combos, dates, boxes, buttons, grid.
-    m_frame = new QGroupBox(QStringLiteral("条件"), this);
-    m_frame->setObjectName(QStringLiteral("FRA"));
-    forms::PlaceInTwips(m_frame, 30, 30, 8175, 2055);
+    m_frame = placed(new QGroupBox(QStringLiteral("条件"), this), QStringLiteral("FRA"), 30, 30, 8175, 2055);
 
     struct LabelDesign {
         const char* caption;
@@ -120,29 +127,23 @@ void CtlBillMultiVer::createControls()
 
     const char* const textTags[3] = {"Prod_No", "JO", "Goods_No"};
     for (int i = 0; i < 3; ++i) {
-        auto* text = new QLineEdit(m_frame);
-        text->setObjectName(indexedName("txtFilter", i));
+        auto* text = placed(new QLineEdit(m_frame), indexedName("txtFilter", i), 960, 240 + 360 * i, 1815, 300);
         setTag(text, QLatin1String(textTags[i]));
-        forms::PlaceInTwips(text, 960, 240 + 360 * i, 1815, 300);
         text->installEventFilter(this);
         m_txtFilter[size_t(i)] = text;
     }
-    m_cmdGoods = new QPushButton(QStringLiteral("..."), m_frame);
-    m_cmdGoods->setObjectName(QStringLiteral("cmdGoods"));
+    m_cmdGoods = placed(new QPushButton(QStringLiteral("..."), m_frame), QStringLiteral("cmdGoods"), 2400, 975, 350, 255);
     m_cmdGoods->setFont(QFont(QStringLiteral("Arial"), 9, QFont::Bold));
     m_cmdGoods->setFocusPolicy(Qt::NoFocus);
     setTag(m_cmdGoods, QString());
-    forms::PlaceInTwips(m_cmdGoods, 2400, 975, 350, 255);
 
     const char* const comboTags[2] = {"Client", "Factory"};
     for (int i = 0; i < 2; ++i) {
-        auto* combo = new QComboBox(m_frame);
-        combo->setObjectName(indexedName("cmbFilter", i));
+        auto* combo = placed(new QComboBox(m_frame), indexedName("cmbFilter", i), 960, 1320 + 360 * i, 1815, 300);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setCompleter(nullptr);
         setTag(combo, QLatin1String(comboTags[i]));
-        forms::PlaceInTwips(combo, 960, 1320 + 360 * i, 1815, 300);
         combo->installEventFilter(this);
         combo->lineEdit()->installEventFilter(this);
         m_cmbFilter[size_t(i)] = combo;
@@ -151,17 +152,13 @@ void CtlBillMultiVer::createControls()
     const int dateTops[3] = {240, 720, 1200};
     const int dateLefts[3] = {3840, 3840, 3855};
     for (int i = 0; i < 3; ++i) {
-        auto* begin = new forms::NullableDateEdit(m_frame);
-        begin->setObjectName(indexedName("dtpBegin_Date", i));
-        forms::PlaceInTwips(begin, dateLefts[i], dateTops[i], 1455, 300);
-        auto* dash = new QLabel(QStringLiteral("-"), m_frame);
-        dash->setObjectName(indexedName("labLine", i));
+        auto* begin = placed(new forms::NullableDateEdit(m_frame), indexedName("dtpBegin_Date", i), dateLefts[i],
+                             dateTops[i], 1455, 300);
+        auto* dash = placed(new QLabel(QStringLiteral("-"), m_frame), indexedName("labLine", i), 5325, dateTops[i] + 15, 120, 240);
         dash->setFont(QFont(QStringLiteral("宋体"), 12));
         dash->setAlignment(Qt::AlignCenter);
-        forms::PlaceInTwips(dash, 5325, dateTops[i] + 15, 120, 240);
-        auto* end = new forms::NullableDateEdit(m_frame);
-        end->setObjectName(indexedName("dtpEnd_Date", i));
-        forms::PlaceInTwips(end, dateLefts[i] + 1680, dateTops[i], 1455, 300);
+        auto* end = placed(new forms::NullableDateEdit(m_frame), indexedName("dtpEnd_Date", i), dateLefts[i] + 1680,
+                           dateTops[i], 1455, 300);
         for (forms::NullableDateEdit* picker : {begin, end}) {
             setTag(picker, QString());
             picker->CheckBox()->installEventFilter(this);
@@ -172,47 +169,32 @@ void CtlBillMultiVer::createControls()
         m_labLine[size_t(i)] = dash;
     }
 
+    // Posted and finished boxes: the index is the column value the box stands for.
     const char* const postedCaptions[2] = {"&A.未审", "&B.已审"};
     const char* const finishedCaptions[2] = {"&D.未完", "&E.完成"};
+    // Created pair after pair, so that Tab visits them left to right.
     for (int i = 0; i < 2; ++i) {
-        auto* posted = new QCheckBox(QString::fromUtf8(postedCaptions[i]), m_frame);
-        posted->setObjectName(indexedName("chkPosted", i));
-        setTag(posted, QStringLiteral("Posted"));
-        forms::PlaceInTwips(posted, 3000 + 1035 * i, 1695, 915, 255);
-        m_chkPosted[size_t(i)] = posted;
+        m_chkPosted[size_t(i)] = placed(new QCheckBox(QString::fromUtf8(postedCaptions[i]), m_frame),
+                                        indexedName("chkPosted", i), 3000 + 1035 * i, 1695, 915, 255);
+        setTag(m_chkPosted[size_t(i)], QStringLiteral("Posted"));
     }
     for (int i = 0; i < 2; ++i) {
-        auto* finished = new QCheckBox(QString::fromUtf8(finishedCaptions[i]), m_frame);
-        finished->setObjectName(indexedName("chkFinished", i));
-        setTag(finished, QStringLiteral("Finished"));
-        forms::PlaceInTwips(finished, 5160 + 1035 * i, 1695, 915, 255);
-        m_chkFinished[size_t(i)] = finished;
+        m_chkFinished[size_t(i)] = placed(new QCheckBox(QString::fromUtf8(finishedCaptions[i]), m_frame),
+                                          indexedName("chkFinished", i), 5160 + 1035 * i, 1695, 915, 255);
+        setTag(m_chkFinished[size_t(i)], QStringLiteral("Finished"));
     }
     for (QCheckBox* box : {m_chkPosted[0], m_chkPosted[1], m_chkFinished[0], m_chkFinished[1]})
         box->installEventFilter(this);
 
-    m_cmdClear = new QPushButton(QStringLiteral("&C.清除"), m_frame);
-    m_cmdClear->setObjectName(QStringLiteral("cmdClear"));
-    forms::PlaceInTwips(m_cmdClear, 7200, 480, 855, 300);
-    m_cmdSearch = new QPushButton(QStringLiteral("&F.查找"), m_frame);
-    m_cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
-    forms::PlaceInTwips(m_cmdSearch, 7200, 1320, 855, 300);
-
-    m_chkAll = new QCheckBox(QStringLiteral("&S.全选"), this);
-    m_chkAll->setObjectName(QStringLiteral("chkAll"));
-    forms::PlaceInTwips(m_chkAll, 30, 2160, 975, 255);
-    m_cmdOK = new QPushButton(QStringLiteral("&O.确定"), this);
-    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    forms::PlaceInTwips(m_cmdOK, 6000, 2160, 855, 300);
-    m_cmdExit = new QPushButton(QStringLiteral("&Q.返回"), this);
-    m_cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    forms::PlaceInTwips(m_cmdExit, 7230, 2160, 855, 300);
+    m_cmdClear = placed(new QPushButton(QStringLiteral("&C.清除"), m_frame), QStringLiteral("cmdClear"), 7200, 480, 855, 300);
+    m_cmdSearch = placed(new QPushButton(QStringLiteral("&F.查找"), m_frame), QStringLiteral("cmdSearch"), 7200, 1320, 855, 300);
+    m_chkAll = placed(new QCheckBox(QStringLiteral("&S.全选"), this), QStringLiteral("chkAll"), 30, 2160, 975, 255);
+    m_cmdOK = placed(new QPushButton(QStringLiteral("&O.确定"), this), QStringLiteral("cmdOK"), 6000, 2160, 855, 300);
+    m_cmdExit = placed(new QPushButton(QStringLiteral("&Q.返回"), this), QStringLiteral("cmdExit"), 7230, 2160, 855, 300);
     for (QPushButton* button : {m_cmdClear, m_cmdSearch, m_cmdOK, m_cmdExit})
         button->setAutoDefault(false); // Enter moves on in the panel; it never presses a button
 
-    m_grid = new flexgrid::FlexGrid(this);
-    m_grid->setObjectName(QStringLiteral("VSG"));
-    forms::PlaceInTwips(m_grid, 30, 2520, 8175, 2520);
+    m_grid = placed(new flexgrid::FlexGrid(this), QStringLiteral("VSG"), 30, 2520, 8175, 2520);
 }
 
 void CtlBillMultiVer::connectHandlers()

@@ -119,6 +119,22 @@ HRESULT argumentResult(HRESULT hr, UINT* argumentError)
 
 } // namespace
 
+namespace {
+
+// A string property read into a new BSTR owned by the caller.
+template <typename Read>
+HRESULT stringOut(BSTR* value, Read read)
+{
+    if (!value)
+        return E_POINTER;
+    return guarded([&] {
+        *value = ToBstr(read());
+        return S_OK;
+    });
+}
+
+} // namespace
+
 // --- IDispatch ---------------------------------------------------------------------
 
 HRESULT ClsMainDispatch::GetIDsOfNames(REFIID riid, OLECHAR** names, UINT count, LCID, DISPID* ids)
@@ -309,16 +325,12 @@ HRESULT ClsMainDispatch::put_BillType(std::int32_t kind)
 
 HRESULT ClsMainDispatch::get_ResultSQL(BSTR* value)
 {
-    if (!value)
-        return E_POINTER;
-    return guarded([&] { *value = ToBstr(m_main.ResultSQL()); return S_OK; });
+    return stringOut(value, [this] { return m_main.ResultSQL(); });
 }
 
 HRESULT ClsMainDispatch::get_InitSQL(BSTR* value)
 {
-    if (!value)
-        return E_POINTER;
-    return guarded([&] { *value = ToBstr(m_main.InitSQL()); return S_OK; });
+    return stringOut(value, [this] { return m_main.InitSQL(); });
 }
 
 HRESULT ClsMainDispatch::put_InitSQL(BSTR value)
@@ -349,9 +361,7 @@ HRESULT ClsMainDispatch::ShowBillSelect(std::int32_t parBillType)
 
 HRESULT ClsMainDispatch::get_BillID(BSTR* value)
 {
-    if (!value)
-        return E_POINTER;
-    return guarded([&] { *value = ToBstr(m_main.BillID()); return S_OK; });
+    return stringOut(value, [this] { return m_main.BillID(); });
 }
 
 HRESULT ClsMainDispatch::get_ResultTable(VARIANT* value)
