@@ -40,9 +40,12 @@ TEST(ClsMain, SettingsAreSharedAndASecondObjectResetsThem)
 TEST(ClsMain, ASecondObjectKeepsTheConnectionAndTheKind)
 {
     clsMain first;
+    const ado::ConnectionPtr connection = ado::OpenConnection(QStringLiteral("sqlite::memory:"));
+    first.Connect(connection);
     first.BillType(gBillTypeStkChk);
     clsMain second;
     EXPECT_EQ(entry::gCurBillType, gBillTypeStkChk);
+    EXPECT_EQ(entry::gConnection, connection);
 }
 
 TEST(ClsMain, KindsWithoutADialogReturnAtOnceAndKeepTheResults)
