@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace demo {
 
@@ -497,7 +498,7 @@ std::string DemoGenerator::StampText(int day, DemoRandom& random) const
     return DateText(day) + time;
 }
 
-std::string DemoGenerator::DocumentKey(const char* prefix, int day, int row) const
+std::string DemoGenerator::DocumentKey(const char* prefix, int day, int row, std::size_t width) const
 {
     char number[16];
     std::snprintf(number, sizeof number, "%05d", row + 1);
@@ -509,6 +510,10 @@ std::string DemoGenerator::DocumentKey(const char* prefix, int day, int row) con
     case 1: return std::string(prefix) + date + "-" + number + "-LONG";
     case 2: return "O'K-0001";
     case 3: return std::string(prefix) + date + number + "  ";
+    case 4: { // as wide as the key column
+        const std::string key = std::string(prefix) + date + number + "-";
+        return key.size() < width ? key + std::string(width - key.size(), 'W') : key;
+    }
     default: return std::string(prefix) + date + number;
     }
 }
@@ -588,11 +593,15 @@ void DemoGenerator::FillDocuments(const char* table, const char* prefix)
         names.push_back(column.name);
     RowInserter insert(m_db, table, names);
     DemoRandom random = DemoRandom::ForTable(m_options.seed, table);
+    // The key column is the first; its declared width, as in "VARCHAR(30)".
+    const std::string& keyType = m_db.Columns(table).front().type;
+    const std::size_t open = keyType.find('(');
+    const std::size_t keyWidth = open == std::string::npos ? 0 : std::size_t(std::atoi(keyType.c_str() + open + 1));
     Pool& pool = m_pools[table];
     pool.reserve(std::size_t(std::max(m_options.rows, 0)));
     for (int row = 0; row < m_options.rows; ++row) {
         const int day = RandomDay(random);
-        const std::string key = prefix ? DocumentKey(prefix, day, row) : std::to_string(row + 1);
+        const std::string key = prefix ? DocumentKey(prefix, day, row, keyWidth) : std::to_string(row + 1);
         BindPlanned(insert, plans, random, day, row, key);
         insert.Insert();
         pool.push_back({key, day});

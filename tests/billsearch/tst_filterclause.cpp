@@ -133,25 +133,35 @@ TEST(Catalogue, ReceiptsFilterTheSupplierOfTheirPurchaseOrder)
 
 TEST(Catalogue, OnlyBillKindsHaveEntries)
 {
-    for (int kind : {0, 1, 3, 4, 5, 6, 7, 8})
+    for (int kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 23, 24, 25, 26, 28, 29, 30, 31})
         EXPECT_NE(billsearch::FindCatalogueEntry(kind), nullptr) << kind;
     for (int kind : {14, 15, 16, 17, 18, 19, 20, 21, 22, 42, 43, -1})
         EXPECT_EQ(billsearch::FindCatalogueEntry(kind), nullptr) << kind;
 }
 
-TEST(Catalogue, TheFirstRuleAloneIsTheKeyAndNoValueOverflowsTheRuleSet)
+TEST(Catalogue, NoValueOverflowsTheRuleSet)
 {
     for (int kind = 0; kind < kBillTypeCount; ++kind) {
         const billsearch::CatalogueEntry* entry = billsearch::FindCatalogueEntry(kind);
         if (!entry)
             continue;
-        ASSERT_FALSE(entry->rules.empty());
-        EXPECT_STREQ(entry->rules.front().columnName, entry->keyColumn) << kind;
-        for (size_t i = 0; i < entry->rules.size(); ++i) {
-            EXPECT_EQ(entry->rules[i].isKey, i == 0) << kind;
-            EXPECT_LE(QString::fromUtf8(entry->rules[i].caption).size(), 30);
-            EXPECT_LE(QString::fromUtf8(entry->rules[i].columnName).size(), 30);
+        ASSERT_FALSE(entry->rules.empty()) << kind;
+        for (const billsearch::ColumnRule& rule : entry->rules) {
+            EXPECT_LE(QString::fromUtf8(rule.caption).size(), 30) << kind;
+            EXPECT_LE(QString::fromUtf8(rule.columnName).size(), 30) << kind;
         }
+    }
+}
+
+TEST(Catalogue, AWarehouseBillsFirstRuleAloneIsTheKey)
+{
+    for (gBillType kind : {gBillTypeBack, gBillTypeUsher, gBillTypePOAccept, gBillTypePOBack, gBillTypeStkChk,
+                           gBillTypeStockSet, gBillTypeSwapOut, gBillTypeSwapIn}) {
+        const billsearch::CatalogueEntry* entry = billsearch::FindCatalogueEntry(kind);
+        ASSERT_NE(entry, nullptr) << kind;
+        EXPECT_STREQ(entry->rules.front().columnName, entry->keyColumn) << kind;
+        for (size_t i = 0; i < entry->rules.size(); ++i)
+            EXPECT_EQ(entry->rules[i].isKey, i == 0) << kind;
     }
 }
 

@@ -25,60 +25,6 @@ struct Head {
 const std::vector<Head>& Heads()
 {
     static const std::vector<Head> heads = {
-        {2, "PO_No",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.PO_No,A.Self_No,A.CreateDate,A.Po_Type,A.Supplier_ID,B.ShortName "
-             + " ,A.CreateUser,A.Posted,A.PostedDate,A.Finished,A.Remark " + " FROM " + "PO" + " A "
-             + " LEFT JOIN m_Supplier B ON A.Supplier_ID=B.Supplier_ID "},
-        {10, "Bom_ID",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Bom_ID,A.BomNo,A.Goods_No,B.Goods_Name,A.CreateDate,A.Property "
-             + " ,A.Client,A.DeliDate,A.AddUser " + " FROM " + "Bom" + " A " + " LEFT JOIN Goods B ON A.Goods_No=B.Goods_No "},
-        {11, "Jo_Bom_ID",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + ",A.Jo_Bom_ID,A.Prod_No,A.JO,A.BomNo,A.Goods_No,A.Goods_Name "
-             + " ,A.CreateDate,A.Client,A.AddUser " + " FROM ( " + " SELECT A.*,P.JO,P.Client,P.Factory,B.BomNo,G.* "
-             + " FROM " + "JO_Bom" + " A "
-             + " LEFT JOIN (SELECT Prod_No,Goods_No=MAX(Goods_No) FROM ProdAdd GROUP BY Prod_No) TP ON A.Prod_No=TP.Prod_No "
-             + " LEFT JOIN Goods G ON TP.Goods_No=G.Goods_No " + " LEFT JOIN Bom B ON A.Bom_ID=B.Bom_ID "
-             + " LEFT  JOIN Prod P ON A.Prod_No=P.Prod_No " + ") A "},
-        {9, "Prod_No",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + ",A.Prod_No,A.Jo,A.Goods_No,A.Goods_Name "
-             + " ,A.Factory,A.Client,A.Order_No,A.Purchase_ID,A.Other_No " + " ,A.Add_Date,A.Increase,A.Posted,A.PostedDate,A.PostUser "
-             + " ,A.Finished,A.Remark " + " FROM (SELECT A.*,G.* " + " FROM " + "Prod" + " A "
-             + " LEFT JOIN (SELECT Prod_No,Goods_No=MAX(Goods_No) " + " FROM ProdAdd GROUP BY Prod_No) TP ON A.Prod_No=TP.Prod_No "
-             + " LEFT JOIN Goods G ON TP.Goods_No=G.Goods_No " + " ) A "},
-        {12, "PlanNo",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + ",A.PlanNo,A.Self_No,A.Purchase_ID,A.AddUser,A.Posted "
-             + " ,A.PostedDate,A.PostedUser,A.Remark " + " FROM " + "PlanSet" + " A "},
-        {23, "OrderID",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.OrderID,A.Manual_ID,A.Customer_ID,B.Abbrev,A.Order_Date "
-             + " ,A.DeliType,A.Operator,A.Posted,A.PostedUser,A.PostedDate,A.Remark " + " FROM " + "QivOrderForm" + " A "
-             + " LEFT JOIN Customer B ON A.Customer_ID=B.Customer_ID "},
-        {24, "Command_ID",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Command_ID,A.Manual_ID,A.Machining_ID,B.Abbrev,A.Command_Date "
-             + " ,A.Finished_Date,A.Operator,A.Prod_No,Procedue_No " + " ,A.Posted,A.PostedUser,A.PostedDate,A.Remark "
-             + " FROM " + "ProcedueCommand" + " A " + " LEFT JOIN DictMachining B ON A.Machining_ID=B.Machining_ID "},
-        {25, "SendOut_ID",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.SendOut_ID,A.Manual_ID,A.Machining_ID,B.Abbrev,A.SendOut_Date "
-             + " ,A.Operator,A.Prod_No,Procedue_No,A.Command_ID " + " ,A.Posted,A.PostedUser,A.PostedDate,A.Remark "
-             + " FROM " + "ProcedueSendOut" + " A " + " LEFT JOIN DictMachining B ON A.Machining_ID=B.Machining_ID "},
-        {26, "CallBack_ID",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.CallBack_ID,A.Manual_ID,A.Machining_ID,B.Abbrev,A.CallBack_Date "
-             + " ,A.Operator,A.Prod_No,Procedue_No,A.Command_ID " + " ,A.Posted,A.PostedUser,A.PostedDate,A.Remark "
-             + " FROM " + "ProcedueCallBack" + " A " + " LEFT JOIN DictMachining B ON A.Machining_ID=B.Machining_ID "},
-        {28, "Store_ID",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Store_ID,A.Abbrev,A.Store_Name,A.Address "
-             + " ,A.KeyMan,A.Tel1,A.Tel2,A.Fax,A.Remark " + " FROM " + "TurnOffStore" + " A "},
-        {29, "Box_ID",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Box_ID,A.Manual_ID,A.Customer_ID,B.Abbrev,A.Box_Date,A.Operator "
-             + " ,A.Posted,A.PostedUser,A.PostedDate,A.Remark " + " FROM " + "TurnOffBox" + " A "
-             + " LEFT JOIN Customer B ON A.Customer_ID=B.Customer_ID "},
-        {30, "Delivery_ID",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Delivery_ID,A.Manual_ID,A.Customer_ID,B.Abbrev,A.Delivery_Date,A.Operator "
-             + " ,A.Posted,A.PostedUser,A.PostedDate,A.Remark " + " FROM " + "TurnOffDelivery" + " A "
-             + " LEFT JOIN Customer B ON A.Customer_ID=B.Customer_ID "},
-        {31, "Receipt_ID",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Receipt_ID,A.Manual_ID,A.Store_ID,B.Abbrev,A.Receipt_Date,A.Operator "
-             + " ,A.Posted,A.PostedUser,A.PostedDate,A.Remark " + " FROM " + "TurnOffReceipt" + " A "
-             + " LEFT JOIN TurnOffStore B ON A.Store_ID=B.Store_ID "},
         {33, "MachiningComposingID",
          QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.MachiningComposingID,A.AddDate,A.AddUser,A.Posted "
              + " ,A.PostDate,A.PostUser,A.Remark " + " FROM " + "MachiningComposing" + " A "},

@@ -10,6 +10,10 @@ namespace {
 using FamilyFunction = const CatalogueFamily& (*)();
 constexpr FamilyFunction kFamilies[] = {
     WarehouseBills,
+    PurchaseAndBomSheets,
+    ProductionBills,
+    ProcessOutsourcing,
+    FinishedGoods,
 };
 
 QString treated(const QString& clause, ClauseTreatment treatment)
