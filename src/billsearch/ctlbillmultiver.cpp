@@ -330,6 +330,12 @@ void CtlBillMultiVer::applySlot(const SlotSetup& setup)
         panelLabel(label)->setCaption(QString::fromUtf8(setup.caption));
     for (QWidget* widget : widgets)
         widget->setVisible(setup.shown);
+    if (setup.slot == Slot::GoodsButton) {
+        // A shown goods button covers the right end of the goods-number box: typed text stops before it.
+        QLineEdit* goodsNumber = m_txtFilter[2];
+        const int covered = goodsNumber->geometry().right() - m_cmdGoods->geometry().left() + 1;
+        goodsNumber->setTextMargins(0, 0, setup.shown ? covered : 0, 0);
+    }
     if (setup.lookup) {
         const Lookup& lookup = *setup.lookup;
         common::FillLookupCombo(m_connection.get(), *static_cast<QComboBox*>(tagged.front()),

@@ -12,6 +12,7 @@
 #include "qivbillselect/clsmain.h"
 
 #include <QAbstractItemModelTester>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -51,6 +52,17 @@ const Kind kKinds[] = {
     {gBillTypeTurnOffDelivery, "Delivery_Date", {}},
     {gBillTypeTurnOffReceipt, "Receipt_Date", {}},
 };
+
+// The trimmed caption of the first rule naming a column (letter case ignored); "" for none.
+QString ruleCaption(const billsearch::CtlBillMultiVer& control, const QString& column)
+{
+    const ado::RecordsetPtr rules = control.Rules();
+    const int nameField = rules->FieldIndex(QStringLiteral("ColumnName"));
+    for (int rule = 0; rule < rules->RowCount(); ++rule)
+        if (rules->Text(rule, nameField).compare(column, Qt::CaseInsensitive) == 0)
+            return rules->Text(rule, rules->FieldIndex(QStringLiteral("Caption"))).trimmed();
+    return {};
+}
 
 QString quoted(QString key) { return QLatin1Char('\'') + key.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); }
 
@@ -114,10 +126,24 @@ protected:
         return trimmed;
     }
     QStringList searches() const { return m_trace.filter(QStringLiteral("SELECT IsSelected")); }
+    // Types key by key; a character without a key of its own comes as the text of a key event.
     static void type(QWidget* input, const QString& text)
     {
         input->setFocus();
-        QTest::keyClicks(input, text);
+        for (const QChar ch : text) {
+            if (ch.unicode() < 128)
+                QTest::keyClick(input, char(ch.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, input, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+    }
+    // Chooses a combo item with the mouse from its open list.
+    static void choose(QComboBox* combo, int index)
+    {
+        combo->showPopup();
+        QAbstractItemView* list = combo->view();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualRect(list->model()->index(index, 0)).center());
     }
 
     clsMain m_host;
@@ -136,14 +162,16 @@ TEST_F(ProductionAndGoodsBills, EachKindOpensOnTheLastMonthAndReturnsItsTickedKe
             key = control(dialog).KeyColumn();
             flexgrid::FlexGrid& vsg = grid(dialog);
             EXPECT_EQ(vsg.TextMatrix(0, vsg.ColIndex(QStringLiteral("IsSelected"))), QStringLiteral("选择"));
-            for (int col = vsg.ColIndex(QStringLiteral("IsSelected")) + 1; col < vsg.Cols(); ++col)
+            for (int col = vsg.ColIndex(QStringLiteral("IsSelected")) + 1; col < vsg.Cols(); ++col) {
+                const QString name = vsg.ColKey(col);
+                EXPECT_EQ(vsg.ColHidden(col), c.hidden.contains(name)) << name.toStdString();
                 if (!vsg.ColHidden(col)) {
-                    shown << vsg.ColKey(col);
+                    shown << name;
                     headers << vsg.TextMatrix(0, col);
-                } else {
-                    EXPECT_TRUE(c.hidden.contains(vsg.ColKey(col))) << vsg.ColKey(col).toStdString();
+                    EXPECT_EQ(vsg.TextMatrix(0, col), ruleCaption(control(dialog), name)) << name.toStdString();
                 }
-            if (c.dateColumn)
+            }
+            if (c.dateColumn && vsg.ColIndex(QString::fromLatin1(c.dateColumn)) >= 0) // selected by the statement
                 for (const QString& date : column(dialog, QString::fromLatin1(c.dateColumn))) {
                     EXPECT_GE(date.left(10), QStringLiteral("2026-11-13"));
                     EXPECT_LE(date.left(10), QStringLiteral("2026-12-13"));
@@ -172,15 +200,11 @@ TEST_F(ProductionAndGoodsBills, EachKindOpensOnTheLastMonthAndReturnsItsTickedKe
         });
         EXPECT_EQ(ordered, descending);
 
-        // Every shown column is headed by a caption without surrounding blanks; every other
-        // selected column is one the rules leave out.
+        // Only the columns the rules name are shown, each under its rule's caption without
+        // surrounding blanks.
         EXPECT_FALSE(shown.isEmpty());
-        for (const QString& header : headers) {
+        for (const QString& header : headers)
             EXPECT_FALSE(header.isEmpty());
-            EXPECT_EQ(header, header.trimmed());
-        }
-        for (const QString& hidden : c.hidden)
-            EXPECT_FALSE(shown.contains(hidden, Qt::CaseInsensitive)) << hidden.toStdString();
 
         // OK returns the current key and every listed key, in grid order.
         QStringList quotedKeys;
@@ -194,30 +218,6 @@ TEST_F(ProductionAndGoodsBills, EachKindOpensOnTheLastMonthAndReturnsItsTickedKe
     }
 }
 
-TEST_F(ProductionAndGoodsBills, ShownColumnsCarryTheirRulesCaptionsTrimmed)
-{
-    for (const Kind& c : kKinds) {
-        SCOPED_TRACE(c.kind);
-        pick(c.kind, [&](QDialog& dialog) {
-            flexgrid::FlexGrid& vsg = grid(dialog);
-            const ado::RecordsetPtr rules = control(dialog).Rules();
-            ASSERT_NE(rules, nullptr);
-            const int nameField = rules->FieldIndex(QStringLiteral("ColumnName"));
-            const int captionField = rules->FieldIndex(QStringLiteral("Caption"));
-            for (int col = vsg.ColIndex(QStringLiteral("IsSelected")) + 1; col < vsg.Cols(); ++col) {
-                QString caption;
-                for (int rule = rules->RowCount() - 1; rule >= 0; --rule)
-                    if (rules->Text(rule, nameField).compare(vsg.ColKey(col), Qt::CaseInsensitive) == 0)
-                        caption = rules->Text(rule, captionField).trimmed();
-                EXPECT_EQ(vsg.ColHidden(col), caption.isEmpty()) << vsg.ColKey(col).toStdString();
-                if (!caption.isEmpty())
-                    EXPECT_EQ(vsg.TextMatrix(0, col), caption) << vsg.ColKey(col).toStdString();
-            }
-        });
-        EXPECT_TRUE(m_boxes->boxes.isEmpty());
-    }
-}
-
 TEST_F(ProductionAndGoodsBills, ProductionOrdersFilterTheGoodsOfTheirGreatestGoodsNumber)
 {
     pick(gBillTypeProd, [&](QDialog& dialog) {
@@ -227,6 +227,11 @@ TEST_F(ProductionAndGoodsBills, ProductionOrdersFilterTheGoodsOfTheirGreatestGoo
         EXPECT_TRUE(goods->isVisible());
         EXPECT_EQ(goods->property("Tag").toString(), QStringLiteral("Goods"));
         EXPECT_TRUE(goods->geometry().intersects(number->geometry().adjusted(0, 0, goods->width(), 0)));
+        // Typed text stops before the button.
+        type(number, QStringLiteral("G2600000000000000000"));
+        const QRect caret = number->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        EXPECT_LE(number->mapToParent(caret.topRight()).x(), goods->x());
+        qobject_cast<QLineEdit*>(number)->clear();
         const int before = int(searches().size());
         QTest::mouseClick(qobject_cast<QPushButton*>(goods), Qt::LeftButton);
         EXPECT_EQ(searches().size(), before);
@@ -239,9 +244,9 @@ TEST_F(ProductionAndGoodsBills, ProductionOrdersFilterTheGoodsOfTheirGreatestGoo
         ASSERT_FALSE(goodsNo.isEmpty());
         type(number, goodsNo);
         EXPECT_TRUE(searches().last().contains(QStringLiteral(" AND (A.[Goods_No] LIKE '%") + goodsNo + QStringLiteral("%')")));
-        const QStringList found = column(dialog, QStringLiteral("Goods_No"));
-        ASSERT_FALSE(found.isEmpty());
-        for (const QString& text : found)
+        const QStringList withGoods = column(dialog, QStringLiteral("Goods_No"));
+        ASSERT_FALSE(withGoods.isEmpty());
+        for (const QString& text : withGoods)
             EXPECT_EQ(text, goodsNo);
 
         // The factory list holds bare dictionary values; a chosen one filters the order's factory.
@@ -249,9 +254,14 @@ TEST_F(ProductionAndGoodsBills, ProductionOrdersFilterTheGoodsOfTheirGreatestGoo
         ASSERT_GT(factories->count(), 0);
         EXPECT_FALSE(factories->itemText(0).contains(QLatin1Char('|')));
         qobject_cast<QLineEdit*>(number)->clear();
-        type(factories, factories->itemText(1));
-        for (const QString& text : column(dialog, QStringLiteral("Factory")))
-            EXPECT_EQ(text, factories->itemText(1));
+        const QString factory = factories->itemText(1);
+        choose(factories, 1);
+        EXPECT_EQ(factories->currentText(), factory);
+        EXPECT_TRUE(searches().last().contains(QStringLiteral(" AND (A.[Factory] LIKE '%") + factory + QStringLiteral("%')")));
+        const QStringList found = column(dialog, QStringLiteral("Factory"));
+        ASSERT_FALSE(found.isEmpty());
+        for (const QString& text : found)
+            EXPECT_EQ(text, factory);
     });
     EXPECT_TRUE(m_boxes->boxes.isEmpty());
 }
@@ -278,7 +288,11 @@ TEST_F(ProductionAndGoodsBills, MaterialChecksTakeATypedGoodsNumberAndReturnThei
             EXPECT_EQ(text, goodsNo);
 
         // The production hand number comes from the joined production order.
-        const QString jo = column(dialog, QStringLiteral("JO")).value(0);
+        goods->setEditText(QString());
+        QString jo;
+        for (const QString& text : column(dialog, QStringLiteral("JO")))
+            if (!text.isEmpty())
+                jo = text;
         ASSERT_FALSE(jo.isEmpty());
         type(child(dialog, "txtFilter(2)"), jo);
         EXPECT_TRUE(searches().last().contains(QStringLiteral(" AND (A.[JO] LIKE '%") + jo + QStringLiteral("%')")));
@@ -317,8 +331,9 @@ TEST_F(ProductionAndGoodsBills, AnExtraConditionAddressesTheDerivedTable)
     for (int row = 0; row < listed.size(); ++row) {
         EXPECT_FALSE(clients[row].isEmpty());
         EXPECT_FALSE(names[row].isEmpty());
-        if (row > 0)
+        if (row > 0) {
             EXPECT_LT(listed[row - 1].toInt(), listed[row].toInt());
+        }
     }
 }
 
