@@ -6,5 +6,8 @@ namespace billsearch {
 
 // One function per family of bills, each in its own file.
 const CatalogueFamily& WarehouseBills();
+const CatalogueFamily& MaterialProcessing();
+const CatalogueFamily& PaymentsAndAttendance();
+const CatalogueFamily& BlankUseStaffGroupsRegistration();
 
 } // namespace billsearch
