@@ -1,7 +1,11 @@
 #include "billsearch/catalogue/catalogue.h"
 #include "billsearch/filterclause.h"
+#include "entry/dispatch.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 using billsearch::BuildFilterClause;
 using billsearch::NormalizeInitSQL;
@@ -154,6 +158,22 @@ TEST(Catalogue, OnlyBillKindsHaveEntries)
         EXPECT_EQ(billsearch::FindCatalogueEntry(kind), nullptr) << kind;
 }
 
+TEST(Catalogue, EveryKindTheBillDialogOpensHasAnEntry)
+{
+    // Merge guard: these kinds get their entries from a branch merged separately. Once they
+    // have them this test fails until the set is removed.
+    const std::set<int> awaited = {2, 9, 10, 11, 12, 23, 24, 25, 26, 28, 29, 30, 31};
+    int billKinds = 0;
+    for (int kind = 0; kind < kBillTypeCount; ++kind) {
+        const entry::DispatchEntry* dialog = entry::FindDispatchEntry(kind);
+        if (!dialog || std::string(dialog->form) != "frmBillSelect")
+            continue;
+        ++billKinds;
+        EXPECT_EQ(billsearch::FindCatalogueEntry(kind) != nullptr, !awaited.count(kind)) << kind;
+    }
+    EXPECT_EQ(billKinds, 33);
+}
+
 TEST(Catalogue, TheFirstRuleIsTheKeyAndNoValueOverflowsTheRuleSet)
 {
     const auto warehouse = [](int kind) { return (kind >= 0 && kind <= 8 && kind != 2); };
@@ -165,8 +185,9 @@ TEST(Catalogue, TheFirstRuleIsTheKeyAndNoValueOverflowsTheRuleSet)
         EXPECT_STREQ(entry->rules.front().columnName, entry->keyColumn) << kind;
         EXPECT_TRUE(entry->rules.front().isKey) << kind;
         for (size_t i = 0; i < entry->rules.size(); ++i) {
-            if (warehouse(kind)) // in the warehouse bills the first rule alone is marked
+            if (warehouse(kind)) { // in the warehouse bills the first rule alone is marked
                 EXPECT_EQ(entry->rules[i].isKey, i == 0) << kind;
+            }
             EXPECT_LE(QString::fromUtf8(entry->rules[i].caption).size(), 30);
             EXPECT_LE(QString::fromUtf8(entry->rules[i].columnName).size(), 30);
         }
