@@ -4,13 +4,9 @@
 #include "billsearch/catalogue/catalogue.h"
 #include "billsearch/ctlbillmultiver.h"
 #include "common/lookupcombo.h"
-#include "common/today.h"
-#include "demofixture.h"
-#include "flexgrid/flexgrid.h"
-#include "forms/errorpresenter.h"
+#include "billcontrolfixture.h"
 #include "forms/nullabledateedit.h"
 
-#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -20,8 +16,6 @@
 #include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
-
-using billsearch::CtlBillMultiVer;
 
 namespace {
 
@@ -37,40 +31,14 @@ QString quotedList(const QStringList& keys)
     return items.join(QLatin1Char(','));
 }
 
-class LaterBillKinds : public ::testing::Test {
+class LaterBillKinds : public testsupport::BillControlTest {
 protected:
-    void SetUp() override
+    // The kind on a new control, its trace starting with that control.
+    void openNew(gBillType kind)
     {
-        common::SetToday(testsupport::kDemoToday);
-        auto recorder = std::make_unique<forms::RecordingPresenter>();
-        m_boxes = recorder.get();
-        forms::SetErrorPresenter(std::move(recorder));
-        m_connection = testsupport::OpenDemo(&m_trace);
-    }
-    void TearDown() override { forms::SetErrorPresenter(nullptr); }
-
-    // A new control with the kind applied and the panel reset, as the bill dialog does it.
-    void open(gBillType kind)
-    {
-        m_tester.reset();
         m_trace.clear();
-        m_control = std::make_unique<CtlBillMultiVer>();
-        m_control->SetConnection(m_connection);
-        m_tester = std::make_unique<QAbstractItemModelTester>(grid().model());
-        m_control->show();
-        m_control->BillType(kind);
-        m_control->SortDesc(true);
-        m_control->InitControls();
+        open(kind);
     }
-
-    template <typename T = QWidget>
-    T* child(const char* name) const
-    {
-        T* widget = m_control->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-    flexgrid::FlexGrid& grid() const { return *child<flexgrid::FlexGrid>("VSG"); }
 
     // The texts of one grid column over the data rows (trimmed when asked).
     QStringList column(const QString& key, bool trimmed = false) const
@@ -82,21 +50,8 @@ protected:
         return texts;
     }
     QStringList keys() const { return column(m_control->KeyColumn(), true); }
-    QStringList searches() const { return m_trace.filter(QStringLiteral("SELECT IsSelected")); }
     QStringList query(const QString& sql) const { return testsupport::QueryLines(*m_connection, sql); }
-    void type(const char* name, const QString& text)
-    {
-        QLineEdit* edit = child<QLineEdit>(name);
-        edit->setFocus();
-        QTest::keyClicks(edit, text);
-    }
     static QString range(const QString& column) { return kRange.arg(column, kFrom, kBeyond); }
-
-    QStringList m_trace;
-    forms::RecordingPresenter* m_boxes = nullptr;
-    ado::ConnectionPtr m_connection;
-    std::unique_ptr<CtlBillMultiVer> m_control;
-    std::unique_ptr<QAbstractItemModelTester> m_tester;
 };
 
 struct KindCase {
@@ -124,7 +79,7 @@ TEST_F(LaterBillKinds, EachKindOpensOnTheLastMonthShowsItsRulesAndReturnsTheTick
 {
     for (const KindCase& c : kKinds) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind);
-        open(c.kind);
+        openNew(c.kind);
         const billsearch::CatalogueEntry& entry = *billsearch::FindCatalogueEntry(c.kind);
         EXPECT_TRUE(m_boxes->boxes.isEmpty());
 
@@ -176,7 +131,7 @@ TEST_F(LaterBillKinds, CombosListTheirLookupsUnderTheTableNamesAsWritten)
 {
     for (const KindCase& c : kKinds) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind);
-        open(c.kind);
+        openNew(c.kind);
         for (const billsearch::SlotSetup& setup : billsearch::FindCatalogueEntry(c.kind)->panel) {
             if (!setup.lookup)
                 continue;
@@ -190,16 +145,16 @@ TEST_F(LaterBillKinds, CombosListTheirLookupsUnderTheTableNamesAsWritten)
         }
     }
     // The payment-type dictionary keeps the two spellings of the suite.
-    open(gBillTypeProceduePays);
+    openNew(gBillTypeProceduePays);
     EXPECT_EQ(m_trace.filter(QStringLiteral(" FROM DictQIV_PayType ")).size(), 1);
-    open(gBillTypeQIV_Pays);
+    openNew(gBillTypeQIV_Pays);
     EXPECT_EQ(m_trace.filter(QStringLiteral(" FROM DictQiv_PayType ")).size(), 1);
     EXPECT_TRUE(child<QComboBox>("cmbFilter(1)")->itemText(0).indexOf(QLatin1Char('|')) < 0); // bare keys
 }
 
 TEST_F(LaterBillKinds, HiddenSlotsAreEmptyAndAddNothing)
 {
-    open(gBillTypeMachiningComposing);
+    openNew(gBillTypeMachiningComposing);
     for (const char* name : {"dtpBegin_Date(2)", "dtpEnd_Date(2)", "labFilter(7)", "labLine(2)", "txtFilter(1)",
                              "txtFilter(2)", "cmbFilter(1)", "cmdGoods", "chkFinished(0)"})
         EXPECT_FALSE(child(name)->isVisible()) << name;
@@ -208,7 +163,7 @@ TEST_F(LaterBillKinds, HiddenSlotsAreEmptyAndAddNothing)
     EXPECT_FALSE(searches().last().contains(QStringLiteral("2026-01-01")));
 
     for (gBillType kind : {gBillTypeStufCompress, gBillTypeCmpRegister}) {
-        open(kind);
+        openNew(kind);
         for (const char* name : {"txtFilter(2)", "cmbFilter(0)", "cmbFilter(1)"}) {
             EXPECT_FALSE(child(name)->isVisible()) << name;
             EXPECT_EQ(child(name)->property("Tag").toString(), QString()) << name;
@@ -231,7 +186,7 @@ protected:
 
 TEST_F(AttendanceRecords, ASheetIsOneRowUnlessItsLinesDifferInDateOrUser)
 {
-    open(gBillTypeSalPG);
+    openNew(gBillTypeSalPG);
     EXPECT_TRUE(searches().first().contains(QStringLiteral(" AND (A.[Add_Date] < '2026-12-14') GROUP BY A.SalPGM_No,")));
     const QStringList listed = keys();
     const QStringList uniform =
@@ -261,7 +216,7 @@ TEST_F(AttendanceRecords, AnEmployeeNumberListsEverySheetWithALineOfThatEmployee
     const QString employee =
         query(QStringLiteral("SELECT MIN(Stuf_No) FROM SaPGMDetail WHERE SalPGM_No='%1'").arg(QString(sheet).replace(QLatin1String("'"), QLatin1String("''"))))
             .first();
-    open(gBillTypeSalPG);
+    openNew(gBillTypeSalPG);
     type("txtFilter(1)", employee);
     EXPECT_TRUE(searches().last().contains(QStringLiteral(" AND (A.[Stuf_No] LIKE '%%1%')").arg(employee)));
     const QStringList listed = keys();
@@ -281,7 +236,7 @@ TEST_F(AttendanceRecords, AnEmployeeNumberListsEverySheetWithALineOfThatEmployee
 
 TEST_F(LaterBillKinds, ChargeSheetsShowBothRemarkColumnsAndKeepEachOnesWidth)
 {
-    open(gBillTypeChargeRepartition);
+    openNew(gBillTypeChargeRepartition);
     std::vector<int> remarks;
     for (int col = 2; col < grid().Cols(); ++col)
         if (grid().ColKey(col).compare(QLatin1String("Remark"), Qt::CaseInsensitive) == 0)
@@ -325,7 +280,7 @@ TEST_F(LaterBillKinds, BalancesAndBlankUseFilterOnColumnsTheirStatementsDoNotRet
         ASSERT_FALSE(prodNo.isEmpty());
         const QString key = billsearch::FindCatalogueEntry(c.kind)->keyColumn;
 
-        open(c.kind);
+        openNew(c.kind);
         EXPECT_EQ(grid().ColIndex(QStringLiteral("Prod_No")), -1);
         EXPECT_EQ(grid().ColIndex(QStringLiteral("Inpu_Date")), -1);
         type("txtFilter(2)", prodNo);
