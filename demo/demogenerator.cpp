@@ -71,6 +71,19 @@ const char* ReferencedTable(const std::string& table, const std::string& column)
     return nullptr;
 }
 
+// The full-width form (U+FF01 to U+FF5E) of printable ASCII text, in UTF-8.
+std::string FullWidth(const std::string& ascii)
+{
+    std::string wide;
+    for (const char c : ascii) {
+        const unsigned code = 0xFF01u + unsigned(c - '!');
+        wide += char(0xE0 | (code >> 12));
+        wide += char(0x80 | ((code >> 6) & 0x3F));
+        wide += char(0x80 | (code & 0x3F));
+    }
+    return wide;
+}
+
 std::string Digits(DemoRandom& random, int count)
 {
     std::string text;
@@ -514,6 +527,7 @@ std::string DemoGenerator::DocumentKey(const char* prefix, int day, int row, std
         const std::string key = std::string(prefix) + date + number + "-";
         return key.size() < width ? key + std::string(width - key.size(), 'W') : key;
     }
+    case 5: return FullWidth(prefix + std::string(number));
     default: return std::string(prefix) + date + number;
     }
 }
@@ -623,17 +637,25 @@ void DemoGenerator::FillLines(const char* table, const char* parentTable, const 
     // The parent column and the staff of a sheet's lines are bound after the planned columns.
     const Pool parents = m_pools[parentTable];
     int line = 0;
+    bool daysSplit = false;
     for (std::size_t p = 0; p < parents.size(); ++p) {
         const PoolEntry& parent = parents[p];
         // Production orders without lines exist; the other documents always have some.
         const int count = std::string(table) == "ProdAdd" && random.Chance(10) ? 0 : 1 + random.Below(3);
+        // One attendance sheet of the last weeks, registered by one person, has its last line
+        // dated a day earlier than the others.
+        const bool splitDays = !daysSplit && std::string(table) == "SaPGMDetail" && count >= 2
+                               && parent.day >= -20 && parent.day <= -2;
+        daysSplit = daysSplit || splitDays;
         for (int i = 0; i < count; ++i) {
             BindPlanned(insert, plans, random, parent.day, line, std::string());
             insert.Text(parentIndex, parent.key);
             for (std::size_t c = 0; c < names.size(); ++c) {
                 // Mostly one person registers all lines of a sheet.
-                if (names[c] == "Add_User" && !random.Chance(10))
+                if (names[c] == "Add_User" && (!random.Chance(10) || splitDays))
                     insert.Text(int(c), kStaff[p % kStaff.size()]);
+                if (names[c] == "Add_Date" && splitDays && i == count - 1)
+                    insert.Text(int(c), DateText(parent.day - 1));
             }
             insert.Insert();
             ++line;

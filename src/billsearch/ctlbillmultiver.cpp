@@ -428,7 +428,7 @@ void CtlBillMultiVer::RefreshList()
         line = 2;
         const CatalogueEntry* entry = FindCatalogueEntry(m_billType);
         if (!entry)
-            return; // a kind without an entry: the grid keeps what it shows
+            return; // not a bill kind (master data, process counts): the grid keeps what it shows
         const QString statement = CatalogueStatement(*entry, GetCondition(), m_initSQL, m_sortDesc);
         line = 3;
         ado::RecordsetPtr result = connection().Execute(statement);

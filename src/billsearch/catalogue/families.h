@@ -10,5 +10,8 @@ const CatalogueFamily& PurchaseAndBomSheets();
 const CatalogueFamily& ProductionBills();
 const CatalogueFamily& ProcessOutsourcing();
 const CatalogueFamily& FinishedGoods();
+const CatalogueFamily& MaterialProcessing();
+const CatalogueFamily& PaymentsAndAttendance();
+const CatalogueFamily& BlankUseStaffGroupsRegistration();
 
 } // namespace billsearch
