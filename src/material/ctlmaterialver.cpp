@@ -3,6 +3,7 @@
 #include "common/errorbox.h"
 #include "common/gridprocedures.h"
 #include "common/gridstyle.h"
+#include "common/sqltext.h"
 #include "common/temptable.h"
 #include "flexgrid/cellborderdelegate.h"
 #include "flexgrid/flexgrid.h"
@@ -60,28 +61,9 @@ const std::pair<const char*, const char*> kHeaders[] = {
 constexpr int kDescFields = 10;
 QString descField(int number) { return QStringLiteral("F%1").arg(number); }
 
-// A text as the inside of an SQL string literal: every apostrophe doubled.
-QString sqlText(const QString& text)
-{
-    QString doubled = text;
-    return doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
-}
-
 QString like(const QString& column, const QString& text)
 {
-    return column + QStringLiteral(" LIKE '%") + sqlText(text) + QStringLiteral("%'");
-}
-
-// Removes leading and trailing blanks (the blank character only).
-QString trimBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text[end - 1] == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
+    return column + QStringLiteral(" LIKE '%") + common::SqlText(text) + QStringLiteral("%'");
 }
 
 // The numeric value of an id cell in plain decimal form; a cell that holds no number is
@@ -153,10 +135,10 @@ void setLabelColor(QLabel* label, const QColor& color)
 QString NormalizeMaterialInitSQL(const QString& value)
 {
     static const QRegularExpression prefix(QStringLiteral("TmpQueryTable\\."), QRegularExpression::CaseInsensitiveOption);
-    QString text = trimBlanks(value);
+    QString text = common::TrimBlanks(value);
     text.replace(prefix, QStringLiteral("A."));
     if (text.left(4).toUpper() == QLatin1String("AND "))
-        text = trimBlanks(text.mid(4));
+        text = common::TrimBlanks(text.mid(4));
     return text.isEmpty() ? QString() : QStringLiteral(" AND (") + text + QStringLiteral(")");
 }
 
@@ -337,7 +319,7 @@ void CtlMaterialVer::ShowPickList(int mode)
         m_vsgSel->setProperty(kTag, mode == 0 ? QStringLiteral("0") : QStringLiteral("1"));
         const QString sql = mode == 0 ? QStringLiteral("SELECT [Type] FROM DictMa_Type ORDER BY [Type]")
                                       : QStringLiteral("SELECT Material_No,[Name] FROM m_Material_No WHERE ")
-                                            + QStringLiteral("Type LIKE '%") + sqlText(m_txtType->text())
+                                            + QStringLiteral("Type LIKE '%") + common::SqlText(m_txtType->text())
                                             + QStringLiteral("%' ORDER BY Material_No");
         line = 3;
         m_vsgSel->SetDataSource(connection().Execute(sql));
@@ -501,7 +483,7 @@ void CtlMaterialVer::ShowFieldCaptions(flexgrid::FlexGrid& grid, const QString& 
         line = 1;
         const ado::RecordsetPtr captions = connection().Execute(
             QStringLiteral("SELECT * FROM DictFieldDesc A,m_Material_No B ")
-            + QStringLiteral("WHERE A.DescField=B.RemarkCode AND B.Material_No='") + sqlText(materialNo)
+            + QStringLiteral("WHERE A.DescField=B.RemarkCode AND B.Material_No='") + common::SqlText(materialNo)
             + QStringLiteral("'"));
         line = 2;
         const bool none = !captions || captions->RowCount() <= 0;
