@@ -1,6 +1,9 @@
 #pragma once
 
 #include "ado/connection.h"
+#include "common/today.h"
+#include "demofixture.h"
+#include "forms/errorpresenter.h"
 #include "flexgrid/flexgrid.h"
 
 #include <QApplication>
@@ -33,6 +36,17 @@ private:
     ado::ConnectionPtr m_inner;
     QString m_failing;
 };
+
+/// Fixes today at the demo database's day and installs an error presenter that records
+/// the boxes instead of showing them; the presenter stays until the next one is installed.
+inline forms::RecordingPresenter* RecordErrorBoxesOnDemoDay()
+{
+    common::SetToday(testsupport::kDemoToday);
+    auto recorder = std::make_unique<forms::RecordingPresenter>();
+    forms::RecordingPresenter* boxes = recorder.get();
+    forms::SetErrorPresenter(std::move(recorder));
+    return boxes;
+}
 
 /// Types text into an editor as a keyboard and an input method deliver it: one key event
 /// per character, carrying the character.

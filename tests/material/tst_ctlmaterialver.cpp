@@ -31,10 +31,7 @@ class MaterialPicker : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        common::SetToday(testsupport::kDemoToday);
-        auto recorder = std::make_unique<forms::RecordingPresenter>();
-        m_boxes = recorder.get();
-        forms::SetErrorPresenter(std::move(recorder));
+        m_boxes = materialtest::RecordErrorBoxesOnDemoDay();
         open(testsupport::DemoDatabasePath());
     }
     void TearDown() override { forms::SetErrorPresenter(nullptr); }

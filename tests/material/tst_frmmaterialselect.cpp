@@ -24,10 +24,7 @@ class MaterialDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        common::SetToday(testsupport::kDemoToday);
-        auto recorder = std::make_unique<forms::RecordingPresenter>();
-        m_boxes = recorder.get();
-        forms::SetErrorPresenter(std::move(recorder));
+        m_boxes = materialtest::RecordErrorBoxesOnDemoDay();
         m_connection = std::make_shared<materialtest::FailingConnection>(testsupport::OpenDemo(&m_trace));
         m_host.Connect(m_connection);
     }
