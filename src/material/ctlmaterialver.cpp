@@ -95,13 +95,13 @@ Control* placed(Control* control, const QString& name, int left, int top, int wi
 }
 
 // A label at its design place, as wide as its caption.
-QLabel* label(const QString& caption, const QString& name, int left, int top, QWidget* parent)
+QLabel* designLabel(const QString& caption, const QString& name, int left, int top, QWidget* parent)
 {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->adjustSize();
-    label->move(forms::TwipsToPixelsX(left), forms::TwipsToPixelsY(top));
-    return label;
+    auto* created = new QLabel(caption, parent);
+    created->setObjectName(name);
+    created->adjustSize();
+    created->move(forms::TwipsToPixelsX(left), forms::TwipsToPixelsY(top));
+    return created;
 }
 
 // The dotted blue line over the chosen-materials panel.
@@ -180,7 +180,7 @@ void CtlMaterialVer::createControls()
         {"Label3", "物料描述:", 3540, 660, "txtField", 4440, 600, 3255, &m_txtField},
     };
     for (const BoxDesign& design : boxes) {
-        QLabel* caption = label(QString::fromUtf8(design.caption), QLatin1String(design.labelName), design.labelLeft,
+        QLabel* caption = designLabel(QString::fromUtf8(design.caption), QLatin1String(design.labelName), design.labelLeft,
                                 design.labelTop, m_fraFilter);
         auto* box = placed(new QLineEdit(m_fraFilter), QLatin1String(design.boxName), design.left, design.top,
                            design.width, 300);
@@ -193,7 +193,7 @@ void CtlMaterialVer::createControls()
     m_vsgRes = placed(new flexgrid::FlexGrid(m_picBackTop), QStringLiteral("vsgRes"), 0, 1050, 8895, 3615);
     m_vsgRes->setAccessibleName(QStringLiteral("物料查询结果"));
 
-    m_labRemark = label(QStringLiteral("已选物料"), QStringLiteral("labRemark"), 15, 150, m_picBackBottom);
+    m_labRemark = designLabel(QStringLiteral("已选物料"), QStringLiteral("labRemark"), 15, 150, m_picBackBottom);
     const char* const arrows[4] = {"∨", "∨∨", "∧", "∧∧"};
     const char* const moveNames[4] = {"选入所选物料", "选入全部物料", "退回所选物料", "退回全部物料"};
     const int lefts[4] = {1200, 1800, 2760, 3360};
