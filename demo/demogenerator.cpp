@@ -357,10 +357,12 @@ void DemoGenerator::FillMaterials()
         columns.push_back("F" + std::to_string(f));
     RowInserter insert(m_db, "m_Material", columns);
     const Texts units = {"M", "KG", "PCS", "YD", "ROLL"};
+    // The ids run across 65535, so they need more than 16 bits.
+    constexpr int kFirstMaterialId = 65401;
     for (int i = 0; i < 300; ++i) {
         const MaterialClass& c = classes[std::size_t(i) % classes.size()];
         const std::string color = random.Pick(kColors);
-        insert.Int(0, i + 1);
+        insert.Int(0, kFirstMaterialId + i);
         insert.Text(1, c.no);
         char show[32];
         std::snprintf(show, sizeof show, "%s-%04d", c.no.c_str(), i + 1);

@@ -13,6 +13,7 @@
 #include "forms/hourglass.h"
 #include "forms/nullabledateedit.h"
 #include "forms/sendkeys.h"
+#include "forms/textfocus.h"
 #include "forms/twips.h"
 
 #include <QCheckBox>
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace billsearch {
 
@@ -566,25 +566,10 @@ bool CtlBillMultiVer::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::FocusIn:
-        // Entering a text box selects its whole text. A mouse click would place the caret
-        // right after, so then the selection waits until the click is done.
-        // Getting the focus back with the window changes nothing.
+        // Entering a text box selects its whole text.
         if (auto* text = qobject_cast<QLineEdit*>(watched);
-            text && std::find(m_txtFilter.begin(), m_txtFilter.end(), text) != m_txtFilter.end()) {
-            switch (static_cast<QFocusEvent*>(event)->reason()) {
-            case Qt::MouseFocusReason:
-                QTimer::singleShot(0, text, &QLineEdit::selectAll);
-                break;
-            case Qt::TabFocusReason:
-            case Qt::BacktabFocusReason:
-            case Qt::ShortcutFocusReason:
-            case Qt::OtherFocusReason:
-                text->selectAll();
-                break;
-            default:
-                break;
-            }
-        }
+            text && std::find(m_txtFilter.begin(), m_txtFilter.end(), text) != m_txtFilter.end())
+            forms::SelectTextOnEntry(text, static_cast<QFocusEvent*>(event)->reason());
         break;
     case QEvent::FocusOut:
         // Leaving a combo keeps only the key part of its text.
