@@ -39,12 +39,6 @@ QString trimBlanks(const QString& text)
 
 } // namespace
 
-QString SqlText(const QString& text)
-{
-    QString doubled = text;
-    return doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
-}
-
 QString BuildFilterClause(const PanelState& panel)
 {
     QString clause;

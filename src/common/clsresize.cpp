@@ -3,6 +3,7 @@
 #include "forms/twips.h"
 
 #include <QFrame>
+#include <QGroupBox>
 #include <QProgressBar>
 #include <QScreen>
 
@@ -19,6 +20,22 @@ bool isLine(const QWidget* control)
 {
     const auto* frame = qobject_cast<const QFrame*>(control);
     return frame && (frame->frameShape() == QFrame::HLine || frame->frameShape() == QFrame::VLine);
+}
+
+// The form's own controls in creation order: its named child widgets, and those inside its
+// frames. A user control's children belong to the user control, which lays them out itself.
+QList<QWidget*> formControls(const QWidget* parent)
+{
+    QList<QWidget*> controls;
+    for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QString name = child->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+            continue;
+        controls << child;
+        if (qobject_cast<const QGroupBox*>(child))
+            controls << formControls(child);
+    }
+    return controls;
 }
 
 } // namespace
@@ -59,14 +76,9 @@ void clsResize::Resize()
 
     m_heightChange = innerHeight(form) - m_refHeight;
     m_widthChange = innerWidth(form) - m_refWidth;
-    if (m_heightChange != 0 || m_widthChange != 0) {
-        for (QWidget* control : form->findChildren<QWidget*>()) {
-            const QString name = control->objectName();
-            if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
-                continue;
+    if (m_heightChange != 0 || m_widthChange != 0)
+        for (QWidget* control : formControls(form))
             apply(control, m_heightChange, m_widthChange);
-        }
-    }
     m_refHeight = innerHeight(form);
     m_refWidth = innerWidth(form);
 }
