@@ -211,10 +211,11 @@ void DemoGenerator::FillMasters()
     }
     stores.push_back({"CK-FABRIC-01", "外协面料仓库", "广东省佛山市南海区桂城街道", "0757-8" + Digits(random, 7),
                       "10", "GYS002", ""});
-    // Awkward keys: an apostrophe, surrounding blanks, the full key width of 20.
-    stores.push_back({"CK'OK-01", "奥克仓库", "广东省东莞市长安镇", "0769-8" + Digits(random, 7), "1", "GYS003", ""});
-    stores.push_back({" CK90 ", "临时仓库", "广东省东莞市厚街镇", "0769-8" + Digits(random, 7), "21", "GYS004", ""});
-    stores.push_back({"CK-OUTSOURCED-STORE1", "外发加工仓库", "广东省中山市沙溪镇", "0760-8" + Digits(random, 7), "2",
+    // Awkward keys: an apostrophe, trailing blanks, the full key width of 20 (all sorting
+    // after CK01, where the bill dialogs' store lists do not lead with them).
+    stores.push_back({"CK90'A", "奥克仓库", "广东省东莞市长安镇", "0769-8" + Digits(random, 7), "1", "GYS003", ""});
+    stores.push_back({"CK91  ", "临时仓库", "广东省东莞市厚街镇", "0769-8" + Digits(random, 7), "21", "GYS004", ""});
+    stores.push_back({"CK99-OUTSOURCED-0020", "外发加工仓库", "广东省中山市沙溪镇", "0760-8" + Digits(random, 7), "2",
                       "GYS005", ""});
     InsertFixed("m_Store", {"Store_ID", "Name", "Addr", "Tel", "MachType", "Suppier_ID", "Remark"}, stores);
 

@@ -7,7 +7,6 @@
 #include "common/lookupcombo.h"
 #include "common/resultread.h"
 #include "common/resulttable.h"
-#include "common/selectiongridwiring.h"
 #include "common/temptable.h"
 #include "common/today.h"
 #include "flexgrid/flexgrid.h"
@@ -58,7 +57,7 @@ PanelLabel* panelLabel(QWidget* label) { return static_cast<PanelLabel*>(label);
 
 } // namespace
 
-CtlBillMultiVer::CtlBillMultiVer(QWidget* parent) : QWidget(parent)
+CtlBillMultiVer::CtlBillMultiVer(QWidget* parent) : common::SearchControl(parent)
 {
     setObjectName(QStringLiteral("CtlBillMultiVer"));
     createControls();
@@ -190,29 +189,7 @@ void CtlBillMultiVer::connectHandlers()
         connect(begin, &forms::NullableDateEdit::valueChanged, this, &CtlBillMultiVer::RefreshList);
     connect(m_cmdSearch, &QPushButton::clicked, this, &CtlBillMultiVer::RefreshList);
     connect(m_cmdClear, &QPushButton::clicked, this, &CtlBillMultiVer::ResetPanel);
-    connect(m_cmdOK, &QPushButton::clicked, this, [this] {
-        if (m_ready)
-            emit OKClick();
-    });
-    connect(m_cmdExit, &QPushButton::clicked, this, [this] {
-        if (m_ready)
-            emit ExitClick();
-    });
-    connect(m_grid, &flexgrid::FlexGrid::doubleClickedRow, this, [this](int) {
-        if (m_ready)
-            emit DblClick();
-    });
-    // Ticking by mouse release, space bar and the select-all box.
-    common::SelectionGridWiring::Attach(m_grid, m_chkAll);
-}
-
-void CtlBillMultiVer::SetConnection(ado::ConnectionPtr connection) { m_connection = std::move(connection); }
-
-ado::Connection& CtlBillMultiVer::connection() const
-{
-    if (!m_connection)
-        throw ado::DbError(91, QStringLiteral("QivBillSelect63"), QStringLiteral("没有数据库连接。"));
-    return *m_connection;
+    connectEvents(m_cmdOK, m_cmdExit, m_grid, m_chkAll);
 }
 
 void CtlBillMultiVer::BillType(gBillType kind)
@@ -306,15 +283,6 @@ void CtlBillMultiVer::applySlot(const SlotSetup& setup)
 }
 
 void CtlBillMultiVer::InitControls() { ResetPanel(); }
-
-// InitControls and the Clear button: reset with searches held off, then search once.
-void CtlBillMultiVer::ResetPanel()
-{
-    m_ready = false;
-    ClearControls();
-    m_ready = true;
-    RefreshList();
-}
 
 void CtlBillMultiVer::ClearControls()
 {

@@ -49,6 +49,7 @@ void clsResize::oForm(QWidget* form)
     m_refWidth = innerWidth(form);
     m_minHeight = outerHeight(form);
     m_minWidth = outerWidth(form);
+    m_minHasFrame = outerHeight(form) > innerHeight(form) || outerWidth(form) > innerWidth(form);
     if (const QScreen* screen = form->screen()) {
         const QRect area = screen->geometry();
         form->move((area.width() - form->width()) / 2, (area.height() - form->height()) / 2);
@@ -69,6 +70,13 @@ void clsResize::Resize()
     // Snap back to the handed-over size; the resulting nested resize event lays out itself.
     const int frameHeight = outerHeight(form) - innerHeight(form);
     const int frameWidth = outerWidth(form) - innerWidth(form);
+    // A form handed over before it was shown had no frame yet; its minimum outer size gets
+    // the frame as soon as the frame is known.
+    if (!m_minHasFrame && (frameHeight > 0 || frameWidth > 0)) {
+        m_minHeight += frameHeight;
+        m_minWidth += frameWidth;
+        m_minHasFrame = true;
+    }
     if (outerHeight(form) <= m_minHeight)
         form->resize(form->width(), forms::TwipsToPixelsY(m_minHeight - frameHeight));
     if (outerWidth(form) <= m_minWidth)

@@ -39,6 +39,7 @@ private:
     int m_refWidth = 0;
     int m_minHeight = 0;
     int m_minWidth = 0;
+    bool m_minHasFrame = false; // whether the minimum includes the window frame
     int m_heightChange = 0;
     int m_widthChange = 0;
 };

@@ -29,9 +29,9 @@ MasterDataForm::MasterDataForm(const MasterDataFormDesign& design, QWidget* pare
     forms::PlaceInTwips(m_control, 0, 0, design.controlWidth, design.controlHeight);
     SetClientSizeCentred(this, design.clientWidth, design.clientHeight);
 
-    connect(m_control, &pickers::MasterDataPicker::OKClick, this, &MasterDataForm::onOKClick);
-    connect(m_control, &pickers::MasterDataPicker::ExitClick, this, &MasterDataForm::onExitClick);
-    connect(m_control, &pickers::MasterDataPicker::DblClick, this, &MasterDataForm::onDblClick);
+    connect(m_control, &pickers::MasterDataPicker::OKClick, this, [this] { closeWith(Outcome::OK); });
+    connect(m_control, &pickers::MasterDataPicker::ExitClick, this, [this] { closeWith(Outcome::Exit); });
+    connect(m_control, &pickers::MasterDataPicker::DblClick, this, [this] { closeWith(Outcome::DoubleClick); });
 }
 
 MasterDataForm::~MasterDataForm() = default;
@@ -57,27 +57,13 @@ void MasterDataForm::Form_Load()
     m_control->InitControls();
 }
 
-void MasterDataForm::onOKClick()
+// OK takes all three results, a double-click the current key alone, Return none; they are
+// read in this order, and ResultTable (which makes the table) only on OK.
+void MasterDataForm::closeWith(Outcome outcome)
 {
-    gBillID = m_control->RusultNo();
-    gResultSQL = m_control->ResultSQL();
-    gResultTable = m_control->ResultTable();
-    accept();
-}
-
-void MasterDataForm::onExitClick()
-{
-    gBillID.clear();
-    gResultSQL.clear();
-    gResultTable.clear();
-    accept();
-}
-
-void MasterDataForm::onDblClick()
-{
-    gBillID = m_control->RusultNo();
-    gResultSQL.clear();
-    gResultTable.clear();
+    gBillID = outcome == Outcome::Exit ? QString() : m_control->RusultNo();
+    gResultSQL = outcome == Outcome::OK ? m_control->ResultSQL() : QString();
+    gResultTable = outcome == Outcome::OK ? m_control->ResultTable() : QString();
     accept();
 }
 

@@ -51,9 +51,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void onOKClick();
-    void onExitClick();
-    void onDblClick();
+    enum class Outcome { OK, Exit, DoubleClick };
+    void closeWith(Outcome outcome);
 
     const MasterDataFormDesign& m_design;
     pickers::MasterDataPicker* m_control;

@@ -6,7 +6,6 @@
 #include "common/lookupcombo.h"
 #include "common/resultread.h"
 #include "common/resulttable.h"
-#include "common/selectiongridwiring.h"
 #include "common/temptable.h"
 #include "common/today.h"
 #include "flexgrid/flexgrid.h"
@@ -40,9 +39,9 @@ constexpr int kLabelGap = 60; // twips between a right-aligned label and its inp
 
 QString tagOf(const QObject* control) { return control->property(kTag).toString().trimmed(); }
 
-void place(QWidget* widget, const char* name, const Place& at)
+void place(QWidget* widget, const QString& name, const Place& at)
 {
-    widget->setObjectName(QLatin1String(name));
+    widget->setObjectName(name);
     forms::PlaceInTwips(widget, at.left, at.top, at.width, at.height);
 }
 
@@ -59,14 +58,15 @@ template <typename Button>
 Button* button(QWidget* parent, const char* name, const char* caption, const Place& at)
 {
     auto* widget = new Button(QString::fromUtf8(caption), parent);
-    place(widget, name, at);
+    place(widget, QLatin1String(name), at);
     widget->setAccessibleName(spokenCaption(widget->text()));
     return widget;
 }
 
 } // namespace
 
-MasterDataPicker::MasterDataPicker(const PickerDesign& design, QWidget* parent) : QWidget(parent), m_design(design)
+MasterDataPicker::MasterDataPicker(const PickerDesign& design, QWidget* parent)
+    : common::SearchControl(parent), m_design(design)
 {
     setObjectName(QLatin1String(design.className));
     createControls();
@@ -80,7 +80,7 @@ void MasterDataPicker::createControls()
 {
     // Created in tab order: text boxes, combos, date, frame buttons, the rest.
     m_frame = new QGroupBox(QString::fromUtf8(m_design.frameCaption), this);
-    place(m_frame, m_design.frameName, m_design.frame);
+    place(m_frame, QLatin1String(m_design.frameName), m_design.frame);
 
     auto addLabel = [this](const FilterLabel& label, const Place& input, QWidget* buddy) {
         auto* widget = new forms::PanelLabel(QString::fromUtf8(label.caption), m_design.labelsRightAligned, m_frame);
@@ -91,8 +91,7 @@ void MasterDataPicker::createControls()
 
     for (const TextFilter& filter : m_design.texts) {
         auto* text = new QLineEdit(m_frame);
-        place(text, "", filter.place);
-        text->setObjectName(indexedName("txtFilter", int(m_txtFilter.size())));
+        place(text, indexedName("txtFilter", int(m_txtFilter.size())), filter.place);
         text->setProperty(kTag, QLatin1String(filter.tag));
         text->installEventFilter(this);
         forms::SelectAllWhenEntered(text);
@@ -101,8 +100,7 @@ void MasterDataPicker::createControls()
     }
     for (const ComboFilter& filter : m_design.combos) {
         auto* combo = new QComboBox(m_frame);
-        place(combo, "", filter.place);
-        combo->setObjectName(indexedName("cmbFilter", int(m_cmbFilter.size())));
+        place(combo, indexedName("cmbFilter", int(m_cmbFilter.size())), filter.place);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setCompleter(nullptr);
@@ -114,7 +112,7 @@ void MasterDataPicker::createControls()
     }
     if (m_design.date) {
         m_date = new forms::NullableDateEdit(m_frame);
-        place(m_date, m_design.date->name, m_design.date->place);
+        place(m_date, QLatin1String(m_design.date->name), m_design.date->place);
         m_date->setProperty(kTag, QString());
         m_date->CheckBox()->installEventFilter(this);
         m_date->DateField()->installEventFilter(this);
@@ -130,7 +128,7 @@ void MasterDataPicker::createControls()
         pushButton->setAutoDefault(false); // Enter never presses a button of the picker
 
     m_grid = new flexgrid::FlexGrid(this);
-    place(m_grid, "VSG", m_design.grid);
+    place(m_grid, QStringLiteral("VSG"), m_design.grid);
     m_grid->setAccessibleName(QString::fromUtf8(m_design.gridAccessibleName));
 }
 
@@ -155,43 +153,12 @@ void MasterDataPicker::connectHandlers()
         connect(m_date, &forms::NullableDateEdit::valueChanged, this, &MasterDataPicker::RefreshList);
     connect(m_cmdFind, &QPushButton::clicked, this, &MasterDataPicker::RefreshList);
     connect(m_cmdClear, &QPushButton::clicked, this, &MasterDataPicker::ResetPanel);
-    connect(m_cmdOK, &QPushButton::clicked, this, [this] {
-        if (m_ready)
-            emit OKClick();
-    });
-    connect(m_cmdExit, &QPushButton::clicked, this, [this] {
-        if (m_ready)
-            emit ExitClick();
-    });
-    connect(m_grid, &flexgrid::FlexGrid::doubleClickedRow, this, [this](int) {
-        if (m_ready)
-            emit DblClick();
-    });
-    // Ticking by mouse release, space bar and the select-all box.
-    common::SelectionGridWiring::Attach(m_grid, m_chkAll);
-}
-
-void MasterDataPicker::SetConnection(ado::ConnectionPtr connection) { m_connection = std::move(connection); }
-
-ado::Connection& MasterDataPicker::connection() const
-{
-    if (!m_connection)
-        throw ado::DbError(91, QStringLiteral("QivBillSelect63"), QStringLiteral("没有数据库连接。"));
-    return *m_connection;
+    connectEvents(m_cmdOK, m_cmdExit, m_grid, m_chkAll);
 }
 
 void MasterDataPicker::InitSQL(const QString& value) { m_initSQL = NormalizePickerInitSQL(value); }
 
 void MasterDataPicker::InitControls() { ResetPanel(); }
-
-// InitControls and the Clear button: reset with searches held off, then search once.
-void MasterDataPicker::ResetPanel()
-{
-    m_ready = false;
-    ClearControls();
-    m_ready = true;
-    RefreshList();
-}
 
 void MasterDataPicker::ClearControls()
 {

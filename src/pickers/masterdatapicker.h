@@ -1,9 +1,8 @@
 #pragma once
 
-#include "ado/connection.h"
+#include "common/searchcontrol.h"
 #include "pickers/pickerdesign.h"
 
-#include <QWidget>
 #include <vector>
 
 class QCheckBox;
@@ -33,22 +32,16 @@ namespace pickers {
 /// Child controls carry the design's object names: txtFilter(0), cmbFilter(1),
 /// labFilter(13), cmdClear, cmdOK, VSG, ... Each filter input's dynamic property "Tag"
 /// names the column it filters. GUI thread only.
-class MasterDataPicker : public QWidget {
+class MasterDataPicker : public common::SearchControl {
     Q_OBJECT
 public:
     /// `design` must outlive the picker (the designs are static).
     explicit MasterDataPicker(const PickerDesign& design, QWidget* parent = nullptr);
     ~MasterDataPicker() override;
 
-    /// The connection every search, lookup and result table runs on (none: every database
-    /// access fails and is reported).
-    void SetConnection(ado::ConnectionPtr connection);
-
     QString InitSQL() const { return m_initSQL; }
     /// Stores the host's extra condition in its normalised form.
     void InitSQL(const QString& value);
-    bool SortDesc() const { return m_sortDesc; }
-    void SortDesc(bool value) { m_sortDesc = value; }
 
     /// The trimmed key of the grid's current row; "" when there is none.
     QString RusultNo();
@@ -61,13 +54,7 @@ public:
     /// Resets the panel, fills the lookup lists and runs the first search.
     void InitControls();
 
-    bool IsReady() const { return m_ready; }
     const PickerDesign& Design() const { return m_design; }
-
-signals:
-    void OKClick();
-    void ExitClick();
-    void DblClick();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -76,21 +63,16 @@ protected:
 private:
     void createControls();
     void connectHandlers();
-    void ResetPanel();
-    void ClearControls();
+    void ClearControls() override;
     QString GetCondition();
     QString buildCondition() const;
-    void RefreshList();
+    void RefreshList() override;
     void showColumnsByCaptions();
     bool gridHasKeyAndTicks() const;
-    ado::Connection& connection() const;
     bool handleMainTextKey(int key);
 
     const PickerDesign& m_design;
-    bool m_ready = false;
     QString m_initSQL;
-    bool m_sortDesc = false;
-    ado::ConnectionPtr m_connection;
 
     QGroupBox* m_frame = nullptr;
     std::vector<QLineEdit*> m_txtFilter;

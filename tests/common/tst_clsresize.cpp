@@ -117,10 +117,10 @@ TEST(ResizeNested, FramesChildrenMoveAUserControlsChildrenStay)
     forms::PlaceInTwips(inFrame, 300, 300, 600, 300);
     auto* userControl = new QWidget(&form);
     userControl->setObjectName(QStringLiteral("CtlPicker1"));
-    forms::PlaceInTwips(userControl, 0, 1500, 6000, 2500);
+    forms::PlaceInTwips(userControl, 0, 1500, 6000, 2400);
     auto* inner = new QLabel(userControl);
     inner->setObjectName(QStringLiteral("txtFilter(0)"));
-    forms::PlaceInTwips(inner, 500, 360, 1455, 300);
+    forms::PlaceInTwips(inner, 450, 360, 1455, 300);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     common::clsResize resize;
@@ -130,8 +130,8 @@ TEST(ResizeNested, FramesChildrenMoveAUserControlsChildrenStay)
     resize.Resize();
     EXPECT_EQ(forms::GeometryInTwips(frame), QRect(0, 0, 3000, 1500));
     EXPECT_EQ(forms::GeometryInTwips(inFrame), QRect(510, 300, 600, 300));
-    EXPECT_EQ(forms::GeometryInTwips(userControl), QRect(0, 1500, 6210, 2800));
-    EXPECT_EQ(forms::GeometryInTwips(inner), QRect(500, 360, 1455, 300));
+    EXPECT_EQ(forms::GeometryInTwips(userControl), QRect(0, 1500, 6210, 2700));
+    EXPECT_EQ(forms::GeometryInTwips(inner), QRect(450, 360, 1455, 300));
 }
 
 } // namespace

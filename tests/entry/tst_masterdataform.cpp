@@ -1,5 +1,6 @@
 #include "common/today.h"
 #include "demofixture.h"
+#include "dialogpick.h"
 #include "entry/dispatch.h"
 #include "entry/masterdataform.h"
 #include "entry/modulestate.h"
@@ -32,26 +33,11 @@ protected:
         forms::SetErrorPresenter(nullptr);
     }
 
-    void pick(gBillType kind, std::function<void(QDialog&)> user)
-    {
-        entry::SetDialogShownHook([user](QDialog& dialog) {
-            QTimer::singleShot(0, &dialog, [user, &dialog] {
-                user(dialog);
-                if (dialog.isVisible())
-                    dialog.close();
-            });
-        });
-        m_host.ShowBillSelect(kind);
-    }
+    void pick(gBillType kind, const std::function<void(QDialog&)>& user) { testsupport::PickWith(m_host, kind, user); }
 
     static pickers::MasterDataPicker& picker(QDialog& dialog) { return *dialog.findChild<pickers::MasterDataPicker*>(); }
     static flexgrid::FlexGrid& grid(QDialog& dialog) { return *dialog.findChild<flexgrid::FlexGrid*>(QStringLiteral("VSG")); }
-    static void click(QDialog& dialog, const char* name)
-    {
-        auto* button = dialog.findChild<QAbstractButton*>(QString::fromLatin1(name));
-        ASSERT_NE(button, nullptr) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
+    static void click(QDialog& dialog, const char* name) { testsupport::ClickButton(dialog, name); }
     static QString key(QDialog& dialog, int row)
     {
         flexgrid::FlexGrid& vsg = grid(dialog);
