@@ -306,7 +306,7 @@ void DemoGenerator::FillMasters()
     // Awkward keys (an apostrophe, surrounding blanks, the full key width of 20) and the
     // prices 0 and 99.5 that the unit price filter is tried with.
     const std::vector<std::pair<std::string, std::string>> awkwardGoods = {
-        {"G'OK-0001", "0"}, {" G990001 ", "99.5"}, {"G2026-SPECIAL-000001", "99.5"}, {"G990002", "0"}};
+        {"G'OK-0001", "0"}, {" G990001 ", "99.5"}, {"G2026-SAMPLES-000001", "99.5"}, {"G990002", "0"}};
     for (const auto& [id, price] : awkwardGoods)
         goods.push_back({id, "样品" + kinds[goods.size() % kinds.size()], "诺维克", "衬衫", "商务系列", "修身", "2026", "春",
                          "纯棉", "自有品牌", "上装", "男", "件", "男装码", DateText(-30), price});

@@ -443,7 +443,7 @@ TEST_F(Picker, TheUnitPriceFilterFindsThePricesOfItsNumber)
     open("goods");
     type("txtFilter(1)", QStringLiteral("99.5x"));
     EXPECT_EQ(distinct("Goods_No"),
-              (QSet<QString>{QStringLiteral("G990001"), QStringLiteral("G2026-SPECIAL-000001")}));
+              (QSet<QString>{QStringLiteral("G990001"), QStringLiteral("G2026-SAMPLES-000001")}));
     type("txtFilter(1)", QStringLiteral("abc"));
     EXPECT_EQ(distinct("Goods_No"), (QSet<QString>{QStringLiteral("G'OK-0001"), QStringLiteral("G990002")}));
 }
