@@ -201,9 +201,10 @@ void DemoGenerator::FillDictionaries()
         InsertFixed(table, {m_db.Columns(table).front().name}, rows);
     }
 
+    // Machining types are numbered; 1 is a substring of 10 and 21, as a filter on them shows.
     InsertFixed("MachiningType", {"MachiningTypeID", "TypeName"},
-                {{"印花", "印花加工"}, {"绣花", "绣花加工"}, {"洗水", "成衣洗水"},
-                 {"染色", "面料染色"}, {"压褶", "压褶定型"}, {"激光切割", "激光切割"}});
+                {{"1", "印花加工"}, {"2", "绣花加工"}, {"3", "成衣洗水"},
+                 {"10", "面料染色"}, {"21", "压褶定型"}, {"22", "激光切割"}});
 }
 
 void DemoGenerator::FillMasters()
@@ -213,7 +214,7 @@ void DemoGenerator::FillMasters()
                               "广州中转仓库", "退货仓库", "样衣仓库", "线料仓库", "五金仓库"};
     std::vector<std::vector<std::string>> stores;
     DemoRandom random = DemoRandom::ForTable(m_options.seed, "m_Store");
-    const Texts machiningTypes = {"印花", "绣花", "洗水", "染色", "压褶", "激光切割"};
+    const Texts machiningTypes = {"1", "10", "21", "2", "3", "22"};
     for (std::size_t i = 0; i < storeNames.size(); ++i) {
         char id[16];
         std::snprintf(id, sizeof id, "CK%02d", int(i + 1));
@@ -223,7 +224,13 @@ void DemoGenerator::FillMasters()
                           i % 3 == 0 ? std::string("主仓") : std::string()});
     }
     stores.push_back({"CK-FABRIC-01", "外协面料仓库", "广东省佛山市南海区桂城街道", "0757-8" + Digits(random, 7),
-                      "染色", "GYS002", ""});
+                      "10", "GYS002", ""});
+    // Awkward keys: an apostrophe, trailing blanks, the full key width of 20 (all sorting
+    // after CK01, where the bill dialogs' store lists do not lead with them).
+    stores.push_back({"CK90'A", "奥克仓库", "广东省东莞市长安镇", "0769-8" + Digits(random, 7), "1", "GYS003", ""});
+    stores.push_back({"CK91  ", "临时仓库", "广东省东莞市厚街镇", "0769-8" + Digits(random, 7), "21", "GYS004", ""});
+    stores.push_back({"CK99-OUTSOURCED-0020", "外发加工仓库", "广东省中山市沙溪镇", "0760-8" + Digits(random, 7), "2",
+                      "GYS005", ""});
     InsertFixed("m_Store", {"Store_ID", "Name", "Addr", "Tel", "MachType", "Suppier_ID", "Remark"}, stores);
 
     const Texts supplierNames = {"华纺布业", "永达辅料", "金丝纽扣", "恒通拉链", "新华印花", "美佳绣花",
@@ -248,6 +255,13 @@ void DemoGenerator::FillMasters()
                              "020-8" + Digits(random, 7), money[i], payTypes[i % payTypes.size()],
                              "东莞市虎门镇面料仓库"});
     }
+    // Awkward keys: an apostrophe, surrounding blanks, the full key width of 15.
+    suppliers.push_back({"GYS'OK", "奥克布行", "奥克布行有限公司", "面料", "华南", "中国", "张伟", "工业大道200号",
+                         "020-8" + Digits(random, 7), "", "人民币", "月结30天", "东莞市虎门镇面料仓库"});
+    suppliers.push_back({" GYS900 ", "临时供应商", "临时供应商", "辅料", "华东", "中国", "王芳", "工业大道201号",
+                         "020-8" + Digits(random, 7), "", "人民币", "货到付款", ""});
+    suppliers.push_back({"GYS-2026-000015", "远东纺织", "远东纺织集团有限公司", "面料", "华北", "中国", "李娜",
+                         "工业大道202号", "020-8" + Digits(random, 7), "", "人民币", "预付款", ""});
     InsertFixed("m_Supplier", {"Supplier_ID", "ShortName", "Name", "Type", "Region", "Country", "LinkMan",
                                "Addr", "Phone", "Fax", "MoneyType", "PayType", "DeliAddr"},
                 suppliers);
@@ -271,6 +285,10 @@ void DemoGenerator::FillMasters()
                              provinces[city], cities[city], sorts[std::size_t(i) % sorts.size()],
                              i % 3 == 2 ? "2" : "1"});
     }
+    // Awkward keys: an apostrophe, surrounding blanks, the full key width of 10.
+    customers.push_back({"KH'OK", "广州奥克店", "广州奥克店", "华南", "一组", "直营", "广东", "广州", "A类", "1"});
+    customers.push_back({" KH9001 ", "深圳临时店", "深圳临时店", "华南", "二组", "加盟", "广东", "深圳", "B类", "2"});
+    customers.push_back({"KH-2026-10", "杭州样板店", "杭州样板店", "华东", "三组", "联营", "浙江", "杭州", "C类", "1"});
     InsertFixed("Customer", {"Customer_ID", "Abbrev", "Name", "Region", "Group", "Mathod", "Province", "City",
                              "Sort", "Level"},
                 customers);
@@ -299,6 +317,13 @@ void DemoGenerator::FillMasters()
                          random.Pick(Texts{"件", "条", "套"}), random.Pick(Texts{"男装码", "女装码", "童装码", "国际码"}),
                          DateText(-random.Below(365)), price});
     }
+    // Awkward keys (an apostrophe, surrounding blanks, the full key width of 20) and the
+    // prices 0 and 99.5 that the unit price filter is tried with.
+    const std::vector<std::pair<std::string, std::string>> awkwardGoods = {
+        {"G'OK-0001", "0"}, {" G990001 ", "99.5"}, {"G2026-SAMPLES-000001", "99.5"}, {"G990002", "0"}};
+    for (const auto& [id, price] : awkwardGoods)
+        goods.push_back({id, "样品" + kinds[goods.size() % kinds.size()], "诺维克", "衬衫", "商务系列", "修身", "2026", "春",
+                         "纯棉", "自有品牌", "上装", "男", "件", "男装码", DateText(-30), price});
     InsertFixed("Goods", {"Goods_No", "Goods_Name", "Brand", "Category", "Range", "Pattern", "Year", "Season",
                           "Material", "Authorisation", "Item", "Sex", "Unit", "Size_Class", "NewOld", "UnitPrice"},
                 goods);

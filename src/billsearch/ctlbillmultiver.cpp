@@ -6,14 +6,16 @@
 #include "common/gridstyle.h"
 #include "common/lookupcombo.h"
 #include "common/resultread.h"
-#include "common/selectiongridwiring.h"
+#include "common/resulttable.h"
 #include "common/temptable.h"
 #include "common/today.h"
 #include "flexgrid/flexgrid.h"
 #include "forms/hourglass.h"
 #include "forms/nullabledateedit.h"
+#include "forms/panellabel.h"
+#include "forms/searchlayout.h"
 #include "forms/sendkeys.h"
-#include "forms/textfocus.h"
+#include "forms/textselection.h"
 #include "forms/twips.h"
 
 #include <QCheckBox>
@@ -40,44 +42,7 @@ QString indexedName(const char* name, int index)
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
 }
 
-// A label of the panel. Right-aligned labels keep their right edge when their caption
-// grows or shrinks, left-aligned ones their left edge, so captions stay beside their input.
-class PanelLabel : public QLabel {
-public:
-    PanelLabel(const QString& caption, bool rightAligned, QWidget* parent)
-        : QLabel(caption, parent), m_rightAligned(rightAligned)
-    {
-        setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    }
-
-    // Places the label at its design place; the caption then sizes it around the same
-    // anchor edge and vertical centre.
-    void place(int left, int top, int width, int height)
-    {
-        forms::PlaceInTwips(this, left, top, width, height);
-        m_anchor = m_rightAligned ? geometry().right() : geometry().left();
-        m_middle = geometry().center().y();
-        fit();
-    }
-
-    void setCaption(const QString& caption)
-    {
-        setText(caption);
-        fit();
-    }
-
-private:
-    void fit()
-    {
-        const QSize size = sizeHint();
-        const int left = m_rightAligned ? m_anchor - size.width() + 1 : m_anchor;
-        setGeometry(left, m_middle - size.height() / 2, size.width(), size.height());
-    }
-
-    bool m_rightAligned;
-    int m_anchor = 0;
-    int m_middle = 0;
-};
+using forms::PanelLabel;
 
 // Names a child control and puts it at its design place (twips).
 template <typename Control>
@@ -92,7 +57,7 @@ PanelLabel* panelLabel(QWidget* label) { return static_cast<PanelLabel*>(label);
 
 } // namespace
 
-CtlBillMultiVer::CtlBillMultiVer(QWidget* parent) : QWidget(parent)
+CtlBillMultiVer::CtlBillMultiVer(QWidget* parent) : common::SearchControl(parent)
 {
     setObjectName(QStringLiteral("CtlBillMultiVer"));
     createControls();
@@ -130,6 +95,7 @@ void CtlBillMultiVer::createControls()
         auto* text = placed(new QLineEdit(m_frame), indexedName("txtFilter", i), 960, 240 + 360 * i, 1815, 300);
         setTag(text, QLatin1String(textTags[i]));
         text->installEventFilter(this);
+        forms::SelectAllWhenEntered(text);
         m_txtFilter[size_t(i)] = text;
     }
     m_cmdGoods = placed(new QPushButton(QStringLiteral("..."), m_frame), QStringLiteral("cmdGoods"), 2400, 975, 350, 255);
@@ -223,29 +189,7 @@ void CtlBillMultiVer::connectHandlers()
         connect(begin, &forms::NullableDateEdit::valueChanged, this, &CtlBillMultiVer::RefreshList);
     connect(m_cmdSearch, &QPushButton::clicked, this, &CtlBillMultiVer::RefreshList);
     connect(m_cmdClear, &QPushButton::clicked, this, &CtlBillMultiVer::ResetPanel);
-    connect(m_cmdOK, &QPushButton::clicked, this, [this] {
-        if (m_ready)
-            emit OKClick();
-    });
-    connect(m_cmdExit, &QPushButton::clicked, this, [this] {
-        if (m_ready)
-            emit ExitClick();
-    });
-    connect(m_grid, &flexgrid::FlexGrid::doubleClickedRow, this, [this](int) {
-        if (m_ready)
-            emit DblClick();
-    });
-    // Ticking by mouse release, space bar and the select-all box.
-    common::SelectionGridWiring::Attach(m_grid, m_chkAll);
-}
-
-void CtlBillMultiVer::SetConnection(ado::ConnectionPtr connection) { m_connection = std::move(connection); }
-
-ado::Connection& CtlBillMultiVer::connection() const
-{
-    if (!m_connection)
-        throw ado::DbError(91, QStringLiteral("QivBillSelect63"), QStringLiteral("没有数据库连接。"));
-    return *m_connection;
+    connectEvents(m_cmdOK, m_cmdExit, m_grid, m_chkAll);
 }
 
 void CtlBillMultiVer::BillType(gBillType kind)
@@ -345,15 +289,6 @@ void CtlBillMultiVer::applySlot(const SlotSetup& setup)
 }
 
 void CtlBillMultiVer::InitControls() { ResetPanel(); }
-
-// InitControls and the Clear button: reset with searches held off, then search once.
-void CtlBillMultiVer::ResetPanel()
-{
-    m_ready = false;
-    ClearControls();
-    m_ready = true;
-    RefreshList();
-}
 
 void CtlBillMultiVer::ClearControls()
 {
@@ -483,37 +418,14 @@ QString CtlBillMultiVer::RusultID()
     });
 }
 
-namespace {
-
-// The trimmed keys of the ticked rows, in grid order. A tick that reads as no Boolean
-// is a failure of the caller.
-QStringList tickedKeys(const flexgrid::FlexGrid& grid, int keyColumn, int tickColumn)
-{
-    QStringList keys;
-    for (int row = grid.FixedRows(); row < grid.Rows(); ++row) {
-        const std::optional<bool> tick = flexgrid::TextToBoolean(grid.TextMatrix(row, tickColumn));
-        if (!tick)
-            throw std::runtime_error("类型不匹配: " + grid.TextMatrix(row, tickColumn).toStdString());
-        if (*tick)
-            keys << grid.TextMatrix(row, keyColumn).trimmed();
-    }
-    return keys;
-}
-
-QString quoted(const QString& key) { return QLatin1Char('\'') + SqlText(key) + QLatin1Char('\''); }
-
-} // namespace
-
 QString CtlBillMultiVer::ResultSQL()
 {
     return common::ReadResult(QStringLiteral("获得所选择的ID语句时发生错误!"), [this](int& line) -> QString {
         if (!gridHasKeyAndTicks())
             return {};
         line = 3;
-        QStringList items;
-        for (const QString& key : tickedKeys(*m_grid, m_grid->ColIndex(m_keyColumn), m_grid->ColIndex(kTickKey)))
-            items << quoted(key);
-        return items.join(QLatin1Char(','));
+        return common::QuotedKeyList(
+            common::TickedKeys(*m_grid, m_grid->ColIndex(m_keyColumn), m_grid->ColIndex(kTickKey)));
     });
 }
 
@@ -525,14 +437,9 @@ QString CtlBillMultiVer::ResultTable()
         line = 3;
         const QString name = common::NewTempTableName(&connection());
         line = 4;
-        connection().Execute(QStringLiteral("CREATE TABLE ") + name + QStringLiteral("([") + m_keyColumn
-                             + QStringLiteral("] Varchar(") + QString::number(m_keyColumnLen) + QStringLiteral("))"));
-        line = 5;
-        QStringList inserts;
-        for (const QString& key : tickedKeys(*m_grid, m_grid->ColIndex(m_keyColumn), m_grid->ColIndex(kTickKey)))
-            inserts << QStringLiteral("INSERT INTO ") + name + QStringLiteral("([") + m_keyColumn
-                           + QStringLiteral("]) VALUES(") + quoted(key) + QStringLiteral(")");
-        connection().ExecuteBatch(inserts);
+        common::FillResultTable(connection(), name, m_keyColumn,
+                                QStringLiteral("Varchar(") + QString::number(m_keyColumnLen) + QStringLiteral(")"),
+                                common::TickedKeys(*m_grid, m_grid->ColIndex(m_keyColumn), m_grid->ColIndex(kTickKey)));
         return name;
     });
 }
@@ -541,16 +448,7 @@ void CtlBillMultiVer::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // Frame and grid follow the control's size; everything else keeps its design place.
-    const int width = forms::PixelsToTwipsX(this->width());
-    const int height = forms::PixelsToTwipsY(this->height());
-    const QRect frame = forms::GeometryInTwips(m_frame);
-    if (width - 2 * frame.left() > 0)
-        forms::PlaceInTwips(m_frame, frame.left(), frame.top(), width - 2 * frame.left(), frame.height());
-    const QRect grid = forms::GeometryInTwips(m_grid);
-    const int gridWidth = width - 2 * grid.left();
-    const int gridHeight = height - grid.top() - 60;
-    forms::PlaceInTwips(m_grid, grid.left(), grid.top(), gridWidth > 0 ? gridWidth : grid.width(),
-                        gridHeight > 0 ? gridHeight : grid.height());
+    forms::StretchFrameAndGrid(this, m_frame, m_grid);
 }
 
 bool CtlBillMultiVer::eventFilter(QObject* watched, QEvent* event)
@@ -565,12 +463,6 @@ bool CtlBillMultiVer::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
-    case QEvent::FocusIn:
-        // Entering a text box selects its whole text.
-        if (auto* text = qobject_cast<QLineEdit*>(watched);
-            text && std::find(m_txtFilter.begin(), m_txtFilter.end(), text) != m_txtFilter.end())
-            forms::SelectTextOnEntry(text, static_cast<QFocusEvent*>(event)->reason());
-        break;
     case QEvent::FocusOut:
         // Leaving a combo keeps only the key part of its text.
         if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "ado/connection.h"
 #include "billsearch/filterclause.h"
+#include "common/searchcontrol.h"
 #include "qivbillselect/gbilltype.h"
 
-#include <QWidget>
 #include <array>
 
 class QCheckBox;
@@ -38,15 +37,11 @@ struct SlotSetup;
 /// Child controls carry the object names the scripts and tests use: txtFilter(0),
 /// cmbFilter(1), dtpBegin_Date(0), chkPosted(1), cmdOK, VSG, ... Each filter control's
 /// dynamic property "Tag" names the column of the main table it filters.
-class CtlBillMultiVer : public QWidget {
+class CtlBillMultiVer : public common::SearchControl {
     Q_OBJECT
 public:
     explicit CtlBillMultiVer(QWidget* parent = nullptr);
     ~CtlBillMultiVer() override;
-
-    /// The connection every search, lookup and result table runs on (none: every database
-    /// access fails and is reported).
-    void SetConnection(ado::ConnectionPtr connection);
 
     ado::RecordsetPtr RecordSet() const { return m_recordSet; }
     void RecordSet(ado::RecordsetPtr recordSet) { m_recordSet = std::move(recordSet); }
@@ -56,8 +51,6 @@ public:
     gBillType BillType() const { return m_billType; }
     /// Stores the kind and applies its catalogue entry. A failure here is thrown.
     void BillType(gBillType kind);
-    bool SortDesc() const { return m_sortDesc; }
-    void SortDesc(bool value) { m_sortDesc = value; }
     QString InitSQL() const { return m_initSQL; }
     void InitSQL(const QString& value);
     qint16 KeyColumnLen() const { return m_keyColumnLen; }
@@ -74,17 +67,9 @@ public:
     /// Resets the panel and runs the first search.
     void InitControls();
 
-    /// Whether a kind's entry was applied and the panel reset: until then searches do
-    /// nothing and OK, Return and double-click raise nothing.
-    bool IsReady() const { return m_ready; }
     /// The main table and key column of the applied entry.
     QString MainTable() const { return m_mainTable; }
     QString KeyColumn() const { return m_keyColumn; }
-
-signals:
-    void OKClick();
-    void ExitClick();
-    void DblClick();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -95,26 +80,21 @@ private:
     void connectHandlers();
     bool ApplyCatalogueEntry(gBillType kind);
     void applySlot(const SlotSetup& setup);
-    void ResetPanel();
-    void ClearControls();
+    void ClearControls() override;
     QString GetCondition();
     PanelState panelState() const;
-    void RefreshList();
+    void RefreshList() override;
     void showColumnsByRules();
-    ado::Connection& connection() const;
     bool gridHasKeyAndTicks() const;
 
     // State
-    bool m_ready = false;
     gBillType m_billType = gBillTypeBack;
     QString m_mainTable;
     QString m_keyColumn;
     QString m_initSQL;
-    bool m_sortDesc = false;
     qint16 m_keyColumnLen = 30;
     ado::RecordsetPtr m_rules;
     ado::RecordsetPtr m_recordSet;
-    ado::ConnectionPtr m_connection;
 
     // Child controls
     QGroupBox* m_frame = nullptr;

@@ -29,11 +29,6 @@ QString day(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd
 
 } // namespace
 
-QString SqlText(const QString& text)
-{
-    return common::SqlText(text);
-}
-
 QString BuildFilterClause(const PanelState& panel)
 {
     QString clause;

@@ -3,6 +3,7 @@
 #include "forms/twips.h"
 
 #include <QFrame>
+#include <QGroupBox>
 #include <QProgressBar>
 #include <QScreen>
 
@@ -21,6 +22,22 @@ bool isLine(const QWidget* control)
     return frame && (frame->frameShape() == QFrame::HLine || frame->frameShape() == QFrame::VLine);
 }
 
+// The form's own controls in creation order: its named child widgets, and those inside its
+// frames. A user control's children belong to the user control, which lays them out itself.
+QList<QWidget*> formControls(const QWidget* parent)
+{
+    QList<QWidget*> controls;
+    for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QString name = child->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+            continue;
+        controls << child;
+        if (qobject_cast<const QGroupBox*>(child))
+            controls << formControls(child);
+    }
+    return controls;
+}
+
 } // namespace
 
 void clsResize::oForm(QWidget* form)
@@ -32,6 +49,7 @@ void clsResize::oForm(QWidget* form)
     m_refWidth = innerWidth(form);
     m_minHeight = outerHeight(form);
     m_minWidth = outerWidth(form);
+    m_minHasFrame = outerHeight(form) > innerHeight(form) || outerWidth(form) > innerWidth(form);
     if (const QScreen* screen = form->screen()) {
         const QRect area = screen->geometry();
         form->move((area.width() - form->width()) / 2, (area.height() - form->height()) / 2);
@@ -52,6 +70,13 @@ void clsResize::Resize()
     // Snap back to the handed-over size; the resulting nested resize event lays out itself.
     const int frameHeight = outerHeight(form) - innerHeight(form);
     const int frameWidth = outerWidth(form) - innerWidth(form);
+    // A form handed over before it was shown had no frame yet; its minimum outer size gets
+    // the frame as soon as the frame is known.
+    if (!m_minHasFrame && (frameHeight > 0 || frameWidth > 0)) {
+        m_minHeight += frameHeight;
+        m_minWidth += frameWidth;
+        m_minHasFrame = true;
+    }
     if (outerHeight(form) <= m_minHeight)
         form->resize(form->width(), forms::TwipsToPixelsY(m_minHeight - frameHeight));
     if (outerWidth(form) <= m_minWidth)
@@ -59,14 +84,9 @@ void clsResize::Resize()
 
     m_heightChange = innerHeight(form) - m_refHeight;
     m_widthChange = innerWidth(form) - m_refWidth;
-    if (m_heightChange != 0 || m_widthChange != 0) {
-        for (QWidget* control : form->findChildren<QWidget*>()) {
-            const QString name = control->objectName();
-            if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
-                continue;
+    if (m_heightChange != 0 || m_widthChange != 0)
+        for (QWidget* control : formControls(form))
             apply(control, m_heightChange, m_widthChange);
-        }
-    }
     m_refHeight = innerHeight(form);
     m_refWidth = innerWidth(form);
 }

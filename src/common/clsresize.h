@@ -10,8 +10,10 @@ namespace common {
 /// layout, as the control's tag asks, and keeps the form from getting smaller than it was
 /// when handed over. All sizes in twips.
 ///
-/// The controls are the form's descendant widgets that carry an object name (Qt's own
-/// inner widgets, named "qt_…" or unnamed, are skipped), in creation order. A control's tag
+/// The controls are the form's own widgets that carry an object name (Qt's own inner
+/// widgets, named "qt_…" or unnamed, are skipped), in creation order: its children and the
+/// children of its frames (QGroupBox), never the children of another control, such as a
+/// picker's text boxes and grid. A control's tag
 /// is its dynamic property "Tag" (a string; a missing property is an empty tag, a value that
 /// is not text leaves the control alone): "fix", "all", "top", "left", "height", "width",
 /// anything else stretches height and width. A QProgressBar moves down and stretches in
@@ -37,6 +39,7 @@ private:
     int m_refWidth = 0;
     int m_minHeight = 0;
     int m_minWidth = 0;
+    bool m_minHasFrame = false; // whether the minimum includes the window frame
     int m_heightChange = 0;
     int m_widthChange = 0;
 };

@@ -9,7 +9,7 @@
 #include "flexgrid/flexgrid.h"
 #include "forms/hourglass.h"
 #include "forms/sendkeys.h"
-#include "forms/textfocus.h"
+#include "forms/textselection.h"
 #include "forms/twips.h"
 
 #include <QFocusEvent>

@@ -2,6 +2,7 @@
 #include "forms/twips.h"
 
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
@@ -98,6 +99,39 @@ TEST_F(ResizeHelper, ResizeWithoutAFormDoesNothing)
     idle.Resize();
     idle.SetOldSize(100, 100);
     EXPECT_EQ(place(QStringLiteral("lab_")), QRect(1500, 1500, 1500, 1500));
+}
+
+// A form holding a frame with a control inside, and a user control (a widget with named
+// children of its own, like a picker).
+TEST(ResizeNested, FramesChildrenMoveAUserControlsChildrenStay)
+{
+    QWidget form;
+    forms::PlaceInTwips(&form, 0, 0, 6000, 4000);
+    auto* frame = new QGroupBox(&form);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setProperty("Tag", QStringLiteral("fix"));
+    forms::PlaceInTwips(frame, 0, 0, 3000, 1500);
+    auto* inFrame = new QLabel(frame);
+    inFrame->setObjectName(QStringLiteral("labInFrame"));
+    inFrame->setProperty("Tag", QStringLiteral("left"));
+    forms::PlaceInTwips(inFrame, 300, 300, 600, 300);
+    auto* userControl = new QWidget(&form);
+    userControl->setObjectName(QStringLiteral("CtlPicker1"));
+    forms::PlaceInTwips(userControl, 0, 1500, 6000, 2400);
+    auto* inner = new QLabel(userControl);
+    inner->setObjectName(QStringLiteral("txtFilter(0)"));
+    forms::PlaceInTwips(inner, 450, 360, 1455, 300);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    common::clsResize resize;
+    resize.oForm(&form);
+
+    form.resize(form.width() + forms::TwipsToPixelsX(210), form.height() + forms::TwipsToPixelsY(300));
+    resize.Resize();
+    EXPECT_EQ(forms::GeometryInTwips(frame), QRect(0, 0, 3000, 1500));
+    EXPECT_EQ(forms::GeometryInTwips(inFrame), QRect(510, 300, 600, 300));
+    EXPECT_EQ(forms::GeometryInTwips(userControl), QRect(0, 1500, 6210, 2700));
+    EXPECT_EQ(forms::GeometryInTwips(inner), QRect(450, 360, 1455, 300));
 }
 
 } // namespace

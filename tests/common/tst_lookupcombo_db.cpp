@@ -79,7 +79,9 @@ TEST_F(LookupComboDb, StoresArePaddedOrCutKeysAndNamesInTheDatabaseOrder)
         QStringLiteral("CK04      |半成品仓库"),   QStringLiteral("CK05      |包装材料仓库"),
         QStringLiteral("CK06      |东莞一号仓库"), QStringLiteral("CK07      |广州中转仓库"),
         QStringLiteral("CK08      |退货仓库"),     QStringLiteral("CK09      |样衣仓库"),
-        QStringLiteral("CK10      |线料仓库"),     QStringLiteral("CK11      |五金仓库")};
+        QStringLiteral("CK10      |线料仓库"),     QStringLiteral("CK11      |五金仓库"),
+        QStringLiteral("CK90'A    |奥克仓库"),     QStringLiteral("CK91      |临时仓库"),
+        QStringLiteral("CK99-OUTSO|外发加工仓库")};
     EXPECT_EQ(items(m_combo), expected);
     EXPECT_EQ(m_combo.currentText(), QString());
     EXPECT_EQ(m_combo.currentIndex(), -1);
@@ -95,6 +97,8 @@ TEST_F(LookupComboDb, ABlankDisplayColumnGivesThePlainKeys)
     QStringList expected{QStringLiteral("CK-FABRIC-01")};
     for (int i = 1; i <= 11; ++i)
         expected << QStringLiteral("CK%1").arg(i, 2, 10, QLatin1Char('0'));
+    // An apostrophe stays, trailing blanks go, a long code is not cut without a width.
+    expected << QStringLiteral("CK90'A") << QStringLiteral("CK91") << QStringLiteral("CK99-OUTSOURCED-0020");
     EXPECT_EQ(items(m_combo), expected);
     EXPECT_EQ(common::GetComboKey(m_combo.itemText(0)), QStringLiteral("CK-FABRIC-01"));
 }

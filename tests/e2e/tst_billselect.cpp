@@ -264,4 +264,27 @@ TEST(BillSelect, LaterBillKindsPickEverythingTheFirstSearchFinds)
     }
 }
 
+TEST(BillSelect, MasterDataPicksByEnterAndBySelectAll)
+{
+    // Enter in the customer box confirms with the row the arrow keys moved to.
+    const Outcome customer = billselect(QStringList{QStringLiteral("15")}
+                                        + actions({"set txtFilter(0) 广州", "key txtFilter(0) Down", "key txtFilter(0) Enter"}));
+    EXPECT_EQ(customer.exitCode, 0);
+    EXPECT_EQ(customer.value(QStringLiteral("BillID")), QStringLiteral("KH0001"));
+    EXPECT_EQ(customer.value(QStringLiteral("ResultSQL")), QString());
+
+    // Stores of machining type 1 (also 10 and 21), ascending, all ticked; the keys are traced
+    // into the result table with their apostrophes doubled.
+    const Outcome stores = billselect(QStringList{QStringLiteral("--trace-sql"), QStringLiteral("--sort-asc"), QStringLiteral("20")}
+                                      + actions({"set cmbFilter(0) 1", "click chkAll", "ok"}));
+    EXPECT_EQ(stores.exitCode, 0);
+    EXPECT_TRUE(stores.err.filter(QStringLiteral("SQL: SELECT IsSelected")).last().endsWith(
+        QStringLiteral(" WHERE 1=1  AND (MachType LIKE '%1%')    ORDER BY MS.Store_ID  ")));
+    const QString table = stores.value(QStringLiteral("ResultTable"));
+    EXPECT_TRUE(stores.err.contains(QStringLiteral("SQL: CREATE TABLE ") + table + QStringLiteral("([Store_ID] Varchar(20))")));
+    EXPECT_TRUE(stores.err.contains(QStringLiteral("SQL: INSERT INTO ") + table + QStringLiteral("([Store_ID]) VALUES('CK90''A') ")));
+    EXPECT_TRUE(stores.value(QStringLiteral("ResultSQL")).startsWith(QStringLiteral("'CK-FABRIC-01','CK01','CK02'")));
+    EXPECT_TRUE(stores.value(QStringLiteral("ResultRows")).contains(QStringLiteral("CK90'A")));
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "billsearch/ctlbillmultiver.h"
 #include "common/today.h"
 #include "demofixture.h"
+#include "dialogpick.h"
 #include "entry/dispatch.h"
 #include "entry/frmbillselect.h"
 #include "entry/modulestate.h"
@@ -33,25 +34,10 @@ protected:
         forms::SetErrorPresenter(nullptr);
     }
 
-    void pick(gBillType kind, std::function<void(QDialog&)> user)
-    {
-        entry::SetDialogShownHook([user](QDialog& dialog) {
-            QTimer::singleShot(0, &dialog, [user, &dialog] {
-                user(dialog);
-                if (dialog.isVisible())
-                    dialog.close();
-            });
-        });
-        m_host.ShowBillSelect(kind);
-    }
+    void pick(gBillType kind, const std::function<void(QDialog&)>& user) { testsupport::PickWith(m_host, kind, user); }
 
     static flexgrid::FlexGrid& grid(QDialog& dialog) { return *dialog.findChild<flexgrid::FlexGrid*>(QStringLiteral("VSG")); }
-    static void click(QDialog& dialog, const char* name)
-    {
-        auto* button = dialog.findChild<QAbstractButton*>(QString::fromLatin1(name));
-        ASSERT_NE(button, nullptr) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
+    static void click(QDialog& dialog, const char* name) { testsupport::ClickButton(dialog, name); }
     static QString key(QDialog& dialog, int row)
     {
         flexgrid::FlexGrid& vsg = grid(dialog);

@@ -1,0 +1,45 @@
+#include "common/searchcontrol.h"
+
+#include "common/selectiongridwiring.h"
+#include "flexgrid/flexgrid.h"
+
+#include <QAbstractButton>
+
+namespace common {
+
+SearchControl::SearchControl(QWidget* parent) : QWidget(parent) {}
+
+void SearchControl::connectEvents(QAbstractButton* ok, QAbstractButton* exit, flexgrid::FlexGrid* grid,
+                                  QCheckBox* selectAll)
+{
+    connect(ok, &QAbstractButton::clicked, this, [this] {
+        if (m_ready)
+            emit OKClick();
+    });
+    connect(exit, &QAbstractButton::clicked, this, [this] {
+        if (m_ready)
+            emit ExitClick();
+    });
+    connect(grid, &flexgrid::FlexGrid::doubleClickedRow, this, [this](int) {
+        if (m_ready)
+            emit DblClick();
+    });
+    SelectionGridWiring::Attach(grid, selectAll);
+}
+
+void SearchControl::ResetPanel()
+{
+    m_ready = false;
+    ClearControls();
+    m_ready = true;
+    RefreshList();
+}
+
+ado::Connection& SearchControl::connection() const
+{
+    if (!m_connection)
+        throw ado::DbError(91, QStringLiteral("QivBillSelect63"), QStringLiteral("没有数据库连接。"));
+    return *m_connection;
+}
+
+} // namespace common

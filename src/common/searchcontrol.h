@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ado/connection.h"
+
+#include <QWidget>
+
+class QAbstractButton;
+class QCheckBox;
+
+namespace flexgrid {
+class FlexGrid;
+}
+
+namespace common {
+
+/// What every search control of a dialog shares: its connection, the ready flag, the
+/// three events the dialog closes on and the reset that holds searches off.
+///
+/// Until the panel has been reset once (InitControls), searches do nothing and OK, Return
+/// and a double-click raise nothing. GUI thread only.
+class SearchControl : public QWidget {
+    Q_OBJECT
+public:
+    /// The connection every search, lookup and result table runs on (none: every database
+    /// access fails and is reported).
+    void SetConnection(ado::ConnectionPtr connection) { m_connection = std::move(connection); }
+
+    /// True orders the grid by its key column descending, false ascending.
+    bool SortDesc() const { return m_sortDesc; }
+    void SortDesc(bool value) { m_sortDesc = value; }
+
+    /// Whether the panel has been reset: until then searches do nothing and OK, Return and
+    /// a double-click raise nothing.
+    bool IsReady() const { return m_ready; }
+
+signals:
+    void OKClick();
+    void ExitClick();
+    void DblClick();
+
+protected:
+    explicit SearchControl(QWidget* parent = nullptr);
+
+    /// OK and Return raise OKClick and ExitClick, a double-click on a grid row DblClick, all
+    /// only while ready; the grid ticks by mouse release, space bar and the select-all box.
+    void connectEvents(QAbstractButton* ok, QAbstractButton* exit, flexgrid::FlexGrid* grid, QCheckBox* selectAll);
+
+    /// InitControls and the Clear button: ClearControls with searches held off, then one
+    /// RefreshList.
+    void ResetPanel();
+    virtual void ClearControls() = 0;
+    virtual void RefreshList() = 0;
+
+    /// The connection; throws ado::DbError (91) when there is none.
+    ado::Connection& connection() const;
+
+    bool m_ready = false;
+    bool m_sortDesc = false;
+    ado::ConnectionPtr m_connection;
+};
+
+} // namespace common
