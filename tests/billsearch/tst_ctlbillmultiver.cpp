@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -250,6 +251,31 @@ TEST_F(BillSearchControl, LeavingAComboKeepsTheKeyPartOfItsText)
     child<QLineEdit>("txtFilter(1)")->setFocus();
     EXPECT_EQ(workshop->currentText(), QStringLiteral("GYS001"));
     EXPECT_TRUE(searches().last().contains(QStringLiteral(" AND (A.[WorkShop] LIKE '%GYS001%')")));
+}
+
+TEST_F(BillSearchControl, ADoubleClickAnywhereOnTheGridRaisesDblClickOnceReady)
+{
+    m_control->BillType(gBillTypeBack);
+    QSignalSpy doubleClicks(m_control.get(), &CtlBillMultiVer::DblClick);
+    QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, grid().viewport()->rect().center());
+    EXPECT_EQ(doubleClicks.count(), 0); // not ready yet
+
+    m_control->InitControls();
+    QHeaderView* header = grid().horizontalHeader();
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(1) + 4, header->height() / 2));
+    EXPECT_EQ(doubleClicks.count(), 1);
+    QHeaderView* rowNumbers = grid().verticalHeader();
+    QTest::mouseDClick(rowNumbers->viewport(), Qt::LeftButton, {}, QPoint(rowNumbers->width() / 2, 4));
+    EXPECT_EQ(doubleClicks.count(), 2);
+    type("txtFilter(0)", QStringLiteral("O'K")); // one row: room below it
+    ASSERT_EQ(grid().Rows(), 2);
+    QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, QPoint(4, grid().viewport()->height() - 4));
+    EXPECT_EQ(doubleClicks.count(), 3);
+    type("txtFilter(1)", QStringLiteral("no such bill"));
+    ASSERT_EQ(grid().Rows(), 1);
+    QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, grid().viewport()->rect().center());
+    EXPECT_EQ(doubleClicks.count(), 4);
+    EXPECT_EQ(m_control->RusultID(), QString());
 }
 
 TEST_F(BillSearchControl, ReceiptsFilterTheSupplierOnThePurchaseOrderInUpperCase)
