@@ -580,9 +580,12 @@ bool CtlBillMultiVer::eventFilter(QObject* watched, QEvent* event)
             }
         }
         break;
-    case QEvent::FocusOut:
-        // Leaving a combo keeps only the key part of its text.
-        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+    case QEvent::FocusOut: {
+        // Leaving a combo for another control keeps only the key part of its text. Opening
+        // its own list, or the window losing activation (another program, an error box),
+        // is no leaving: the text stays as typed and nothing searches behind the user's back.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
             for (QComboBox* combo : m_cmbFilter)
                 if (watched == combo || watched == combo->lineEdit()) {
                     const QString key = common::GetComboKey(combo->currentText(), QStringLiteral("|"));
@@ -590,6 +593,7 @@ bool CtlBillMultiVer::eventFilter(QObject* watched, QEvent* event)
                         combo->setEditText(key);
                 }
         break;
+    }
     default:
         break;
     }

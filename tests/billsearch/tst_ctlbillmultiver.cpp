@@ -253,6 +253,31 @@ TEST_F(BillSearchControl, LeavingAComboKeepsTheKeyPartOfItsText)
     EXPECT_TRUE(searches().last().contains(QStringLiteral(" AND (A.[WorkShop] LIKE '%GYS001%')")));
 }
 
+TEST_F(BillSearchControl, AComboKeepsItsTextWhileTheWindowIsInactive)
+{
+    open(gBillTypeBack);
+    m_control->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_control.get()));
+    QComboBox* workshop = child<QComboBox>("cmbFilter(1)");
+    workshop->setFocus();
+    QTest::keyClicks(workshop, QStringLiteral("GYS001 |x"));
+    const qsizetype before = searches().size();
+
+    // Another window (an error box, another program) takes the activation.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_EQ(workshop->currentText(), QStringLiteral("GYS001 |x"));
+    EXPECT_EQ(searches().size(), before);
+
+    // Back in the dialog, leaving the combo for another control cuts it to its key.
+    m_control->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_control.get()));
+    child<QLineEdit>("txtFilter(1)")->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(workshop->currentText(), QStringLiteral("GYS001"));
+}
+
 TEST_F(BillSearchControl, ADoubleClickAnywhereOnTheGridRaisesDblClickOnceReady)
 {
     m_control->BillType(gBillTypeBack);
