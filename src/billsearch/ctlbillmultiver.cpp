@@ -7,7 +7,9 @@
 #include "common/lookupcombo.h"
 #include "common/resultread.h"
 #include "common/selectiongridwiring.h"
+#include "common/sqltext.h"
 #include "common/temptable.h"
+#include "common/tickedkeys.h"
 #include "common/today.h"
 #include "flexgrid/flexgrid.h"
 #include "forms/hourglass.h"
@@ -456,7 +458,7 @@ void CtlBillMultiVer::showColumnsByRules()
                 match = rule;
         m_grid->SetColHidden(col, match < 0);
         if (match >= 0)
-            m_grid->SetTextMatrix(0, col, m_rules->Text(match, captionField).trimmed());
+            m_grid->SetTextMatrix(0, col, common::TrimBlanks(m_rules->Text(match, captionField)));
     }
 }
 
@@ -473,30 +475,9 @@ QString CtlBillMultiVer::RusultID()
         if (m_grid->Row() < m_grid->FixedRows() || keyColumn < 0)
             return {};
         line = 3;
-        return m_grid->TextMatrix(m_grid->Row(), keyColumn).trimmed();
+        return common::TrimBlanks(m_grid->TextMatrix(m_grid->Row(), keyColumn));
     });
 }
-
-namespace {
-
-// The trimmed keys of the ticked rows, in grid order. A tick that reads as no Boolean
-// is a failure of the caller.
-QStringList tickedKeys(const flexgrid::FlexGrid& grid, int keyColumn, int tickColumn)
-{
-    QStringList keys;
-    for (int row = grid.FixedRows(); row < grid.Rows(); ++row) {
-        const std::optional<bool> tick = flexgrid::TextToBoolean(grid.TextMatrix(row, tickColumn));
-        if (!tick)
-            throw std::runtime_error("类型不匹配: " + grid.TextMatrix(row, tickColumn).toStdString());
-        if (*tick)
-            keys << grid.TextMatrix(row, keyColumn).trimmed();
-    }
-    return keys;
-}
-
-QString quoted(const QString& key) { return QLatin1Char('\'') + SqlText(key) + QLatin1Char('\''); }
-
-} // namespace
 
 QString CtlBillMultiVer::ResultSQL()
 {
@@ -505,8 +486,8 @@ QString CtlBillMultiVer::ResultSQL()
             return {};
         line = 3;
         QStringList items;
-        for (const QString& key : tickedKeys(*m_grid, m_grid->ColIndex(m_keyColumn), m_grid->ColIndex(kTickKey)))
-            items << quoted(key);
+        for (const QString& key : common::TickedKeys(*m_grid, m_grid->ColIndex(m_keyColumn), m_grid->ColIndex(kTickKey)))
+            items << common::QuotedKey(key);
         return items.join(QLatin1Char(','));
     });
 }
@@ -523,9 +504,9 @@ QString CtlBillMultiVer::ResultTable()
                              + QStringLiteral("] Varchar(") + QString::number(m_keyColumnLen) + QStringLiteral("))"));
         line = 5;
         QStringList inserts;
-        for (const QString& key : tickedKeys(*m_grid, m_grid->ColIndex(m_keyColumn), m_grid->ColIndex(kTickKey)))
+        for (const QString& key : common::TickedKeys(*m_grid, m_grid->ColIndex(m_keyColumn), m_grid->ColIndex(kTickKey)))
             inserts << QStringLiteral("INSERT INTO ") + name + QStringLiteral("([") + m_keyColumn
-                           + QStringLiteral("]) VALUES(") + quoted(key) + QStringLiteral(")");
+                           + QStringLiteral("]) VALUES(") + common::QuotedKey(key) + QStringLiteral(")");
         connection().ExecuteBatch(inserts);
         return name;
     });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/sqltext.h"
+
 #include <QDate>
 #include <QString>
 #include <array>
@@ -40,7 +42,6 @@ QString BuildFilterClause(const PanelState& panel);
 /// with TmpQueryTable. written as A. and a leading AND dropped.
 QString NormalizeInitSQL(const QString& value);
 
-/// A text as the inside of an SQL string literal: every apostrophe doubled.
-QString SqlText(const QString& text);
+using common::SqlText;
 
 } // namespace billsearch

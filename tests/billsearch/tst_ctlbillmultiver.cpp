@@ -303,6 +303,18 @@ TEST_F(BillSearchControl, ADoubleClickAnywhereOnTheGridRaisesDblClickOnceReady)
     EXPECT_EQ(m_control->RusultID(), QString());
 }
 
+TEST_F(BillSearchControl, KeysLoseOnlyTheirBlanks)
+{
+    open(gBillTypeBack);
+    flexgrid::FlexGrid& vsg = grid();
+    const int keyColumn = vsg.ColIndex(QStringLiteral("m_Back_No"));
+    vsg.SetTextMatrix(1, keyColumn, QStringLiteral(" \tK1\n "));
+    vsg.SetTextMatrix(1, 1, QStringLiteral("True"));
+    vsg.SetRow(1);
+    EXPECT_EQ(m_control->RusultID(), QStringLiteral("\tK1\n"));
+    EXPECT_EQ(m_control->ResultSQL(), QStringLiteral("'\tK1\n'"));
+}
+
 TEST_F(BillSearchControl, ReceiptsFilterTheSupplierOnThePurchaseOrderInUpperCase)
 {
     open(gBillTypePOAccept);
