@@ -516,16 +516,17 @@ void CtlBillMultiVer::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // Frame and grid follow the control's size; everything else keeps its design place.
+    // A size that would be negative is not assigned; 0 is.
     const int width = forms::PixelsToTwipsX(this->width());
     const int height = forms::PixelsToTwipsY(this->height());
     const QRect frame = forms::GeometryInTwips(m_frame);
-    if (width - 2 * frame.left() > 0)
+    if (width - 2 * frame.left() >= 0)
         forms::PlaceInTwips(m_frame, frame.left(), frame.top(), width - 2 * frame.left(), frame.height());
     const QRect grid = forms::GeometryInTwips(m_grid);
     const int gridWidth = width - 2 * grid.left();
     const int gridHeight = height - grid.top() - 60;
-    forms::PlaceInTwips(m_grid, grid.left(), grid.top(), gridWidth > 0 ? gridWidth : grid.width(),
-                        gridHeight > 0 ? gridHeight : grid.height());
+    forms::PlaceInTwips(m_grid, grid.left(), grid.top(), gridWidth >= 0 ? gridWidth : grid.width(),
+                        gridHeight >= 0 ? gridHeight : grid.height());
 }
 
 bool CtlBillMultiVer::eventFilter(QObject* watched, QEvent* event)

@@ -503,6 +503,18 @@ TEST_F(BillSearchControl, WithoutAConnectionEverySearchIsReported)
     EXPECT_EQ(exit.count(), 1);
 }
 
+TEST_F(BillSearchControl, FrameAndGridTakeASizeOfExactlyZero)
+{
+    open(gBillTypeBack);
+    // 60 twips wide: frame and grid 0 wide; 2580 high: the grid 0 high.
+    m_control->resize(forms::TwipsToPixelsX(60), forms::TwipsToPixelsY(2580));
+    ASSERT_EQ(forms::PixelsToTwipsX(m_control->width()), 60);
+    ASSERT_EQ(forms::PixelsToTwipsY(m_control->height()), 2580);
+    EXPECT_EQ(child("FRA")->width(), 0);
+    EXPECT_EQ(child("VSG")->width(), 0);
+    EXPECT_EQ(child("VSG")->height(), 0);
+}
+
 TEST_F(BillSearchControl, FrameAndGridFollowTheControlsWidth)
 {
     open(gBillTypeBack);
