@@ -614,10 +614,17 @@ void DemoGenerator::FillLines(const char* table, const char* parentTable, const 
     // The parent column and the staff of a sheet's lines are bound after the planned columns.
     const Pool parents = m_pools[parentTable];
     int line = 0;
+    int bareSheets = 0;
     for (std::size_t p = 0; p < parents.size(); ++p) {
         const PoolEntry& parent = parents[p];
-        // Production orders without lines exist; the other documents always have some.
-        const int count = std::string(table) == "ProdAdd" && random.Chance(10) ? 0 : 1 + random.Below(3);
+        // Production orders without lines exist, and two process-count sheets of the last
+        // month; the other documents always have some.
+        bool bare = std::string(table) == "ProdAdd" && random.Chance(10);
+        if (std::string(table) == "PDCount" && bareSheets < 2 && parent.day <= 0 && parent.day > -28) {
+            bare = true;
+            ++bareSheets;
+        }
+        const int count = bare ? 0 : 1 + random.Below(3);
         for (int i = 0; i < count; ++i) {
             BindPlanned(insert, plans, random, parent.day, line, std::string());
             insert.Text(parentIndex, parent.key);
