@@ -618,9 +618,10 @@ void DemoGenerator::FillLines(const char* table, const char* parentTable, const 
     for (std::size_t p = 0; p < parents.size(); ++p) {
         const PoolEntry& parent = parents[p];
         // Production orders without lines exist, and two process-count sheets of the last
-        // month; the other documents always have some.
+        // month (not those with the keys made to test blanks, length and quotes); the other
+        // documents always have some.
         bool bare = std::string(table) == "ProdAdd" && random.Chance(10);
-        if (std::string(table) == "PDCount" && bareSheets < 2 && parent.day <= 0 && parent.day > -28) {
+        if (std::string(table) == "PDCount" && bareSheets < 2 && p >= 4 && parent.day <= 0 && parent.day > -28) {
             bare = true;
             ++bareSheets;
         }
