@@ -102,7 +102,6 @@ private:
     void RefreshList();
     void showColumnsByRules();
     ado::Connection& connection() const;
-    bool gridHasKeyAndTicks() const;
 
     // State
     bool m_ready = false;

@@ -1,11 +1,24 @@
 #include "common/tickedkeys.h"
 
+#include "ado/connection.h"
 #include "common/sqltext.h"
+#include "common/temptable.h"
 #include "flexgrid/flexgrid.h"
 
 #include <stdexcept>
 
 namespace common {
+
+namespace {
+
+const QString kTickKey = QStringLiteral("IsSelected");
+
+QStringList tickedKeys(const flexgrid::FlexGrid& grid, const QString& keyColumn)
+{
+    return TickedKeys(grid, grid.ColIndex(keyColumn), grid.ColIndex(kTickKey));
+}
+
+} // namespace
 
 QStringList TickedKeys(const flexgrid::FlexGrid& grid, int keyColumn, int tickColumn)
 {
@@ -21,5 +34,47 @@ QStringList TickedKeys(const flexgrid::FlexGrid& grid, int keyColumn, int tickCo
 }
 
 QString QuotedKey(const QString& key) { return QLatin1Char('\'') + SqlText(key) + QLatin1Char('\''); }
+
+QString CurrentKey(const flexgrid::FlexGrid& grid, const QString& keyColumn)
+{
+    const int column = grid.ColIndex(keyColumn);
+    if (grid.Row() < grid.FixedRows() || column < 0)
+        return {};
+    return TrimBlanks(grid.TextMatrix(grid.Row(), column));
+}
+
+bool HasKeysAndTicks(const flexgrid::FlexGrid& grid, const QString& keyColumn)
+{
+    return grid.Rows() > grid.FixedRows() && grid.Cols() > grid.FixedCols() && grid.ColIndex(keyColumn) >= 0
+           && grid.ColIndex(kTickKey) >= 0;
+}
+
+QString TickedKeyList(const flexgrid::FlexGrid& grid, const QString& keyColumn)
+{
+    if (!HasKeysAndTicks(grid, keyColumn))
+        return {};
+    QStringList items;
+    for (const QString& key : tickedKeys(grid, keyColumn))
+        items << QuotedKey(key);
+    return items.join(QLatin1Char(','));
+}
+
+QString MakeResultTable(ado::Connection& connection, const flexgrid::FlexGrid& grid, const QString& keyColumn,
+                        const QString& columnDefinition, const QString& insertColumns, int& line)
+{
+    if (!HasKeysAndTicks(grid, keyColumn))
+        return {};
+    line = 3;
+    const QString name = NewTempTableName(&connection);
+    line = 4;
+    connection.Execute(QStringLiteral("CREATE TABLE ") + name + columnDefinition);
+    line = 5;
+    QStringList inserts;
+    for (const QString& key : tickedKeys(grid, keyColumn))
+        inserts << QStringLiteral("INSERT INTO ") + name + insertColumns + QStringLiteral(" VALUES(") + QuotedKey(key)
+                       + QStringLiteral(")");
+    connection.ExecuteBatch(inserts);
+    return name;
+}
 
 } // namespace common

@@ -3,11 +3,15 @@
 #include <QString>
 #include <QStringList>
 
+namespace ado {
+class Connection;
+}
 namespace flexgrid {
 class FlexGrid;
 }
 
-// The keys a selection grid returns as chosen.
+// What a selection grid returns as chosen: the current key, the ticked keys and a result
+// temp table holding them. The callers read these inside their own error handling.
 namespace common {
 
 /// The keys of the data rows whose tick reads True, top to bottom, each without its
@@ -16,5 +20,24 @@ QStringList TickedKeys(const flexgrid::FlexGrid& grid, int keyColumn, int tickCo
 
 /// A key as an SQL string literal: between apostrophes, its own apostrophes doubled.
 QString QuotedKey(const QString& key);
+
+/// The key of the current row without its surrounding blanks; "" when the current row is
+/// no data row or the grid has no column keyed keyColumn.
+QString CurrentKey(const flexgrid::FlexGrid& grid, const QString& keyColumn);
+
+/// Whether the grid has data rows, data columns, a column keyed keyColumn and a tick
+/// column ("IsSelected"): the condition for a list of ticked keys and a result table.
+bool HasKeysAndTicks(const flexgrid::FlexGrid& grid, const QString& keyColumn);
+
+/// The ticked keys quoted and joined by commas; "" without keys and ticks.
+QString TickedKeyList(const flexgrid::FlexGrid& grid, const QString& keyColumn);
+
+/// Makes a new result temp table on connection: "CREATE TABLE " + name + columnDefinition,
+/// then per ticked row, top to bottom, "INSERT INTO " + name + insertColumns + " VALUES("
+/// + the quoted key + ")". Returns the name (also for an empty table); "" and no statement
+/// without keys and ticks. `line` follows the steps (3 name, 4 create, 5 inserts); a
+/// failure is thrown.
+QString MakeResultTable(ado::Connection& connection, const flexgrid::FlexGrid& grid, const QString& keyColumn,
+                        const QString& columnDefinition, const QString& insertColumns, int& line);
 
 } // namespace common

@@ -5,7 +5,6 @@
 #include "common/resultread.h"
 #include "common/selectiongridwiring.h"
 #include "common/sqltext.h"
-#include "common/temptable.h"
 #include "common/tickedkeys.h"
 #include "common/today.h"
 #include "entry/formgeometry.h"
@@ -285,52 +284,27 @@ void frmSel_PDCount::setHeaders()
     }
 }
 
-bool frmSel_PDCount::gridHasKeyAndTicks() const
-{
-    return m_grid->Rows() > m_grid->FixedRows() && m_grid->Cols() > m_grid->FixedCols()
-           && m_grid->ColIndex(kTickKey) >= 0 && m_grid->ColIndex(kKeyColumn) >= 0;
-}
-
 QString frmSel_PDCount::GetCurrentNo()
 {
-    return common::ReadResult(QStringLiteral("获得当前行ID值时发生错误!"), [this](int& line) -> QString {
-        const int keyColumn = m_grid->ColIndex(kKeyColumn);
-        if (m_grid->Row() < m_grid->FixedRows() || keyColumn < 0)
-            return {};
+    return common::ReadResult(QStringLiteral("获得当前行ID值时发生错误!"), [this](int& line) {
         line = 3;
-        return common::TrimBlanks(m_grid->TextMatrix(m_grid->Row(), keyColumn));
+        return common::CurrentKey(*m_grid, kKeyColumn);
     });
 }
 
 QString frmSel_PDCount::GetResultSQL()
 {
-    return common::ReadResult(QStringLiteral("获得所选择的ID语句时发生错误!"), [this](int& line) -> QString {
-        if (!gridHasKeyAndTicks())
-            return {};
+    return common::ReadResult(QStringLiteral("获得所选择的ID语句时发生错误!"), [this](int& line) {
         line = 3;
-        QStringList items;
-        for (const QString& key : common::TickedKeys(*m_grid, m_grid->ColIndex(kKeyColumn), m_grid->ColIndex(kTickKey)))
-            items << common::QuotedKey(key);
-        return items.join(QLatin1Char(','));
+        return common::TickedKeyList(*m_grid, kKeyColumn);
     });
 }
 
 QString frmSel_PDCount::GetResultTable()
 {
-    return common::ReadResult(QStringLiteral("获得所选择内容临时时发生错误!"), [this](int& line) -> QString {
-        if (!gridHasKeyAndTicks())
-            return {};
-        line = 3;
-        const QString name = common::NewTempTableName(&connection());
-        line = 4;
-        connection().Execute(QStringLiteral("CREATE TABLE ") + name + QStringLiteral("(PDCounts_No Varchar(15)) "));
-        line = 5;
-        QStringList inserts;
-        for (const QString& key : common::TickedKeys(*m_grid, m_grid->ColIndex(kKeyColumn), m_grid->ColIndex(kTickKey)))
-            inserts << QStringLiteral("INSERT INTO ") + name + QStringLiteral("(PDCounts_No) VALUES(") + common::QuotedKey(key)
-                           + QStringLiteral(")");
-        connection().ExecuteBatch(inserts);
-        return name;
+    return common::ReadResult(QStringLiteral("获得所选择内容临时时发生错误!"), [this](int& line) {
+        return common::MakeResultTable(connection(), *m_grid, kKeyColumn, QStringLiteral("(PDCounts_No Varchar(15)) "),
+                                       QStringLiteral("(PDCounts_No)"), line);
     });
 }
 

@@ -59,7 +59,6 @@ private:
     PDCountPanel panelState() const;
     void RefreshList();
     void setHeaders();
-    bool gridHasKeyAndTicks() const;
     QString GetCurrentNo();
     QString GetResultSQL();
     QString GetResultTable();
