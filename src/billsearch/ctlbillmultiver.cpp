@@ -11,20 +11,19 @@
 #include "common/tickedkeys.h"
 #include "common/today.h"
 #include "flexgrid/flexgrid.h"
+#include "forms/filterinput.h"
 #include "forms/hourglass.h"
 #include "forms/nullabledateedit.h"
-#include "forms/sendkeys.h"
 #include "forms/twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
-#include <QKeyEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace billsearch {
 
@@ -130,7 +129,7 @@ void CtlBillMultiVer::createControls()
     for (int i = 0; i < 3; ++i) {
         auto* text = placed(new QLineEdit(m_frame), indexedName("txtFilter", i), 960, 240 + 360 * i, 1815, 300);
         setTag(text, QLatin1String(textTags[i]));
-        text->installEventFilter(this);
+        forms::FilterInput::Apply(text);
         m_txtFilter[size_t(i)] = text;
     }
     m_cmdGoods = placed(new QPushButton(QStringLiteral("..."), m_frame), QStringLiteral("cmdGoods"), 2400, 975, 350, 255);
@@ -145,7 +144,8 @@ void CtlBillMultiVer::createControls()
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setCompleter(nullptr);
         setTag(combo, QLatin1String(comboTags[i]));
-        combo->installEventFilter(this);
+        forms::FilterInput::Apply(combo, {combo->lineEdit()});
+        combo->installEventFilter(this); // leaving it keeps the key part
         combo->lineEdit()->installEventFilter(this);
         m_cmbFilter[size_t(i)] = combo;
     }
@@ -162,8 +162,7 @@ void CtlBillMultiVer::createControls()
                            dateTops[i], 1455, 300);
         for (forms::NullableDateEdit* picker : {begin, end}) {
             setTag(picker, QString());
-            picker->CheckBox()->installEventFilter(this);
-            picker->DateField()->installEventFilter(this);
+            forms::FilterInput::Apply(picker, {picker->CheckBox(), picker->DateField()});
         }
         m_dtpBegin[size_t(i)] = begin;
         m_dtpEnd[size_t(i)] = end;
@@ -185,7 +184,7 @@ void CtlBillMultiVer::createControls()
         setTag(m_chkFinished[size_t(i)], QStringLiteral("Finished"));
     }
     for (QCheckBox* box : {m_chkPosted[0], m_chkPosted[1], m_chkFinished[0], m_chkFinished[1]})
-        box->installEventFilter(this);
+        forms::FilterInput::Apply(box);
 
     m_cmdClear = placed(new QPushButton(QStringLiteral("&C.清除"), m_frame), QStringLiteral("cmdClear"), 7200, 480, 855, 300);
     m_cmdSearch = placed(new QPushButton(QStringLiteral("&F.查找"), m_frame), QStringLiteral("cmdSearch"), 7200, 1320, 855, 300);
@@ -506,41 +505,10 @@ void CtlBillMultiVer::resizeEvent(QResizeEvent* event)
 
 bool CtlBillMultiVer::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // Enter in a filter input moves on as Tab does.
-            forms::SendTabKey();
-            return true;
-        }
-        break;
-    }
-    case QEvent::FocusIn:
-        // Entering a text box selects its whole text. A mouse click would place the caret
-        // right after, so then the selection waits until the click is done.
-        // Getting the focus back with the window changes nothing.
-        if (auto* text = qobject_cast<QLineEdit*>(watched);
-            text && std::find(m_txtFilter.begin(), m_txtFilter.end(), text) != m_txtFilter.end()) {
-            switch (static_cast<QFocusEvent*>(event)->reason()) {
-            case Qt::MouseFocusReason:
-                QTimer::singleShot(0, text, &QLineEdit::selectAll);
-                break;
-            case Qt::TabFocusReason:
-            case Qt::BacktabFocusReason:
-            case Qt::ShortcutFocusReason:
-            case Qt::OtherFocusReason:
-                text->selectAll();
-                break;
-            default:
-                break;
-            }
-        }
-        break;
-    case QEvent::FocusOut: {
-        // Leaving a combo for another control keeps only the key part of its text. Opening
-        // its own list, or the window losing activation (another program, an error box),
-        // is no leaving: the text stays as typed and nothing searches behind the user's back.
+    // Leaving a combo for another control keeps only the key part of its text. Opening its
+    // own list, or the window losing activation (another program, an error box), is no
+    // leaving: the text stays as typed and nothing searches behind the user's back.
+    if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
             for (QComboBox* combo : m_cmbFilter)
@@ -549,10 +517,6 @@ bool CtlBillMultiVer::eventFilter(QObject* watched, QEvent* event)
                     if (key != combo->currentText())
                         combo->setEditText(key);
                 }
-        break;
-    }
-    default:
-        break;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -26,7 +26,8 @@ bool FilterInput::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     } else if (event->type() == QEvent::FocusIn) {
-        if (auto* text = qobject_cast<QLineEdit*>(watched)) {
+        // Only a text box that is itself the input: a combo's edit field keeps its caret.
+        if (auto* text = qobject_cast<QLineEdit*>(watched); text && watched == parent()) {
             switch (static_cast<QFocusEvent*>(event)->reason()) {
             case Qt::MouseFocusReason:
                 // The click would place the caret right after: select once it is done.

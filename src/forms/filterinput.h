@@ -8,7 +8,7 @@ class QWidget;
 namespace forms {
 
 /// How an input of a filter panel takes the keyboard: Enter moves the focus on as Tab does
-/// (it never presses a button), and a text box that is entered selects its whole text (after
+/// (it never presses a button), and a text box input that is entered selects its whole text (after
 /// a mouse click only once the click is done; getting the focus back with the window changes
 /// nothing).
 class FilterInput : public QObject {

@@ -338,6 +338,18 @@ TEST_F(BillSearchControl, EnterInAFilterMovesTheFocusOn)
     QTest::keyClick(child("txtFilter(0)"), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), child("txtFilter(1)"));
+    // In a combo too, and a text box entered by the keyboard selects its text.
+    QComboBox* first = child<QComboBox>("cmbFilter(0)");
+    first->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    QCoreApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), first);
+    EXPECT_NE(QApplication::focusWidget(), first->lineEdit());
+    child<QLineEdit>("txtFilter(1)")->setText(QStringLiteral("SG"));
+    child("txtFilter(0)")->setFocus();
+    QTest::keyClick(child("txtFilter(0)"), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), child("txtFilter(1)"));
+    EXPECT_EQ(child<QLineEdit>("txtFilter(1)")->selectedText(), QStringLiteral("SG"));
 }
 
 TEST_F(BillSearchControl, TicksBySpaceMouseReleaseAndSelectAll)
