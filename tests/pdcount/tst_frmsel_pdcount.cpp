@@ -411,6 +411,21 @@ TEST_F(ProcessCountDialog, AFailingResultShowsItsMessageAndOkStillClosesWithTheO
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+TEST_F(ProcessCountDialog, ARejectedSearchIsReportedAndTheDialogStaysUsable)
+{
+    m_host.InitSQL(QStringLiteral("NoSuchColumn=1"));
+    pick([&](QDialog&) {
+        ASSERT_EQ(m_boxes->boxes.size(), 1);
+        EXPECT_EQ(m_boxes->boxes[0].caption, QStringLiteral("错误"));
+        EXPECT_TRUE(m_boxes->boxes[0].text.startsWith(QStringLiteral("查找计数单据时发生错误!\r\n\r\n错误源:SQLite")));
+        EXPECT_TRUE(m_boxes->boxes[0].text.contains(QStringLiteral("错误行号:3\r\n")));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        click("cmdExit");
+    });
+    EXPECT_TRUE(searches().last().endsWith(QStringLiteral(" AND (NOSUCHCOLUMN=1) ORDER BY PDCounts_No  DESC ")));
+    EXPECT_EQ(m_host.BillID(), QString());
+}
+
 TEST_F(ProcessCountDialog, FrameAndGridFollowTheFormsSize)
 {
     QRect frame, grid, outer;
