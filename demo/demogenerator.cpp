@@ -665,10 +665,18 @@ void DemoGenerator::FillLines(const char* table, const char* parentTable, const 
     const Pool parents = m_pools[parentTable];
     int line = 0;
     bool daysSplit = false;
+    int bareSheets = 0;
     for (std::size_t p = 0; p < parents.size(); ++p) {
         const PoolEntry& parent = parents[p];
-        // Production orders without lines exist; the other documents always have some.
-        const int count = std::string(table) == "ProdAdd" && random.Chance(10) ? 0 : 1 + random.Below(3);
+        // Production orders without lines exist, and two process-count sheets of the last
+        // month (not those with the keys made to test blanks, length and quotes); the other
+        // documents always have some.
+        bool bare = std::string(table) == "ProdAdd" && random.Chance(10);
+        if (std::string(table) == "PDCount" && bareSheets < 2 && p >= 4 && parent.day <= 0 && parent.day > -28) {
+            bare = true;
+            ++bareSheets;
+        }
+        const int count = bare ? 0 : 1 + random.Below(3);
         // One attendance sheet of the last weeks, registered by one person, has its last line
         // dated a day earlier than the others.
         const bool splitDays = !daysSplit && std::string(table) == "SaPGMDetail" && count >= 2

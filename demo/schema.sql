@@ -733,7 +733,7 @@ CREATE TABLE CmpRegister (
 -- Process-count sheets (工序计数单).
 CREATE TABLE PDCounts (
     PDCounts_No   VARCHAR(30)  COLLATE NOCASE PRIMARY KEY,
-    Add_Date      DATE,
+    Add_Date      DATETIME,
     Add_User      VARCHAR(20)  COLLATE NOCASE,
     Posted        BIT,
     PostedDate    DATETIME,

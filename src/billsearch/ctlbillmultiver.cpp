@@ -8,8 +8,11 @@
 #include "common/resultread.h"
 #include "common/resulttable.h"
 #include "common/temptable.h"
+#include "common/selectiongridwiring.h"
+#include "common/sqltext.h"
 #include "common/today.h"
 #include "flexgrid/flexgrid.h"
+#include "forms/filterinput.h"
 #include "forms/hourglass.h"
 #include "forms/nullabledateedit.h"
 #include "forms/panellabel.h"
@@ -22,7 +25,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
-#include <QKeyEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -94,8 +97,7 @@ void CtlBillMultiVer::createControls()
     for (int i = 0; i < 3; ++i) {
         auto* text = placed(new QLineEdit(m_frame), indexedName("txtFilter", i), 960, 240 + 360 * i, 1815, 300);
         setTag(text, QLatin1String(textTags[i]));
-        text->installEventFilter(this);
-        forms::SelectAllWhenEntered(text);
+        forms::FilterInput::Apply(text);
         m_txtFilter[size_t(i)] = text;
     }
     m_cmdGoods = placed(new QPushButton(QStringLiteral("..."), m_frame), QStringLiteral("cmdGoods"), 2400, 975, 350, 255);
@@ -110,7 +112,8 @@ void CtlBillMultiVer::createControls()
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setCompleter(nullptr);
         setTag(combo, QLatin1String(comboTags[i]));
-        combo->installEventFilter(this);
+        forms::FilterInput::Apply(combo, {combo->lineEdit()});
+        combo->installEventFilter(this); // leaving it keeps the key part
         combo->lineEdit()->installEventFilter(this);
         m_cmbFilter[size_t(i)] = combo;
     }
@@ -127,8 +130,7 @@ void CtlBillMultiVer::createControls()
                            dateTops[i], 1455, 300);
         for (forms::NullableDateEdit* picker : {begin, end}) {
             setTag(picker, QString());
-            picker->CheckBox()->installEventFilter(this);
-            picker->DateField()->installEventFilter(this);
+            forms::FilterInput::Apply(picker, {picker->CheckBox(), picker->DateField()});
         }
         m_dtpBegin[size_t(i)] = begin;
         m_dtpEnd[size_t(i)] = end;
@@ -150,7 +152,7 @@ void CtlBillMultiVer::createControls()
         setTag(m_chkFinished[size_t(i)], QStringLiteral("Finished"));
     }
     for (QCheckBox* box : {m_chkPosted[0], m_chkPosted[1], m_chkFinished[0], m_chkFinished[1]})
-        box->installEventFilter(this);
+        forms::FilterInput::Apply(box);
 
     m_cmdClear = placed(new QPushButton(QStringLiteral("&C.清除"), m_frame), QStringLiteral("cmdClear"), 7200, 480, 855, 300);
     m_cmdSearch = placed(new QPushButton(QStringLiteral("&F.查找"), m_frame), QStringLiteral("cmdSearch"), 7200, 1320, 855, 300);
@@ -397,50 +399,33 @@ void CtlBillMultiVer::showColumnsByRules()
                 match = rule;
         m_grid->SetColHidden(col, match < 0);
         if (match >= 0)
-            m_grid->SetTextMatrix(0, col, m_rules->Text(match, captionField).trimmed());
+            m_grid->SetTextMatrix(0, col, common::TrimBlanks(m_rules->Text(match, captionField)));
     }
-}
-
-bool CtlBillMultiVer::gridHasKeyAndTicks() const
-{
-    return m_grid->Rows() > m_grid->FixedRows() && m_grid->Cols() > m_grid->FixedCols()
-           && m_grid->ColIndex(m_keyColumn) >= 0 && m_grid->ColIndex(kTickKey) >= 0;
 }
 
 QString CtlBillMultiVer::RusultID()
 {
-    return common::ReadResult(QStringLiteral("获得当前行ID值时发生错误!"), [this](int& line) -> QString {
-        const int keyColumn = m_grid->ColIndex(m_keyColumn);
-        if (m_grid->Row() < m_grid->FixedRows() || keyColumn < 0)
-            return {};
+    return common::ReadResult(QStringLiteral("获得当前行ID值时发生错误!"), [this](int& line) {
         line = 3;
-        return m_grid->TextMatrix(m_grid->Row(), keyColumn).trimmed();
+        return common::CurrentKey(*m_grid, m_keyColumn);
     });
 }
 
 QString CtlBillMultiVer::ResultSQL()
 {
-    return common::ReadResult(QStringLiteral("获得所选择的ID语句时发生错误!"), [this](int& line) -> QString {
-        if (!gridHasKeyAndTicks())
-            return {};
+    return common::ReadResult(QStringLiteral("获得所选择的ID语句时发生错误!"), [this](int& line) {
         line = 3;
-        return common::QuotedKeyList(
-            common::TickedKeys(*m_grid, m_grid->ColIndex(m_keyColumn), m_grid->ColIndex(kTickKey)));
+        return common::TickedKeyList(*m_grid, m_keyColumn);
     });
 }
 
 QString CtlBillMultiVer::ResultTable()
 {
-    return common::ReadResult(QStringLiteral("获得所选择内容临时时发生错误!"), [this](int& line) -> QString {
-        if (!gridHasKeyAndTicks())
-            return {};
-        line = 3;
-        const QString name = common::NewTempTableName(&connection());
-        line = 4;
-        common::FillResultTable(connection(), name, m_keyColumn,
-                                QStringLiteral("Varchar(") + QString::number(m_keyColumnLen) + QStringLiteral(")"),
-                                common::TickedKeys(*m_grid, m_grid->ColIndex(m_keyColumn), m_grid->ColIndex(kTickKey)));
-        return name;
+    return common::ReadResult(QStringLiteral("获得所选择内容临时时发生错误!"), [this](int& line) {
+        return common::MakeResultTable(connection(), *m_grid, m_keyColumn,
+                                       QStringLiteral("([") + m_keyColumn + QStringLiteral("] Varchar(")
+                                           + QString::number(m_keyColumnLen) + QStringLiteral("))"),
+                                       QStringLiteral("([") + m_keyColumn + QStringLiteral("])"), line);
     });
 }
 
@@ -453,28 +438,18 @@ void CtlBillMultiVer::resizeEvent(QResizeEvent* event)
 
 bool CtlBillMultiVer::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // Enter in a filter input moves on as Tab does.
-            forms::SendTabKey();
-            return true;
-        }
-        break;
-    }
-    case QEvent::FocusOut:
-        // Leaving a combo keeps only the key part of its text.
-        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+    // Leaving a combo for another control keeps only the key part of its text. Opening its
+    // own list, or the window losing activation (another program, an error box), is no
+    // leaving: the text stays as typed and nothing searches behind the user's back.
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
             for (QComboBox* combo : m_cmbFilter)
                 if (watched == combo || watched == combo->lineEdit()) {
                     const QString key = common::GetComboKey(combo->currentText(), QStringLiteral("|"));
                     if (key != combo->currentText())
                         combo->setEditText(key);
                 }
-        break;
-    default:
-        break;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -85,7 +85,6 @@ private:
     PanelState panelState() const;
     void RefreshList() override;
     void showColumnsByRules();
-    bool gridHasKeyAndTicks() const;
 
     // State
     gBillType m_billType = gBillTypeBack;

@@ -1,6 +1,7 @@
 #include "common/lookupcombo.h"
 
 #include "ado/connection.h"
+#include "common/sqltext.h"
 
 #include <QComboBox>
 
@@ -9,7 +10,7 @@ namespace common {
 QString LookupStatement(const QString& table, const QString& keyColumn, const QString& displayColumn, qint16 width)
 {
     // The fragments are joined as they stand: two blanks after DISTINCT, two before FROM.
-    if (!displayColumn.trimmed().isEmpty())
+    if (!TrimBlanks(displayColumn).isEmpty())
         return QStringLiteral("SELECT DISTINCT ") + QStringLiteral(" TmpName=CAST([") + keyColumn
             + QStringLiteral("] AS Char(") + QString::number(width) + QStringLiteral("))+'|'+[") + displayColumn
             + QStringLiteral("] ") + QStringLiteral(" FROM ") + table + QStringLiteral(" ORDER BY TmpName ");
@@ -22,14 +23,14 @@ void FillLookupCombo(ado::Connection* connection, QComboBox& combo, const QStrin
 {
     combo.clear();
     combo.setEditText(QString());
-    if (table.trimmed().isEmpty() || keyColumn.trimmed().isEmpty() || !connection)
+    if (TrimBlanks(table).isEmpty() || TrimBlanks(keyColumn).isEmpty() || !connection)
         return;
     try {
         const ado::RecordsetPtr result = connection->Execute(LookupStatement(table, keyColumn, displayColumn, width));
         if (!result || result->RecordCount() <= 0 || result->FieldCount() < 1)
             return;
         for (int row = 0; row < result->RowCount(); ++row) {
-            const QString item = result->Text(row, 0).trimmed();
+            const QString item = TrimBlanks(result->Text(row, 0));
             if (!item.isEmpty())
                 combo.addItem(item);
         }
@@ -47,7 +48,7 @@ QString GetComboKey(const QString& text, const QString& separator)
     const qsizetype at = text.indexOf(sep, 0, Qt::CaseSensitive);
     if (at < 0)
         return text;
-    return text.left(at).trimmed();
+    return TrimBlanks(text.left(at));
 }
 
 } // namespace common

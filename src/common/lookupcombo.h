@@ -13,7 +13,8 @@ namespace common {
 
 /// Empties the combo (list and text) and fills its list with one statement on connection:
 /// with a display column the items are the key cast to width characters, "|" and the name;
-/// without one the key alone; trimmed, empty items left out, in the database's order.
+/// without one the key alone; surrounding blanks removed, empty items left out, in the
+/// database's order.
 /// Every failure (blank table or key column, no connection, database error) ends the fill
 /// silently with what was added so far.
 void FillLookupCombo(ado::Connection* connection, QComboBox& combo, const QString& table,
@@ -23,7 +24,7 @@ void FillLookupCombo(ado::Connection* connection, QComboBox& combo, const QStrin
 QString LookupStatement(const QString& table, const QString& keyColumn, const QString& displayColumn, qint16 width);
 
 /// The key part of a combo text: the text before the first separator ("|" when empty),
-/// trimmed; the text unchanged when it has no separator.
+/// without its surrounding blanks; the text unchanged when it has no separator.
 QString GetComboKey(const QString& text, const QString& separator = QString());
 
 } // namespace common

@@ -1,5 +1,6 @@
 #include "common/selectiongridwiring.h"
 
+#include "common/errorbox.h"
 #include "common/gridprocedures.h"
 #include "flexgrid/flexgrid.h"
 
@@ -7,23 +8,36 @@
 
 namespace common {
 
-SelectionGridWiring::SelectionGridWiring(flexgrid::FlexGrid* grid, QCheckBox* selectAll)
+SelectionGridWiring::SelectionGridWiring(flexgrid::FlexGrid* grid, QCheckBox* selectAll, QString failureMessage)
     : QObject(grid)
     , m_grid(grid)
     , m_selectAll(selectAll)
+    , m_failureMessage(std::move(failureMessage))
 {
-    connect(grid, &flexgrid::FlexGrid::mouseReleased, this, [this] { onMouseReleased(); });
+    connect(grid, &flexgrid::FlexGrid::mouseReleased, this, [this] { guarded([this] { onMouseReleased(); }); });
     connect(
         grid, &flexgrid::FlexGrid::keyPressed, this,
-        [this](int key, Qt::KeyboardModifiers, bool& handled) { onKeyPressed(key, handled); },
+        [this](int key, Qt::KeyboardModifiers, bool& handled) { guarded([&] { onKeyPressed(key, handled); }); },
         Qt::DirectConnection);
     if (selectAll)
-        connect(selectAll, &QCheckBox::clicked, this, &SelectionGridWiring::onSelectAllClicked);
+        connect(selectAll, &QCheckBox::clicked, this,
+                [this](bool checked) { guarded([&] { onSelectAllClicked(checked); }); });
 }
 
-SelectionGridWiring* SelectionGridWiring::Attach(flexgrid::FlexGrid* grid, QCheckBox* selectAll)
+SelectionGridWiring* SelectionGridWiring::Attach(flexgrid::FlexGrid* grid, QCheckBox* selectAll, QString failureMessage)
 {
-    return new SelectionGridWiring(grid, selectAll);
+    return new SelectionGridWiring(grid, selectAll, std::move(failureMessage));
+}
+
+template <typename Handler>
+void SelectionGridWiring::guarded(Handler handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        if (!m_failureMessage.isEmpty())
+            ShowErrorBox(m_failureMessage, kErrorCaption, CurrentFailure(1));
+    }
 }
 
 int SelectionGridWiring::tickColumn() const

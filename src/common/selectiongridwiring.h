@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 class QCheckBox;
 
@@ -17,23 +18,28 @@ namespace common {
 ///   tick column); any other key is left to the grid;
 /// - a click on the select-all box ticks or unticks every data row, as the box now reads.
 /// The tick column is looked up by its key "IsSelected" at every event, so the wiring
-/// follows re-binding. Child of the grid; the select-all box may be null.
+/// follows re-binding. Child of the grid; the select-all box may be null. A failure in one of
+/// the three handlers shows the error box with failureMessage, or passes silently when it
+/// is empty.
 class SelectionGridWiring : public QObject {
     Q_OBJECT
 public:
-    SelectionGridWiring(flexgrid::FlexGrid* grid, QCheckBox* selectAll);
+    SelectionGridWiring(flexgrid::FlexGrid* grid, QCheckBox* selectAll, QString failureMessage = {});
 
     /// Attaches the wiring to grid (and box); the grid owns it.
-    static SelectionGridWiring* Attach(flexgrid::FlexGrid* grid, QCheckBox* selectAll);
+    static SelectionGridWiring* Attach(flexgrid::FlexGrid* grid, QCheckBox* selectAll, QString failureMessage = {});
 
 private:
     int tickColumn() const;
     void onMouseReleased();
     void onKeyPressed(int key, bool& handled);
     void onSelectAllClicked(bool checked);
+    template <typename Handler>
+    void guarded(Handler handler);
 
     flexgrid::FlexGrid* m_grid;
     QPointer<QCheckBox> m_selectAll;
+    QString m_failureMessage;
 };
 
 } // namespace common

@@ -3,6 +3,7 @@
 #include "entry/modulestate.h"
 
 #include <QHash>
+#include <QKeyEvent>
 #include <algorithm>
 #include <initializer_list>
 
@@ -92,6 +93,46 @@ DialogForm::DialogForm(QWidget* parent) : QDialog(parent)
     QFont dialogFont = font();
     dialogFont.setPointSize(9);
     setFont(dialogFont);
+}
+
+namespace {
+
+bool isEscape(const QEvent* event)
+{
+    return (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+           && static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape;
+}
+
+} // namespace
+
+bool DialogForm::event(QEvent* event)
+{
+    // Escape reaches the form when no child takes it; whatever the form or QDialog then
+    // does with it, it must not reject.
+    if (!isEscape(event))
+        return QDialog::event(event);
+    const bool outer = !m_handlingEscape;
+    m_handlingEscape = true;
+    const bool handled = QDialog::event(event);
+    if (outer)
+        m_handlingEscape = false;
+    return handled;
+}
+
+void DialogForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void DialogForm::reject()
+{
+    if (m_handlingEscape)
+        return;
+    QDialog::reject();
 }
 
 const DispatchEntry* FindDispatchEntry(int kind)

@@ -12,11 +12,25 @@ namespace entry {
 /// A dialog form the dispatch can open. Form_Load runs once, after the caption is set
 /// and before the form is shown; it passes the module-wide settings to the hosted
 /// control and starts the first search. A failure there is thrown to the host.
+///
+/// Escape closes no form: the ways out are the form's own (OK, Return, a double-click)
+/// and the close box, so that a stray Escape never leaves the host with the results of
+/// an earlier pick.
 class DialogForm : public QDialog {
 public:
     /// Forms are laid out in twips for the suite's 9-point dialog font.
     explicit DialogForm(QWidget* parent = nullptr);
     virtual void Form_Load() = 0;
+
+    /// Closes the form as the close box does, unless an Escape key is being handled.
+    void reject() override;
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool m_handlingEscape = false;
 };
 
 /// One row of the dispatch table: the form a kind opens and the caption it gets.

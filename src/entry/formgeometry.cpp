@@ -18,14 +18,28 @@ void SetClientSizeCentred(QWidget* form, int clientWidth, int clientHeight)
     }
 }
 
+namespace {
+
+// A rule's result that cannot be assigned (a negative size) leaves the control's size as
+// it was; 0 is assigned.
+int ruled(int result, int kept) { return result >= 0 ? result : kept; }
+
+} // namespace
+
 void FollowFormSize(const QWidget* form, QWidget* control, int widthMargin, int heightMargin)
 {
     const QRect outer = form->frameGeometry();
     const QRect place = forms::GeometryInTwips(control);
     const int width = forms::PixelsToTwipsX(outer.width()) - place.left() - widthMargin;
     const int height = forms::PixelsToTwipsY(outer.height()) - place.top() - heightMargin;
-    forms::PlaceInTwips(control, place.left(), place.top(), width > 0 ? width : place.width(),
-                        height > 0 ? height : place.height());
+    forms::PlaceInTwips(control, place.left(), place.top(), ruled(width, place.width()), ruled(height, place.height()));
+}
+
+void FollowFormWidth(const QWidget* form, QWidget* control, int widthMargin)
+{
+    const QRect place = forms::GeometryInTwips(control);
+    const int width = forms::PixelsToTwipsX(form->frameGeometry().width()) - place.left() - widthMargin;
+    forms::PlaceInTwips(control, place.left(), place.top(), ruled(width, place.width()), place.height());
 }
 
 } // namespace entry

@@ -2,6 +2,8 @@
 
 #include "forms/twips.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -32,6 +34,12 @@ FlexGrid::FlexGrid(QWidget* parent)
     connect(m_model, &GridModel::colHiddenChanged, this,
             [this](int col, bool hidden) { setColumnHidden(col, hidden); });
     connect(m_model, &GridModel::hiddenStateReset, this, &FlexGrid::reapplyHidden);
+
+    // The header row, the row numbers and the corner are parts of the grid for the mouse.
+    horizontalHeader()->viewport()->installEventFilter(this);
+    verticalHeader()->viewport()->installEventFilter(this);
+    if (auto* corner = findChild<QAbstractButton*>())
+        corner->installEventFilter(this);
 }
 
 void FlexGrid::reapplyHidden()
@@ -303,8 +311,31 @@ void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTableView::mouseDoubleClickEvent(event);
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid())
-        emit doubleClickedRow(index.row() + FixedRows());
+    emit doubleClickedRow(index.isValid() ? index.row() + FixedRows() : -1);
+}
+
+bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool release = event->type() == QEvent::MouseButtonRelease;
+    const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
+    if ((!release && !doubleClick) || m_redispatching)
+        return QTableView::eventFilter(watched, event);
+    // The part handles the event first (a row number highlights its row, the corner every
+    // row), then the grid reports it, as it does for its cells.
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const Qt::MouseButton button = mouse->button();
+    const Qt::KeyboardModifiers modifiers = mouse->modifiers();
+    const QPoint at = mouse->position().toPoint();
+    m_redispatching = true;
+    QCoreApplication::sendEvent(watched, event);
+    m_redispatching = false;
+    if (release) {
+        emit mouseReleased(button, modifiers);
+    } else {
+        const int section = watched == verticalHeader()->viewport() ? verticalHeader()->logicalIndexAt(at) : -1;
+        emit doubleClickedRow(section >= 0 ? section + FixedRows() : -1);
+    }
+    return true;
 }
 
 void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)

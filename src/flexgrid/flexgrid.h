@@ -114,11 +114,14 @@ public:
     void CopySelectedRowsTo(FlexGrid& target) const;
 
 signals:
-    /// A data row was double-clicked (grid row number).
+    /// The grid was double-clicked anywhere: on a cell, the header row, a row number, the
+    /// corner or the empty area below the last row. row is the data row under the pointer
+    /// (grid row number), -1 when there is none.
     void doubleClickedRow(int row);
     /// A key was pressed in the grid; set handled to swallow it (connect directly).
     void keyPressed(int key, Qt::KeyboardModifiers modifiers, bool& handled);
-    /// A mouse button was released over the grid.
+    /// A mouse button was released anywhere over the grid (header row, row numbers and
+    /// corner included), after the grid has handled the release.
     void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     /// The current cell moved (grid coordinates; -1 when none).
     void currentCellChanged(int row, int col);
@@ -128,6 +131,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void reapplyHidden();
@@ -138,6 +142,7 @@ private:
     int firstShownRow(int from, int step) const;
 
     GridModel* m_model;
+    bool m_redispatching = false; // a header or corner event is being handled before it is reported
 };
 
 } // namespace flexgrid

@@ -5,8 +5,13 @@
 class QWidget;
 
 // Design geometry is given in twips (1/1440 inch); widgets are placed in pixels.
-// pixels = twips × logical DPI / 1440, with the screen's logical DPI.
+// pixels = twips × logical DPI / 1440, with the screen's logical DPI; both ways round to the
+// nearest whole number, halves to the even neighbour.
 namespace forms {
+
+/// The conversions at a given logical DPI.
+int TwipsToPixels(int twips, double dpi);
+int PixelsToTwips(int pixels, double dpi);
 
 int TwipsToPixelsX(int twips);
 int TwipsToPixelsY(int twips);

@@ -277,47 +277,30 @@ void MasterDataPicker::showColumnsByCaptions()
     }
 }
 
-bool MasterDataPicker::gridHasKeyAndTicks() const
-{
-    return m_grid->Rows() > m_grid->FixedRows() && m_grid->Cols() > m_grid->FixedCols()
-           && m_grid->ColIndex(QLatin1String(m_design.keyColumn)) >= 0 && m_grid->ColIndex(kTickKey) >= 0;
-}
-
 QString MasterDataPicker::RusultNo()
 {
-    return common::ReadResult(QString::fromUtf8(m_design.messages.currentKey), [this](int& line) -> QString {
-        const int keyColumn = m_grid->ColIndex(QLatin1String(m_design.keyColumn));
-        if (m_grid->Row() < m_grid->FixedRows() || keyColumn < 0)
-            return {};
+    return common::ReadResult(QString::fromUtf8(m_design.messages.currentKey), [this](int& line) {
         line = 3;
-        return m_grid->TextMatrix(m_grid->Row(), keyColumn).trimmed();
+        return common::CurrentKey(*m_grid, QLatin1String(m_design.keyColumn));
     });
 }
 
 QString MasterDataPicker::ResultSQL()
 {
-    return common::ReadResult(QString::fromUtf8(m_design.messages.keyList), [this](int& line) -> QString {
-        if (!gridHasKeyAndTicks())
-            return {};
+    return common::ReadResult(QString::fromUtf8(m_design.messages.keyList), [this](int& line) {
         line = 3;
-        return common::QuotedKeyList(common::TickedKeys(*m_grid, m_grid->ColIndex(QLatin1String(m_design.keyColumn)),
-                                                        m_grid->ColIndex(kTickKey)));
+        return common::TickedKeyList(*m_grid, QLatin1String(m_design.keyColumn));
     });
 }
 
 QString MasterDataPicker::ResultTable()
 {
-    return common::ReadResult(kTableMessage, [this](int& line) -> QString {
-        if (!gridHasKeyAndTicks())
-            return {};
-        line = 3;
-        const QString name = common::NewTempTableName(&connection());
-        line = 4;
+    return common::ReadResult(kTableMessage, [this](int& line) {
         const QString keyColumn = QLatin1String(m_design.keyColumn);
-        common::FillResultTable(connection(), name, keyColumn, QLatin1String(m_design.keyColumnType),
-                                common::TickedKeys(*m_grid, m_grid->ColIndex(keyColumn), m_grid->ColIndex(kTickKey)),
-                                QStringLiteral(" "));
-        return name;
+        return common::MakeResultTable(connection(), *m_grid, keyColumn,
+                                       QStringLiteral("([") + keyColumn + QStringLiteral("] ")
+                                           + QLatin1String(m_design.keyColumnType) + QStringLiteral(")"),
+                                       QStringLiteral("([") + keyColumn + QStringLiteral("])"), line, QStringLiteral(" "));
     });
 }
 

@@ -68,7 +68,6 @@ private:
     QString buildCondition() const;
     void RefreshList() override;
     void showColumnsByCaptions();
-    bool gridHasKeyAndTicks() const;
     bool handleMainTextKey(int key);
 
     const PickerDesign& m_design;

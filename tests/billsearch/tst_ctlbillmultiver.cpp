@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -190,6 +191,68 @@ TEST_F(BillSearchControl, LeavingAComboKeepsTheKeyPartOfItsText)
     EXPECT_TRUE(searches().last().contains(QStringLiteral(" AND (A.[WorkShop] LIKE '%GYS001%')")));
 }
 
+TEST_F(BillSearchControl, AComboKeepsItsTextWhileTheWindowIsInactive)
+{
+    open(gBillTypeBack);
+    m_control->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_control.get()));
+    QComboBox* workshop = child<QComboBox>("cmbFilter(1)");
+    workshop->setFocus();
+    QTest::keyClicks(workshop, QStringLiteral("GYS001 |x"));
+    const qsizetype before = searches().size();
+
+    // Another window (an error box, another program) takes the activation.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_EQ(workshop->currentText(), QStringLiteral("GYS001 |x"));
+    EXPECT_EQ(searches().size(), before);
+
+    // Back in the dialog, leaving the combo for another control cuts it to its key.
+    m_control->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_control.get()));
+    child<QLineEdit>("txtFilter(1)")->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(workshop->currentText(), QStringLiteral("GYS001"));
+}
+
+TEST_F(BillSearchControl, ADoubleClickAnywhereOnTheGridRaisesDblClickOnceReady)
+{
+    m_control->BillType(gBillTypeBack);
+    QSignalSpy doubleClicks(m_control.get(), &CtlBillMultiVer::DblClick);
+    QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, grid().viewport()->rect().center());
+    EXPECT_EQ(doubleClicks.count(), 0); // not ready yet
+
+    m_control->InitControls();
+    QHeaderView* header = grid().horizontalHeader();
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(1) + 4, header->height() / 2));
+    EXPECT_EQ(doubleClicks.count(), 1);
+    QHeaderView* rowNumbers = grid().verticalHeader();
+    QTest::mouseDClick(rowNumbers->viewport(), Qt::LeftButton, {}, QPoint(rowNumbers->width() / 2, 4));
+    EXPECT_EQ(doubleClicks.count(), 2);
+    type("txtFilter(0)", QStringLiteral("O'K")); // one row: room below it
+    ASSERT_EQ(grid().Rows(), 2);
+    QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, QPoint(4, grid().viewport()->height() - 4));
+    EXPECT_EQ(doubleClicks.count(), 3);
+    type("txtFilter(1)", QStringLiteral("no such bill"));
+    ASSERT_EQ(grid().Rows(), 1);
+    QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, grid().viewport()->rect().center());
+    EXPECT_EQ(doubleClicks.count(), 4);
+    EXPECT_EQ(m_control->RusultID(), QString());
+}
+
+TEST_F(BillSearchControl, KeysLoseOnlyTheirBlanks)
+{
+    open(gBillTypeBack);
+    flexgrid::FlexGrid& vsg = grid();
+    const int keyColumn = vsg.ColIndex(QStringLiteral("m_Back_No"));
+    vsg.SetTextMatrix(1, keyColumn, QStringLiteral(" \tK1\n "));
+    vsg.SetTextMatrix(1, 1, QStringLiteral("True"));
+    vsg.SetRow(1);
+    EXPECT_EQ(m_control->RusultID(), QStringLiteral("\tK1\n"));
+    EXPECT_EQ(m_control->ResultSQL(), QStringLiteral("'\tK1\n'"));
+}
+
 TEST_F(BillSearchControl, ReceiptsFilterTheSupplierOnThePurchaseOrderInUpperCase)
 {
     open(gBillTypePOAccept);
@@ -213,6 +276,18 @@ TEST_F(BillSearchControl, EnterInAFilterMovesTheFocusOn)
     QTest::keyClick(child("txtFilter(0)"), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), child("txtFilter(1)"));
+    // In a combo too, and a text box entered by the keyboard selects its text.
+    QComboBox* first = child<QComboBox>("cmbFilter(0)");
+    first->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    QCoreApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), first);
+    EXPECT_NE(QApplication::focusWidget(), first->lineEdit());
+    child<QLineEdit>("txtFilter(1)")->setText(QStringLiteral("SG"));
+    child("txtFilter(0)")->setFocus();
+    QTest::keyClick(child("txtFilter(0)"), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), child("txtFilter(1)"));
+    EXPECT_EQ(child<QLineEdit>("txtFilter(1)")->selectedText(), QStringLiteral("SG"));
 }
 
 TEST_F(BillSearchControl, TicksBySpaceMouseReleaseAndSelectAll)
@@ -376,6 +451,18 @@ TEST_F(BillSearchControl, WithoutAConnectionEverySearchIsReported)
     QSignalSpy exit(m_control.get(), &CtlBillMultiVer::ExitClick);
     QTest::mouseClick(child<QPushButton>("cmdExit"), Qt::LeftButton);
     EXPECT_EQ(exit.count(), 1);
+}
+
+TEST_F(BillSearchControl, FrameAndGridTakeASizeOfExactlyZero)
+{
+    open(gBillTypeBack);
+    // 60 twips wide: frame and grid 0 wide; 2580 high: the grid 0 high.
+    m_control->resize(forms::TwipsToPixelsX(60), forms::TwipsToPixelsY(2580));
+    ASSERT_EQ(forms::PixelsToTwipsX(m_control->width()), 60);
+    ASSERT_EQ(forms::PixelsToTwipsY(m_control->height()), 2580);
+    EXPECT_EQ(child("FRA")->width(), 0);
+    EXPECT_EQ(child("VSG")->width(), 0);
+    EXPECT_EQ(child("VSG")->height(), 0);
 }
 
 TEST_F(BillSearchControl, FrameAndGridFollowTheControlsWidth)

@@ -122,6 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ComboKey,
                          ::testing::Values(KeyCase{"A01       |Alpha", "|", "A01"}, KeyCase{"A01", "|", "A01"},
                                            KeyCase{"  A01  ", "|", "  A01  "}, KeyCase{"|Alpha", "|", ""},
                                            KeyCase{"A01 |Al|pha", "", "A01"}, KeyCase{"A01;B", ";", "A01"},
-                                           KeyCase{"a01X|b", "x", "a01X|b"}));
+                                           KeyCase{"a01X|b", "x", "a01X|b"},
+                                           KeyCase{"\tA01\n |x", "|", "\tA01\n"}));
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "common/selectiongridwiring.h"
 #include "flexgrid/flexgrid.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
@@ -107,6 +109,27 @@ TEST_F(SelectionGrid, MouseReleaseFlipsEachHighlightedRowByItsOwnTick)
     // Ctrl-click adds row 4: row 2 unticks and blackens, row 4 ticks and reddens.
     QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::ControlModifier, cell(4));
     EXPECT_EQ(ticks(*grid()), QStringLiteral("fFfTf"));
+}
+
+TEST_F(SelectionGrid, ReleasesOverTheHeaderRowRowNumbersAndCornerTickToo)
+{
+    grid()->SetDataSource(makeRecordset(5));
+    // A click on a row number highlights that row and ticks it.
+    QHeaderView* rowNumbers = grid()->verticalHeader();
+    const QPoint rowThree(rowNumbers->width() / 2, rowNumbers->sectionViewportPosition(2) + rowNumbers->sectionSize(2) / 2);
+    QTest::mouseClick(rowNumbers->viewport(), Qt::LeftButton, {}, rowThree);
+    EXPECT_EQ(grid()->SelectedRowList(), std::vector<int>{3});
+    EXPECT_EQ(ticks(*grid()), QStringLiteral("ffTff"));
+    // A click on the header row flips the highlighted row again.
+    QHeaderView* header = grid()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + 4, header->height() / 2));
+    EXPECT_EQ(ticks(*grid()), QStringLiteral("ffFff"));
+    // The corner highlights every row; its release flips each of them.
+    auto* corner = grid()->findChild<QAbstractButton*>();
+    ASSERT_NE(corner, nullptr);
+    QTest::mouseClick(corner, Qt::LeftButton, {}, corner->rect().center());
+    EXPECT_EQ(ticks(*grid()), QStringLiteral("TTTTT"));
 }
 
 TEST_F(SelectionGrid, SelectAllBoxTicksEveryRowAndClearsThemAgain)

@@ -288,3 +288,50 @@ TEST(BillSelect, MasterDataPicksByEnterAndBySelectAll)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BillSelect, EscapeLeavesTheDialogOpen)
+{
+    const Outcome run = billselect(QStringList{QStringLiteral("0")}
+                                   + actions({"key txtFilter(0) Escape", "key VSG Escape", "print VSG", "exit"}));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_GT(printedColumn(run, 1).size(), 3); // the grid was still there to print
+    EXPECT_EQ(run.out.value(0).section(QLatin1Char('\t'), 0, 1), QStringLiteral("选择\t退料单号"));
+}
+
+TEST(BillSelect, ProcessCountSheetsTickedAndConfirmed)
+{
+    const Outcome run = billselect(QStringList{QStringLiteral("--trace-sql"), QStringLiteral("42")}
+                                   + actions({"select VSG 1-2", "key VSG Space", "print VSG", "ok"}));
+    ASSERT_EQ(run.exitCode, 0) << run.err.join(QLatin1Char('\n')).toStdString();
+    const QStringList searches = run.err.filter(QStringLiteral("SQL: SELECT IsSelected"));
+    ASSERT_EQ(searches.size(), 1);
+    EXPECT_TRUE(searches[0].endsWith(QStringLiteral("      WHERE 1=1                       )  AND (Add_Date>='2026-11-13') "
+                                                    " AND (Add_Date<'2026-12-14')  ORDER BY PDCounts_No  DESC ")));
+    const QStringList keys = printedColumn(run, 1);
+    ASSERT_GT(keys.size(), 2);
+    const QString table = run.value(QStringLiteral("ResultTable"));
+    ASSERT_TRUE(table.startsWith(QStringLiteral("##A0")));
+    EXPECT_EQ(run.value(QStringLiteral("BillID")), keys[1]); // the cursor ends on the last highlighted row
+    EXPECT_EQ(run.value(QStringLiteral("ResultSQL")), QStringLiteral("'%1','%2'").arg(keys[0], keys[1]));
+    EXPECT_EQ(run.value(QStringLiteral("ResultRows")), keys[0] + QLatin1Char(',') + keys[1]);
+    EXPECT_EQ(run.err.filter(QStringLiteral("SQL: CREATE TABLE ")), QStringList{QStringLiteral("SQL: CREATE TABLE %1(PDCounts_No Varchar(15)) ").arg(table)});
+    EXPECT_EQ(run.err.filter(QStringLiteral("SQL: INSERT INTO ")),
+              (QStringList{QStringLiteral("SQL: INSERT INTO %1(PDCounts_No) VALUES('%2')").arg(table, keys[0]),
+                           QStringLiteral("SQL: INSERT INTO %1(PDCounts_No) VALUES('%2')").arg(table, keys[1])}));
+}
+
+TEST(BillSelect, ProcessCountExtraConditionInCapitals)
+{
+    const Outcome run = billselect(QStringList{QStringLiteral("--trace-sql"), QStringLiteral("--init-sql"),
+                                               QStringLiteral("and TmpQueryTable.Add_User='x'"), QStringLiteral("PDCount")}
+                                   + actions({"exit"}));
+    EXPECT_EQ(run.exitCode, 0);
+    const QStringList searches = run.err.filter(QStringLiteral("SQL: SELECT IsSelected"));
+    ASSERT_EQ(searches.size(), 1);
+    EXPECT_TRUE(searches[0].endsWith(QStringLiteral("  AND (ADD_USER='X') ORDER BY PDCounts_No  DESC ")));
+    EXPECT_TRUE(run.out.filter(QStringLiteral("ERRORBOX")).isEmpty());
+}
+
+} // namespace

@@ -115,6 +115,46 @@ TEST_F(BillDialog, ReturnEmptiesTheResultsAndTheCloseBoxKeepsThem)
     EXPECT_EQ(m_host.ResultTable(), QVariant(QString()));
 }
 
+TEST_F(BillDialog, EscapeClosesNoDialog)
+{
+    QStringList closedBy;
+    pick(gBillTypeStkChk, [&](QDialog& dialog) {
+        for (const char* name : {"txtFilter(0)", "cmbFilter(0)", "dtpBegin_Date(0)", "chkPosted(1)", "VSG", "cmdOK"}) {
+            auto* control = dialog.findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_NE(control, nullptr) << name;
+            control->setFocus();
+            QTest::keyClick(control, Qt::Key_Escape);
+            if (!dialog.isVisible())
+                closedBy << QString::fromLatin1(name);
+        }
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        if (!dialog.isVisible())
+            closedBy << dialog.objectName();
+        grid(dialog).SetRow(2);
+        click(dialog, "cmdOK");
+    });
+    EXPECT_EQ(closedBy, QStringList());
+    EXPECT_FALSE(m_host.BillID().isEmpty()); // the dialog was still there for OK
+}
+
+// A form that hands its keys straight to QDialog still ignores Escape; its close box closes it.
+TEST(DialogForm, EscapeNeverRejectsButTheCloseBoxStillCloses)
+{
+    struct PlainForm : entry::DialogForm {
+        void Form_Load() override {}
+        void keyPressEvent(QKeyEvent* event) override { QDialog::keyPressEvent(event); }
+    } form;
+    auto* edit = new QLineEdit(&form);
+    form.show();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.result(), 0);
+    form.close();
+    EXPECT_FALSE(form.isVisible());
+}
+
 TEST_F(BillDialog, TheHostsSettingsReachTheControl)
 {
     m_host.SortDesc(false);

@@ -20,18 +20,16 @@
 
 namespace {
 
-int expectedPixels(int twips, double dpi) { return int(std::lround(twips * dpi / 1440.0)); }
-
 TEST(Twips, ConvertAtTheScreensLogicalDpiAndRoundTrip)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     const double dpiX = screen->logicalDotsPerInchX();
     const double dpiY = screen->logicalDotsPerInchY();
-    EXPECT_EQ(forms::TwipsToPixelsX(1440), expectedPixels(1440, dpiX));
-    EXPECT_EQ(forms::TwipsToPixelsY(1440), expectedPixels(1440, dpiY));
-    EXPECT_EQ(forms::TwipsToPixelsX(4035), expectedPixels(4035, dpiX));
-    EXPECT_EQ(forms::TwipsToPixelsY(-300), expectedPixels(-300, dpiY));
+    EXPECT_EQ(forms::TwipsToPixelsX(1440), forms::TwipsToPixels(1440, dpiX));
+    EXPECT_EQ(forms::TwipsToPixelsY(1440), forms::TwipsToPixels(1440, dpiY));
+    EXPECT_EQ(forms::TwipsToPixelsX(4035), forms::TwipsToPixels(4035, dpiX));
+    EXPECT_EQ(forms::TwipsToPixelsY(-300), forms::TwipsToPixels(-300, dpiY));
     // A pixel is larger than a twip: pixels survive the trip through twips unchanged.
     for (int pixels : {0, 1, 7, 96, 97, 640, 1283}) {
         EXPECT_EQ(forms::TwipsToPixelsX(forms::PixelsToTwipsX(pixels)), pixels) << pixels;
@@ -41,6 +39,21 @@ TEST(Twips, ConvertAtTheScreensLogicalDpiAndRoundTrip)
     for (int twips : {0, 15, 100, 1440, 4035, 11115})
         EXPECT_LE(std::abs(forms::PixelsToTwipsX(forms::TwipsToPixelsX(twips)) - twips), 1440.0 / dpiX / 2 + 1)
             << twips;
+}
+
+TEST(Twips, HalvesRoundToTheEvenNeighbour)
+{
+    // At 72 dpi a pixel is 20 twips: 10, 30, 50 and 90 twips are 0.5, 1.5, 2.5 and 4.5 pixels.
+    EXPECT_EQ(forms::TwipsToPixels(10, 72), 0);
+    EXPECT_EQ(forms::TwipsToPixels(30, 72), 2);
+    EXPECT_EQ(forms::TwipsToPixels(50, 72), 2);
+    EXPECT_EQ(forms::TwipsToPixels(90, 72), 4);
+    EXPECT_EQ(forms::TwipsToPixels(-30, 72), -2);
+    EXPECT_EQ(forms::TwipsToPixels(31, 72), 2);
+    // At 192 dpi a pixel is 7.5 twips.
+    EXPECT_EQ(forms::PixelsToTwips(1, 192), 8);
+    EXPECT_EQ(forms::PixelsToTwips(3, 192), 22);
+    EXPECT_EQ(forms::PixelsToTwips(4, 192), 30);
 }
 
 TEST(Twips, PlaceAndReadBackAWidgetsGeometry)

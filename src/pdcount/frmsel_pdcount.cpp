@@ -1,0 +1,348 @@
+#include "pdcount/frmsel_pdcount.h"
+
+#include "common/errorbox.h"
+#include "common/gridstyle.h"
+#include "common/resultread.h"
+#include "common/selectiongridwiring.h"
+#include "common/sqltext.h"
+#include "common/resulttable.h"
+#include "common/today.h"
+#include "entry/formgeometry.h"
+#include "entry/modulestate.h"
+#include "flexgrid/flexgrid.h"
+#include "forms/filterinput.h"
+#include "forms/hourglass.h"
+#include "forms/nullabledateedit.h"
+#include "forms/twips.h"
+#include "pdcount/pdcountsearch.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace pdcount {
+
+namespace {
+
+const char* const kTag = "Tag";
+const QString kTickKey = QStringLiteral("IsSelected");
+const QString kKeyColumn = QStringLiteral("PDCounts_No");
+
+QString indexedName(const char* name, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+// Names a control and puts it at its design place (twips).
+template <typename Control>
+Control* placed(Control* control, const QString& name, int left, int top, int width, int height)
+{
+    control->setObjectName(name);
+    forms::PlaceInTwips(control, left, top, width, height);
+    return control;
+}
+
+// A right-aligned label sized to its caption: it keeps the right edge and the vertical
+// middle of its design place, so the caption stays beside its input in any font.
+QLabel* rightLabel(QWidget* parent, const QString& name, const char* caption, int left, int top, int width)
+{
+    auto* label = placed(new QLabel(QString::fromUtf8(caption), parent), name, left, top, width, 180);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const QRect design = label->geometry();
+    const QSize size = label->sizeHint().expandedTo(design.size());
+    label->setGeometry(design.right() + 1 - size.width(), design.center().y() - size.height() / 2, size.width(),
+                       size.height());
+    return label;
+}
+
+// The grid headers by column key in capitals; the tick column is headed apart.
+const std::pair<const char*, const char*> kHeaders[] = {
+    {"PDCOUNTS_NO", "计数单号"}, {"ADD_DATE", "登记日期"}, {"ADD_USER", "制单"},
+    {"POSTED", "审核"},          {"POSTEDDATE", "审核日期"}, {"POSTUSER", "审核人"},
+};
+
+ado::Connection& connection()
+{
+    if (!entry::gConnection)
+        throw ado::DbError(91, QStringLiteral("QivBillSelect63"), QStringLiteral("没有数据库连接。"));
+    return *entry::gConnection;
+}
+
+} // namespace
+
+frmSel_PDCount::frmSel_PDCount(QWidget* parent) : DialogForm(parent)
+{
+    setObjectName(QStringLiteral("frmSel_PDCount"));
+    setWindowTitle(QStringLiteral("工序计数查找"));
+    createControls();
+    connectHandlers();
+    entry::SetClientSizeCentred(this, 8235, 5430);
+}
+
+void frmSel_PDCount::createControls()
+{
+    // Created in tab order: the texts of the left column, dates, author, posting boxes,
+    // the frame's buttons, then select-all, OK, Return and the grid.
+    m_frame = placed(new QGroupBox(QStringLiteral("工序计数查找"), this), QStringLiteral("Frame1"), 30, 60, 8175, 1755);
+
+    struct TextDesign {
+        QLineEdit** text;
+        const char* name;
+        const char* label;
+        const char* caption;
+        int labelLeft, labelWidth;
+        int top;
+    };
+    const TextDesign texts[] = {
+        {&m_txtNo, "txtNo", "Label3", "计数单号:", 90, 810, 270},
+        {&m_txtProd, "txtProd", "labProd_No", "生产单:", 270, 630, 630},
+        {&m_txtGoods, "txtGoods", "labGoods_NO", "货品:", 450, 450, 990},
+        {&m_txtStuf, "txtStuf", "Label2", "员工:", 450, 450, 1350},
+    };
+    for (const TextDesign& design : texts) {
+        auto* text = placed(new QLineEdit(m_frame), QLatin1String(design.name), 930, design.top, 1815, 300);
+        QLabel* label = rightLabel(m_frame, QLatin1String(design.label), design.caption, design.labelLeft,
+                                   design.top + 45, design.labelWidth);
+        label->setBuddy(text);
+        text->setAccessibleName(label->text().chopped(1));
+        forms::FilterInput::Apply(text);
+        *design.text = text;
+    }
+
+    struct DateDesign {
+        const char* caption;
+        const char* tag;
+        int top;
+        int dashTop;
+    };
+    const DateDesign dates[2] = {{"登记日期:", "Add_Date", 270, 300}, {"审核日期:", "PostedDate", 630, 645}};
+    for (int i = 0; i < 2; ++i) {
+        const DateDesign& design = dates[i];
+        QLabel* label = rightLabel(m_frame, indexedName("labFilter", 5 + i), design.caption, 3000, design.top + 45, 810);
+        auto* begin = placed(new forms::NullableDateEdit(m_frame), indexedName("dtpBegin_Date", i), 3870, design.top, 1485, 300);
+        auto* dash = placed(new QLabel(QStringLiteral("-"), m_frame), indexedName("labLine", i), 5400, design.dashTop, 120, 240);
+        dash->setFont(QFont(QStringLiteral("宋体"), 12));
+        dash->setAlignment(Qt::AlignCenter);
+        auto* end = placed(new forms::NullableDateEdit(m_frame), indexedName("dtpEnd_Date", i), 5655, design.top, 1485, 300);
+        label->setBuddy(begin);
+        const QString name = label->text().chopped(1);
+        begin->setAccessibleName(name + QStringLiteral("起"));
+        end->setAccessibleName(name + QStringLiteral("止"));
+        for (forms::NullableDateEdit* picker : {begin, end}) {
+            picker->setProperty(kTag, QLatin1String(design.tag));
+            forms::FilterInput::Apply(picker, {picker->CheckBox(), picker->DateField()});
+        }
+        m_dtpBegin[size_t(i)] = begin;
+        m_dtpEnd[size_t(i)] = end;
+    }
+
+    m_txtAddUser = placed(new QLineEdit(m_frame), QStringLiteral("txtAdd_User"), 3870, 990, 1485, 300);
+    m_txtAddUser->setProperty(kTag, QStringLiteral("Add_User"));
+    QLabel* operatorLabel = rightLabel(m_frame, QStringLiteral("labOperator"), "制单人:", 3195, 1035, 630);
+    operatorLabel->setBuddy(m_txtAddUser);
+    m_txtAddUser->setAccessibleName(operatorLabel->text().chopped(1));
+    forms::FilterInput::Apply(m_txtAddUser);
+
+    // The index of a posting box is the posting value it stands for.
+    const char* const postedCaptions[2] = {"&A.未审", "&B.已审"};
+    for (int i = 0; i < 2; ++i) {
+        auto* box = placed(new QCheckBox(QString::fromUtf8(postedCaptions[i]), m_frame), indexedName("chkPosted", i),
+                           5655, 1035 + 360 * i, 885, 255);
+        box->setProperty(kTag, QStringLiteral("Posted"));
+        box->setAccessibleName(box->text().mid(3));
+        forms::FilterInput::Apply(box);
+        m_chkPosted[size_t(i)] = box;
+    }
+
+    m_cmdClear = placed(new QPushButton(QStringLiteral("&C.清除"), m_frame), QStringLiteral("cmdClear"), 7245, 375, 855, 300);
+    m_cmdSearch = placed(new QPushButton(QStringLiteral("&F.查找"), m_frame), QStringLiteral("cmdSearch"), 7245, 1215, 855, 300);
+    m_chkAll = placed(new QCheckBox(QStringLiteral("&S.全选"), this), QStringLiteral("chkAll"), 30, 1905, 900, 200);
+    m_cmdOK = placed(new QPushButton(QStringLiteral("&O.确定"), this), QStringLiteral("cmdOK"), 6120, 1860, 855, 300);
+    m_cmdExit = placed(new QPushButton(QStringLiteral("&Q.返回"), this), QStringLiteral("cmdExit"), 7245, 1860, 855, 300);
+    for (QPushButton* button : {m_cmdClear, m_cmdSearch, m_cmdOK, m_cmdExit}) {
+        button->setAutoDefault(false); // Enter moves on in the panel; it never presses a button
+        button->setAccessibleName(button->text().mid(3));
+    }
+    m_chkAll->setAccessibleName(m_chkAll->text().mid(3));
+
+    m_grid = placed(new flexgrid::FlexGrid(this), QStringLiteral("VSG"), 30, 2190, 8145, 3210);
+    m_grid->setAccessibleName(QStringLiteral("工序计数单"));
+}
+
+void frmSel_PDCount::connectHandlers()
+{
+    for (QLineEdit* text : {m_txtNo, m_txtProd, m_txtGoods, m_txtStuf, m_txtAddUser})
+        connect(text, &QLineEdit::textChanged, this, &frmSel_PDCount::RefreshList);
+    for (QCheckBox* box : m_chkPosted)
+        connect(box, &QCheckBox::toggled, this, &frmSel_PDCount::RefreshList);
+    // End dates search at once too, so the list always matches the panel.
+    for (forms::NullableDateEdit* picker : {m_dtpBegin[0], m_dtpBegin[1], m_dtpEnd[0], m_dtpEnd[1]})
+        connect(picker, &forms::NullableDateEdit::valueChanged, this, &frmSel_PDCount::RefreshList);
+    connect(m_cmdSearch, &QPushButton::clicked, this, &frmSel_PDCount::RefreshList);
+    connect(m_cmdClear, &QPushButton::clicked, this, &frmSel_PDCount::ClearControls);
+    connect(m_cmdOK, &QPushButton::clicked, this, &frmSel_PDCount::onOK);
+    connect(m_cmdExit, &QPushButton::clicked, this, &frmSel_PDCount::onExit);
+    connect(m_grid, &flexgrid::FlexGrid::doubleClickedRow, this, &frmSel_PDCount::onDblClick);
+    common::SelectionGridWiring::Attach(m_grid, m_chkAll, QStringLiteral("判断过程发生错误!"));
+}
+
+void frmSel_PDCount::Form_Load()
+{
+    m_ready = false;
+    ClearControls();
+    common::SetGridStyle(*m_grid, 5);
+    InitSQL(entry::gInitSQL);
+    m_ready = true;
+    RefreshList();
+}
+
+void frmSel_PDCount::InitSQL(const QString& value) { m_initSQL = NormalizeInitSQL(value); }
+
+// While loading nothing searches; from the Clear button every change searches as an edit would.
+void frmSel_PDCount::ClearControls()
+{
+    int line = 0;
+    try {
+        line = 1;
+        for (QLineEdit* text : {m_txtNo, m_txtProd, m_txtAddUser, m_txtGoods, m_txtStuf})
+            text->setText(QString());
+        line = 2;
+        for (QCheckBox* box : m_chkPosted)
+            box->setChecked(false);
+        line = 3;
+        const QDate today = common::Today();
+        for (forms::NullableDateEdit* begin : m_dtpBegin)
+            begin->SetValue(today.addMonths(-1));
+        for (forms::NullableDateEdit* end : m_dtpEnd)
+            end->SetValue(today);
+        line = 4;
+        // Only the registration-date range stays active.
+        for (size_t i = 1; i < m_dtpBegin.size(); ++i) {
+            m_dtpBegin[i]->SetValue(QDate());
+            m_dtpEnd[i]->SetValue(QDate());
+        }
+    } catch (...) {
+        common::ShowErrorBox(QStringLiteral("初始化控件过程中发生错误!"), common::kErrorCaption, common::CurrentFailure(line));
+    }
+}
+
+PDCountPanel frmSel_PDCount::panelState() const
+{
+    PDCountPanel panel;
+    panel.sheetNo = m_txtNo->text();
+    panel.order = m_txtProd->text();
+    panel.goods = m_txtGoods->text();
+    panel.worker = m_txtStuf->text();
+    panel.addUser = m_txtAddUser->text();
+    for (size_t i = 0; i < panel.dates.size(); ++i)
+        panel.dates[i] = {m_dtpBegin[i]->property(kTag).toString(), m_dtpBegin[i]->Value(), m_dtpEnd[i]->Value()};
+    for (size_t i = 0; i < panel.posted.size(); ++i)
+        panel.posted[i] = m_chkPosted[i]->isChecked();
+    return panel;
+}
+
+void frmSel_PDCount::RefreshList()
+{
+    if (!m_ready)
+        return;
+    int line = 0;
+    forms::HourglassGuard hourglass;
+    try {
+        line = 1;
+        forms::DoEvents();
+        line = 2;
+        const QString statement = PDCountStatement(panelState(), m_initSQL, entry::gSortDesc);
+        line = 3;
+        ado::RecordsetPtr result = connection().Execute(statement);
+        line = 4;
+        m_grid->SetDataSource(result);
+        line = 5;
+        setHeaders();
+        line = 6;
+        if (m_grid->Rows() > m_grid->FixedRows())
+            m_grid->SetRow(m_grid->FixedRows());
+    } catch (...) {
+        common::ShowErrorBox(QStringLiteral("查找计数单据时发生错误!"), common::kErrorCaption, common::CurrentFailure(line));
+    }
+}
+
+void frmSel_PDCount::setHeaders()
+{
+    for (int col = 1; col < m_grid->Cols(); ++col) {
+        const QString key = m_grid->ColKey(col).toUpper();
+        if (key == kTickKey.toUpper()) {
+            m_grid->SetTextMatrix(0, col, QStringLiteral("选择"));
+            m_grid->SetColWidth(col, 500);
+            continue;
+        }
+        for (const auto& [column, header] : kHeaders)
+            if (key == QLatin1String(column))
+                m_grid->SetTextMatrix(0, col, QString::fromUtf8(header));
+    }
+}
+
+QString frmSel_PDCount::GetCurrentNo()
+{
+    return common::ReadResult(QStringLiteral("获得当前行ID值时发生错误!"), [this](int& line) {
+        line = 3;
+        return common::CurrentKey(*m_grid, kKeyColumn);
+    });
+}
+
+QString frmSel_PDCount::GetResultSQL()
+{
+    return common::ReadResult(QStringLiteral("获得所选择的ID语句时发生错误!"), [this](int& line) {
+        line = 3;
+        return common::TickedKeyList(*m_grid, kKeyColumn);
+    });
+}
+
+QString frmSel_PDCount::GetResultTable()
+{
+    return common::ReadResult(QStringLiteral("获得所选择内容临时时发生错误!"), [this](int& line) {
+        return common::MakeResultTable(connection(), *m_grid, kKeyColumn, QStringLiteral("(PDCounts_No Varchar(15)) "),
+                                       QStringLiteral("(PDCounts_No)"), line);
+    });
+}
+
+void frmSel_PDCount::onOK()
+{
+    entry::gBillID = GetCurrentNo();
+    entry::gResultSQL = GetResultSQL();
+    entry::gResultTable = GetResultTable();
+    accept();
+}
+
+void frmSel_PDCount::onDblClick()
+{
+    entry::gBillID = GetCurrentNo();
+    entry::gResultSQL.clear();
+    entry::gResultTable.clear();
+    accept();
+}
+
+void frmSel_PDCount::onExit()
+{
+    entry::gBillID.clear();
+    entry::gResultSQL.clear();
+    entry::gResultTable.clear();
+    accept();
+}
+
+void frmSel_PDCount::resizeEvent(QResizeEvent* event)
+{
+    DialogForm::resizeEvent(event);
+    entry::FollowFormWidth(this, m_frame, 150);
+    entry::FollowFormSize(this, m_grid, 150, 400);
+}
+
+namespace {
+const bool registered = (entry::RegisterForm(QStringLiteral("frmSel_PDCount"),
+                                             [] { return std::make_unique<frmSel_PDCount>(); }),
+                         true);
+}
+
+} // namespace pdcount
