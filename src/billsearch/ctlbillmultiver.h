@@ -95,6 +95,7 @@ private:
     void connectHandlers();
     bool ApplyCatalogueEntry(gBillType kind);
     void applySlot(const SlotSetup& setup);
+    void nameDatePickers();
     void ResetPanel();
     void ClearControls();
     QString GetCondition();
