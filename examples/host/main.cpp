@@ -30,25 +30,28 @@ void press(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoMod
     QApplication::sendEvent(widget, &up);
 }
 
-// The dialog's controls are found by their object names, the names scripts and
-// accessibility tools use: txtFilter(0), VSG (the grid), cmdOK.
+// Waits for the dialog to show, then acts on it. The dialog's controls are found by their
+// object names, the names scripts and accessibility tools use: txtFilter(0), VSG (the
+// grid), cmdOK.
 void pickAsUser(const QString& filter)
 {
     QWidget* dialog = QApplication::activeModalWidget();
-    auto* text = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("txtFilter(0)")) : nullptr;
-    auto* grid = dialog ? dialog->findChild<QAbstractItemView*>(QStringLiteral("VSG")) : nullptr;
-    auto* ok = dialog ? dialog->findChild<QAbstractButton*>(QStringLiteral("cmdOK")) : nullptr;
+    if (!dialog || !dialog->isVisible()) {
+        QTimer::singleShot(20, [filter] { pickAsUser(filter); });
+        return;
+    }
+    auto* text = dialog->findChild<QLineEdit*>(QStringLiteral("txtFilter(0)"));
+    auto* grid = dialog->findChild<QAbstractItemView*>(QStringLiteral("VSG"));
+    auto* ok = dialog->findChild<QAbstractButton*>(QStringLiteral("cmdOK"));
     if (!text || !grid || !ok) {
         std::fprintf(stderr, "host: the dialog has not the expected controls\n");
-        if (dialog)
-            dialog->close();
+        dialog->close();
         return;
     }
     text->setText(filter); // every change of a filter searches again
     grid->setFocus();
-    press(grid, Qt::Key_Home, Qt::ControlModifier);
-    press(grid, Qt::Key_Down);  // the first data row
-    press(grid, Qt::Key_Space); // ticks the highlighted row
+    press(grid, Qt::Key_Home, Qt::ControlModifier); // the first row
+    press(grid, Qt::Key_Space);                      // ticks the highlighted row
     ok->click();
 }
 
@@ -92,7 +95,7 @@ int main(int argc, char** argv)
     clsMain picker;
     picker.Connect(connection);
     picker.InitSQL(initSql);
-    if (scripted) // runs inside the dialog's event loop, once the dialog shows
+    if (scripted)
         QTimer::singleShot(0, [pickFilter] { pickAsUser(pickFilter); });
     try {
         picker.ShowBillSelect(gBillType(kind));
