@@ -286,8 +286,10 @@ int exec(ado::Connection* connection, const QString& sql)
     return 0;
 }
 
-// The results as the host reads them, and the keys of the result table.
-void printResults(const clsMain& host, ado::Connection* connection)
+// The results as the host reads them, and the keys of the result table: in table order,
+// except the chosen materials' ids, which are printed in ascending order as the material
+// picker's ResultRs gives them.
+void printResults(const clsMain& host, ado::Connection* connection, int kind)
 {
     out() << "BillID=" << host.BillID() << '\n';
     out() << "ResultSQL=" << host.ResultSQL() << '\n';
@@ -295,7 +297,8 @@ void printResults(const clsMain& host, ado::Connection* connection)
     out() << "ResultTable=" << table << '\n';
     if (!table.isEmpty() && connection) {
         try {
-            ado::RecordsetPtr keys = connection->Execute(QStringLiteral("SELECT * FROM ") + table);
+            const QString order = kind == gBillTypeMaterial ? QStringLiteral(" ORDER BY Material_ID") : QString();
+            ado::RecordsetPtr keys = connection->Execute(QStringLiteral("SELECT * FROM ") + table + order);
             QStringList values;
             for (int r = 0; r < keys->RowCount(); ++r)
                 values << keys->Text(r, 0);
@@ -334,7 +337,7 @@ int pick(const Options& options, const ado::ConnectionPtr& connection)
     }
     if (driver.Failed())
         return usageError(driver.Failure());
-    printResults(host, connection.get());
+    printResults(host, connection.get(), options.kind);
     return 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace demo {
 
@@ -68,6 +69,19 @@ const char* ReferencedTable(const std::string& table, const std::string& column)
         if (name == column)
             return referenced;
     return nullptr;
+}
+
+// The full-width form (U+FF01 to U+FF5E) of printable ASCII text, in UTF-8.
+std::string FullWidth(const std::string& ascii)
+{
+    std::string wide;
+    for (const char c : ascii) {
+        const unsigned code = 0xFF01u + unsigned(c - '!');
+        wide += char(0xE0 | (code >> 12));
+        wide += char(0x80 | ((code >> 6) & 0x3F));
+        wide += char(0x80 | (code & 0x3F));
+    }
+    return wide;
 }
 
 std::string Digits(DemoRandom& random, int count)
@@ -343,10 +357,12 @@ void DemoGenerator::FillMaterials()
         columns.push_back("F" + std::to_string(f));
     RowInserter insert(m_db, "m_Material", columns);
     const Texts units = {"M", "KG", "PCS", "YD", "ROLL"};
+    // The ids run across 65535, so they need more than 16 bits.
+    constexpr int kFirstMaterialId = 65401;
     for (int i = 0; i < 300; ++i) {
         const MaterialClass& c = classes[std::size_t(i) % classes.size()];
         const std::string color = random.Pick(kColors);
-        insert.Int(0, i + 1);
+        insert.Int(0, kFirstMaterialId + i);
         insert.Text(1, c.no);
         char show[32];
         std::snprintf(show, sizeof show, "%s-%04d", c.no.c_str(), i + 1);
@@ -497,7 +513,7 @@ std::string DemoGenerator::StampText(int day, DemoRandom& random) const
     return DateText(day) + time;
 }
 
-std::string DemoGenerator::DocumentKey(const char* prefix, int day, int row) const
+std::string DemoGenerator::DocumentKey(const char* prefix, int day, int row, std::size_t width) const
 {
     char number[16];
     std::snprintf(number, sizeof number, "%05d", row + 1);
@@ -509,6 +525,11 @@ std::string DemoGenerator::DocumentKey(const char* prefix, int day, int row) con
     case 1: return std::string(prefix) + date + "-" + number + "-LONG";
     case 2: return "O'K-0001";
     case 3: return std::string(prefix) + date + number + "  ";
+    case 4: { // as wide as the key column
+        const std::string key = std::string(prefix) + date + number + "-";
+        return key.size() < width ? key + std::string(width - key.size(), 'W') : key;
+    }
+    case 5: return FullWidth(prefix + std::string(number));
     default: return std::string(prefix) + date + number;
     }
 }
@@ -588,11 +609,15 @@ void DemoGenerator::FillDocuments(const char* table, const char* prefix)
         names.push_back(column.name);
     RowInserter insert(m_db, table, names);
     DemoRandom random = DemoRandom::ForTable(m_options.seed, table);
+    // The key column is the first; its declared width, as in "VARCHAR(30)".
+    const std::string& keyType = m_db.Columns(table).front().type;
+    const std::size_t open = keyType.find('(');
+    const std::size_t keyWidth = open == std::string::npos ? 0 : std::size_t(std::atoi(keyType.c_str() + open + 1));
     Pool& pool = m_pools[table];
     pool.reserve(std::size_t(std::max(m_options.rows, 0)));
     for (int row = 0; row < m_options.rows; ++row) {
         const int day = RandomDay(random);
-        const std::string key = prefix ? DocumentKey(prefix, day, row) : std::to_string(row + 1);
+        const std::string key = prefix ? DocumentKey(prefix, day, row, keyWidth) : std::to_string(row + 1);
         BindPlanned(insert, plans, random, day, row, key);
         insert.Insert();
         pool.push_back({key, day});
@@ -614,17 +639,25 @@ void DemoGenerator::FillLines(const char* table, const char* parentTable, const 
     // The parent column and the staff of a sheet's lines are bound after the planned columns.
     const Pool parents = m_pools[parentTable];
     int line = 0;
+    bool daysSplit = false;
     for (std::size_t p = 0; p < parents.size(); ++p) {
         const PoolEntry& parent = parents[p];
         // Production orders without lines exist; the other documents always have some.
         const int count = std::string(table) == "ProdAdd" && random.Chance(10) ? 0 : 1 + random.Below(3);
+        // One attendance sheet of the last weeks, registered by one person, has its last line
+        // dated a day earlier than the others.
+        const bool splitDays = !daysSplit && std::string(table) == "SaPGMDetail" && count >= 2
+                               && parent.day >= -20 && parent.day <= -2;
+        daysSplit = daysSplit || splitDays;
         for (int i = 0; i < count; ++i) {
             BindPlanned(insert, plans, random, parent.day, line, std::string());
             insert.Text(parentIndex, parent.key);
             for (std::size_t c = 0; c < names.size(); ++c) {
                 // Mostly one person registers all lines of a sheet.
-                if (names[c] == "Add_User" && !random.Chance(10))
+                if (names[c] == "Add_User" && (!random.Chance(10) || splitDays))
                     insert.Text(int(c), kStaff[p % kStaff.size()]);
+                if (names[c] == "Add_Date" && splitDays && i == count - 1)
+                    insert.Text(int(c), DateText(parent.day - 1));
             }
             insert.Insert();
             ++line;

@@ -47,7 +47,7 @@ private:
     int RandomDay(DemoRandom& random) const;
     const std::string& DateText(int day) const;
     std::string StampText(int day, DemoRandom& random) const;
-    std::string DocumentKey(const char* prefix, int day, int row) const;
+    std::string DocumentKey(const char* prefix, int day, int row, std::size_t width) const;
 
     SqliteWriter& m_db;
     DemoOptions m_options;

@@ -13,6 +13,7 @@
 #include "forms/hourglass.h"
 #include "forms/nullabledateedit.h"
 #include "forms/sendkeys.h"
+#include "forms/textfocus.h"
 #include "forms/twips.h"
 
 #include <QCheckBox>
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace billsearch {
 
@@ -351,6 +351,12 @@ void CtlBillMultiVer::applySlot(const SlotSetup& setup)
         panelLabel(label)->setCaption(QString::fromUtf8(setup.caption));
     for (QWidget* widget : widgets)
         widget->setVisible(setup.shown);
+    if (setup.slot == Slot::GoodsButton) {
+        // A shown goods button covers the right end of the goods-number box: typed text stops before it.
+        QLineEdit* goodsNumber = m_txtFilter[2];
+        const int covered = goodsNumber->geometry().right() - m_cmdGoods->geometry().left() + 1;
+        goodsNumber->setTextMargins(0, 0, setup.shown ? covered : 0, 0);
+    }
     if (setup.lookup) {
         const Lookup& lookup = *setup.lookup;
         common::FillLookupCombo(m_connection.get(), *static_cast<QComboBox*>(tagged.front()),
@@ -443,7 +449,7 @@ void CtlBillMultiVer::RefreshList()
         line = 2;
         const CatalogueEntry* entry = FindCatalogueEntry(m_billType);
         if (!entry)
-            return; // a kind without an entry: the grid keeps what it shows
+            return; // not a bill kind (master data, process counts): the grid keeps what it shows
         const QString statement = CatalogueStatement(*entry, GetCondition(), m_initSQL, m_sortDesc);
         line = 3;
         ado::RecordsetPtr result = connection().Execute(statement);
@@ -581,25 +587,10 @@ bool CtlBillMultiVer::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::FocusIn:
-        // Entering a text box selects its whole text. A mouse click would place the caret
-        // right after, so then the selection waits until the click is done.
-        // Getting the focus back with the window changes nothing.
+        // Entering a text box selects its whole text.
         if (auto* text = qobject_cast<QLineEdit*>(watched);
-            text && std::find(m_txtFilter.begin(), m_txtFilter.end(), text) != m_txtFilter.end()) {
-            switch (static_cast<QFocusEvent*>(event)->reason()) {
-            case Qt::MouseFocusReason:
-                QTimer::singleShot(0, text, &QLineEdit::selectAll);
-                break;
-            case Qt::TabFocusReason:
-            case Qt::BacktabFocusReason:
-            case Qt::ShortcutFocusReason:
-            case Qt::OtherFocusReason:
-                text->selectAll();
-                break;
-            default:
-                break;
-            }
-        }
+            text && std::find(m_txtFilter.begin(), m_txtFilter.end(), text) != m_txtFilter.end())
+            forms::SelectTextOnEntry(text, static_cast<QFocusEvent*>(event)->reason());
         break;
     case QEvent::FocusOut:
         // Leaving a combo keeps only the key part of its text.

@@ -1,5 +1,7 @@
 #include "billsearch/filterclause.h"
 
+#include "common/sqltext.h"
+
 namespace billsearch {
 
 namespace {
@@ -25,24 +27,11 @@ QString boxesPart(const std::array<PanelState::Box, 2>& boxes)
 
 QString day(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
 
-// Removes leading and trailing blanks (the blank character only: tabs and line breaks stay).
-QString trimBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text[end - 1] == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 } // namespace
 
 QString SqlText(const QString& text)
 {
-    QString doubled = text;
-    return doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return common::SqlText(text);
 }
 
 QString BuildFilterClause(const PanelState& panel)
@@ -69,10 +58,10 @@ QString BuildFilterClause(const PanelState& panel)
 
 QString NormalizeInitSQL(const QString& value)
 {
-    QString text = trimBlanks(value.toUpper());
+    QString text = common::TrimBlanks(value.toUpper());
     text.replace(QStringLiteral("TMPQUERYTABLE."), QStringLiteral("A."));
     if (text.startsWith(QStringLiteral("AND ")))
-        text = trimBlanks(text.mid(4));
+        text = common::TrimBlanks(text.mid(4));
     return text.isEmpty() ? QString() : QStringLiteral(" AND (") + text + QStringLiteral(")");
 }
 

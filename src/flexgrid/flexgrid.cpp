@@ -54,12 +54,24 @@ void FlexGrid::SetDataSource(const ado::RecordsetPtr& recordset)
     // A new search binds the same fields again: each column keeps the width it had (one the
     // user widened stays wide); a column new to the grid gets a width that fits its header
     // and its first rows.
+    // A field selected twice under one name is told apart by its place among the equal names.
+    const auto columnNames = [this] {
+        QStringList names;
+        QHash<QString, int> seen;
+        for (int col = FixedCols(); col < Cols(); ++col) {
+            const QString name = ColKey(col).toLower();
+            names << name + QLatin1Char('#') + QString::number(seen[name]++);
+        }
+        return names;
+    };
     QHash<QString, int> widths;
+    const QStringList before = columnNames();
     for (int col = FixedCols(); col < Cols(); ++col)
-        widths.insert(ColKey(col).toLower(), horizontalHeader()->sectionSize(col - FixedCols()));
+        widths.insert(before[col - FixedCols()], horizontalHeader()->sectionSize(col - FixedCols()));
     m_model->SetDataSource(recordset);
+    const QStringList after = columnNames();
     for (int col = FixedCols(); col < Cols(); ++col) {
-        const auto kept = widths.constFind(ColKey(col).toLower());
+        const auto kept = widths.constFind(after[col - FixedCols()]);
         horizontalHeader()->resizeSection(col - FixedCols(), kept != widths.cend() ? *kept : fittedWidth(col));
     }
     if (Rows() > FixedRows() && Cols() > FixedCols())

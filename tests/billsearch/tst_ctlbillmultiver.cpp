@@ -1,7 +1,7 @@
 #include "billsearch/catalogue/catalogue.h"
 #include "billsearch/ctlbillmultiver.h"
 #include "common/today.h"
-#include "demofixture.h"
+#include "billcontrolfixture.h"
 #include "flexgrid/flexgrid.h"
 #include "forms/errorpresenter.h"
 #include "forms/nullabledateedit.h"
@@ -26,74 +26,12 @@ namespace {
 
 const QString kRangeOfDateSlot0 = QStringLiteral(" AND (A.[%1] >= '2026-11-13') AND (A.[%1] < '2026-12-14')");
 
-class BillSearchControl : public ::testing::Test {
+class BillSearchControl : public testsupport::BillControlTest {
 protected:
-    void SetUp() override
-    {
-        common::SetToday(testsupport::kDemoToday);
-        auto recorder = std::make_unique<forms::RecordingPresenter>();
-        m_boxes = recorder.get();
-        forms::SetErrorPresenter(std::move(recorder));
-        m_connection = testsupport::OpenDemo(&m_trace);
-        renew();
-    }
-    void TearDown() override { forms::SetErrorPresenter(nullptr); }
-
-    // A new control, as every dialog makes one.
-    void renew()
-    {
-        m_tester.reset();
-        m_control = std::make_unique<CtlBillMultiVer>();
-        m_control->SetConnection(m_connection);
-        m_tester = std::make_unique<QAbstractItemModelTester>(grid().model());
-        m_control->show();
-    }
-
-    // The kind applied to a new control and the panel reset, as the bill dialog does it.
-    void open(gBillType kind, bool sortDesc = true)
-    {
-        if (m_control->IsReady())
-            renew();
-        m_control->BillType(kind);
-        m_control->SortDesc(sortDesc);
-        m_control->InitControls();
-    }
-
-    template <typename T = QWidget>
-    T* child(const char* name) const
-    {
-        T* widget = m_control->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-    flexgrid::FlexGrid& grid() const { return *child<flexgrid::FlexGrid>("VSG"); }
-
-    // Grid keys of the data rows, in grid order.
-    QStringList gridKeys() const
-    {
-        QStringList keys;
-        const int col = grid().ColIndex(m_control->KeyColumn());
-        for (int row = grid().FixedRows(); row < grid().Rows(); ++row)
-            keys << grid().TextMatrix(row, col);
-        return keys;
-    }
-    QStringList searches() const { return m_trace.filter(QStringLiteral("SELECT IsSelected")); }
-    void type(const char* name, const QString& text)
-    {
-        QLineEdit* edit = child<QLineEdit>(name);
-        edit->setFocus();
-        QTest::keyClicks(edit, text);
-    }
     QString expectedStatement(gBillType kind, const QString& clause, bool desc = true) const
     {
         return billsearch::CatalogueStatement(*billsearch::FindCatalogueEntry(kind), clause, {}, desc);
     }
-
-    QStringList m_trace;
-    forms::RecordingPresenter* m_boxes = nullptr;
-    ado::ConnectionPtr m_connection;
-    std::unique_ptr<CtlBillMultiVer> m_control;
-    std::unique_ptr<QAbstractItemModelTester> m_tester;
 };
 
 TEST_F(BillSearchControl, TheFirstSearchOfEachWarehouseBillIsItsHeadWithTheLastMonth)

@@ -1,7 +1,11 @@
 #include "billsearch/catalogue/catalogue.h"
 #include "billsearch/filterclause.h"
+#include "entry/dispatch.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 using billsearch::BuildFilterClause;
 using billsearch::NormalizeInitSQL;
@@ -117,6 +121,21 @@ TEST(Catalogue, WarehouseStatementsAreHeadWhereClauseAndOrder)
                                              " WHERE 1=1  ORDER BY A.Ma_Stk_Chk_Data_No")));
 }
 
+TEST(Catalogue, AttendanceReadsLinesThroughADerivedTableAndGroupsAfterTheHostsCondition)
+{
+    const billsearch::CatalogueEntry* attendance = billsearch::FindCatalogueEntry(gBillTypeSalPG);
+    ASSERT_NE(attendance, nullptr);
+    EXPECT_STREQ(attendance->mainTable, "SalPGMMain");
+    EXPECT_EQ(billsearch::CatalogueStatement(*attendance, QStringLiteral(" AND (A.[Stuf_No] LIKE '%YG001%')"),
+                                             QStringLiteral(" AND (A.POSTED=1)"), true),
+              QStringLiteral("SELECT IsSelected=CAST(0 AS Bit),A.SalPGM_No,A.Add_Date,A.Posted,A.PostedDate,A.PostUser,"
+                             "A.Add_User,A.Input_Date  FROM (SELECT A.Posted,A.Input_Date,A.PostedDate,A.PostUser,A.Type,B.* "
+                             "FROM  SalPGMMain A INNER JOIN SaPGMDetail B ON A.SalPGM_No=B.SalPGM_No) A "
+                             " WHERE 1=1  AND (A.[Stuf_No] LIKE '%YG001%') AND (A.POSTED=1)"
+                             " GROUP BY A.SalPGM_No,A.Add_Date,A.Posted,A.PostedDate  ,A.PostUser,A.Add_User,A.Input_Date "
+                             " ORDER BY A.SalPGM_No DESC"));
+}
+
 TEST(Catalogue, ReceiptsFilterTheSupplierOfTheirPurchaseOrder)
 {
     for (gBillType kind : {gBillTypePOAccept, gBillTypePOBack}) {
@@ -133,25 +152,46 @@ TEST(Catalogue, ReceiptsFilterTheSupplierOfTheirPurchaseOrder)
 
 TEST(Catalogue, OnlyBillKindsHaveEntries)
 {
-    for (int kind : {0, 1, 3, 4, 5, 6, 7, 8})
-        EXPECT_NE(billsearch::FindCatalogueEntry(kind), nullptr) << kind;
     for (int kind : {14, 15, 16, 17, 18, 19, 20, 21, 22, 42, 43, -1})
         EXPECT_EQ(billsearch::FindCatalogueEntry(kind), nullptr) << kind;
 }
 
-TEST(Catalogue, TheFirstRuleAloneIsTheKeyAndNoValueOverflowsTheRuleSet)
+TEST(Catalogue, EveryKindTheBillDialogOpensHasAnEntry)
+{
+    int billKinds = 0;
+    for (int kind = 0; kind < kBillTypeCount; ++kind) {
+        const entry::DispatchEntry* dialog = entry::FindDispatchEntry(kind);
+        if (!dialog || std::string(dialog->form) != "frmBillSelect")
+            continue;
+        ++billKinds;
+        EXPECT_NE(billsearch::FindCatalogueEntry(kind), nullptr) << kind;
+    }
+    EXPECT_EQ(billKinds, 33);
+}
+
+TEST(Catalogue, EveryEntryHasRulesAndNoValueOverflowsTheRuleSet)
 {
     for (int kind = 0; kind < kBillTypeCount; ++kind) {
         const billsearch::CatalogueEntry* entry = billsearch::FindCatalogueEntry(kind);
         if (!entry)
             continue;
-        ASSERT_FALSE(entry->rules.empty());
-        EXPECT_STREQ(entry->rules.front().columnName, entry->keyColumn) << kind;
-        for (size_t i = 0; i < entry->rules.size(); ++i) {
-            EXPECT_EQ(entry->rules[i].isKey, i == 0) << kind;
-            EXPECT_LE(QString::fromUtf8(entry->rules[i].caption).size(), 30);
-            EXPECT_LE(QString::fromUtf8(entry->rules[i].columnName).size(), 30);
+        ASSERT_FALSE(entry->rules.empty()) << kind;
+        for (const billsearch::ColumnRule& rule : entry->rules) {
+            EXPECT_LE(QString::fromUtf8(rule.caption).size(), 30) << kind;
+            EXPECT_LE(QString::fromUtf8(rule.columnName).size(), 30) << kind;
         }
+    }
+}
+
+TEST(Catalogue, AWarehouseBillsFirstRuleAloneIsTheKey)
+{
+    for (gBillType kind : {gBillTypeBack, gBillTypeUsher, gBillTypePOAccept, gBillTypePOBack, gBillTypeStkChk,
+                           gBillTypeStockSet, gBillTypeSwapOut, gBillTypeSwapIn}) {
+        const billsearch::CatalogueEntry* entry = billsearch::FindCatalogueEntry(kind);
+        ASSERT_NE(entry, nullptr) << kind;
+        EXPECT_STREQ(entry->rules.front().columnName, entry->keyColumn) << kind;
+        for (size_t i = 0; i < entry->rules.size(); ++i)
+            EXPECT_EQ(entry->rules[i].isKey, i == 0) << kind;
     }
 }
 

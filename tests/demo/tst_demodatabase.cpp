@@ -161,6 +161,30 @@ TEST_F(DemoDatabaseTest, WarehouseBillsHoldAwkwardKeys)
     EXPECT_GT(db.Int(QStringLiteral("SELECT COUNT(*) FROM m_Store WHERE LENGTH(Store_ID)>10")), 0);
 }
 
+TEST_F(DemoDatabaseTest, OrderAndFinishedGoodsBillsHoldAwkwardKeys)
+{
+    // purchase orders, production bills, process outsourcing and finished goods; all keys VARCHAR(30)
+    const std::pair<const char*, const char*> keys[] = {
+        {"PO", "PO_No"},
+        {"Prod", "Prod_No"},
+        {"PlanSet", "PlanNo"},
+        {"QivOrderForm", "OrderID"},
+        {"ProcedueCommand", "Command_ID"},
+        {"ProcedueSendOut", "SendOut_ID"},
+        {"ProcedueCallBack", "CallBack_ID"},
+        {"TurnOffBox", "Box_ID"},
+        {"TurnOffDelivery", "Delivery_ID"},
+        {"TurnOffReceipt", "Receipt_ID"},
+    };
+    Database db(s_path);
+    for (const auto& [table, key] : keys) {
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table);
+        EXPECT_GT(db.Int(count.arg(QStringLiteral("%1 LIKE ' %' AND %1 LIKE '% '").arg(key))), 0) << table;
+        EXPECT_GT(db.Int(count.arg(QStringLiteral("%1 LIKE '%''%'").arg(key))), 0) << table;
+        EXPECT_EQ(db.Int(count.arg(QStringLiteral("LENGTH(%1)=30").arg(key))), 1) << table;
+    }
+}
+
 TEST_F(DemoDatabaseTest, EveryLookupHasItems)
 {
     Database db(s_path);

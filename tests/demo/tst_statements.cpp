@@ -13,123 +13,6 @@
 
 namespace {
 
-struct Head {
-    int kind;
-    const char* keyColumn;
-    QString head;
-    const char* grouping = "";
-};
-
-// The statement heads of the kinds the catalogue does not hold yet, fragment by fragment
-// as the bill search control joins them; the others come from the catalogue.
-const std::vector<Head>& Heads()
-{
-    static const std::vector<Head> heads = {
-        {2, "PO_No",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.PO_No,A.Self_No,A.CreateDate,A.Po_Type,A.Supplier_ID,B.ShortName "
-             + " ,A.CreateUser,A.Posted,A.PostedDate,A.Finished,A.Remark " + " FROM " + "PO" + " A "
-             + " LEFT JOIN m_Supplier B ON A.Supplier_ID=B.Supplier_ID "},
-        {10, "Bom_ID",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Bom_ID,A.BomNo,A.Goods_No,B.Goods_Name,A.CreateDate,A.Property "
-             + " ,A.Client,A.DeliDate,A.AddUser " + " FROM " + "Bom" + " A " + " LEFT JOIN Goods B ON A.Goods_No=B.Goods_No "},
-        {11, "Jo_Bom_ID",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + ",A.Jo_Bom_ID,A.Prod_No,A.JO,A.BomNo,A.Goods_No,A.Goods_Name "
-             + " ,A.CreateDate,A.Client,A.AddUser " + " FROM ( " + " SELECT A.*,P.JO,P.Client,P.Factory,B.BomNo,G.* "
-             + " FROM " + "JO_Bom" + " A "
-             + " LEFT JOIN (SELECT Prod_No,Goods_No=MAX(Goods_No) FROM ProdAdd GROUP BY Prod_No) TP ON A.Prod_No=TP.Prod_No "
-             + " LEFT JOIN Goods G ON TP.Goods_No=G.Goods_No " + " LEFT JOIN Bom B ON A.Bom_ID=B.Bom_ID "
-             + " LEFT  JOIN Prod P ON A.Prod_No=P.Prod_No " + ") A "},
-        {9, "Prod_No",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + ",A.Prod_No,A.Jo,A.Goods_No,A.Goods_Name "
-             + " ,A.Factory,A.Client,A.Order_No,A.Purchase_ID,A.Other_No " + " ,A.Add_Date,A.Increase,A.Posted,A.PostedDate,A.PostUser "
-             + " ,A.Finished,A.Remark " + " FROM (SELECT A.*,G.* " + " FROM " + "Prod" + " A "
-             + " LEFT JOIN (SELECT Prod_No,Goods_No=MAX(Goods_No) " + " FROM ProdAdd GROUP BY Prod_No) TP ON A.Prod_No=TP.Prod_No "
-             + " LEFT JOIN Goods G ON TP.Goods_No=G.Goods_No " + " ) A "},
-        {12, "PlanNo",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + ",A.PlanNo,A.Self_No,A.Purchase_ID,A.AddUser,A.Posted "
-             + " ,A.PostedDate,A.PostedUser,A.Remark " + " FROM " + "PlanSet" + " A "},
-        {23, "OrderID",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.OrderID,A.Manual_ID,A.Customer_ID,B.Abbrev,A.Order_Date "
-             + " ,A.DeliType,A.Operator,A.Posted,A.PostedUser,A.PostedDate,A.Remark " + " FROM " + "QivOrderForm" + " A "
-             + " LEFT JOIN Customer B ON A.Customer_ID=B.Customer_ID "},
-        {24, "Command_ID",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Command_ID,A.Manual_ID,A.Machining_ID,B.Abbrev,A.Command_Date "
-             + " ,A.Finished_Date,A.Operator,A.Prod_No,Procedue_No " + " ,A.Posted,A.PostedUser,A.PostedDate,A.Remark "
-             + " FROM " + "ProcedueCommand" + " A " + " LEFT JOIN DictMachining B ON A.Machining_ID=B.Machining_ID "},
-        {25, "SendOut_ID",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.SendOut_ID,A.Manual_ID,A.Machining_ID,B.Abbrev,A.SendOut_Date "
-             + " ,A.Operator,A.Prod_No,Procedue_No,A.Command_ID " + " ,A.Posted,A.PostedUser,A.PostedDate,A.Remark "
-             + " FROM " + "ProcedueSendOut" + " A " + " LEFT JOIN DictMachining B ON A.Machining_ID=B.Machining_ID "},
-        {26, "CallBack_ID",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.CallBack_ID,A.Manual_ID,A.Machining_ID,B.Abbrev,A.CallBack_Date "
-             + " ,A.Operator,A.Prod_No,Procedue_No,A.Command_ID " + " ,A.Posted,A.PostedUser,A.PostedDate,A.Remark "
-             + " FROM " + "ProcedueCallBack" + " A " + " LEFT JOIN DictMachining B ON A.Machining_ID=B.Machining_ID "},
-        {28, "Store_ID",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Store_ID,A.Abbrev,A.Store_Name,A.Address "
-             + " ,A.KeyMan,A.Tel1,A.Tel2,A.Fax,A.Remark " + " FROM " + "TurnOffStore" + " A "},
-        {29, "Box_ID",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Box_ID,A.Manual_ID,A.Customer_ID,B.Abbrev,A.Box_Date,A.Operator "
-             + " ,A.Posted,A.PostedUser,A.PostedDate,A.Remark " + " FROM " + "TurnOffBox" + " A "
-             + " LEFT JOIN Customer B ON A.Customer_ID=B.Customer_ID "},
-        {30, "Delivery_ID",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Delivery_ID,A.Manual_ID,A.Customer_ID,B.Abbrev,A.Delivery_Date,A.Operator "
-             + " ,A.Posted,A.PostedUser,A.PostedDate,A.Remark " + " FROM " + "TurnOffDelivery" + " A "
-             + " LEFT JOIN Customer B ON A.Customer_ID=B.Customer_ID "},
-        {31, "Receipt_ID",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Receipt_ID,A.Manual_ID,A.Store_ID,B.Abbrev,A.Receipt_Date,A.Operator "
-             + " ,A.Posted,A.PostedUser,A.PostedDate,A.Remark " + " FROM " + "TurnOffReceipt" + " A "
-             + " LEFT JOIN TurnOffStore B ON A.Store_ID=B.Store_ID "},
-        {33, "MachiningComposingID",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.MachiningComposingID,A.AddDate,A.AddUser,A.Posted "
-             + " ,A.PostDate,A.PostUser,A.Remark " + " FROM " + "MachiningComposing" + " A "},
-        {34, "MachiningDictateID",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.MachiningDictateID,A.Manual_ID,A.MachiningTypeID,A.Supplier_ID,MS.ShortName "
-             + " ,A.AddDate,A.AddUser,A.Posted,A.PostDate,A.PostUser,A.Remark " + " FROM " + "MachiningDictate" + " A "
-             + " LEFT JOIN m_Supplier MS ON A.Supplier_ID=MS.Supplier_ID "},
-        {35, "MachiningSendID",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.MachiningSendID,A.Manual_ID,A.Supplier_ID,MS.ShortName "
-             + " ,A.Store_ID,M.[Name],A.MachiningSendDate,A.MachiningDictateID,A.AddUser "
-             + " ,A.Posted,A.PostDate,A.PostUser,A.Remark " + " FROM " + "MachiningSend" + " A "
-             + " LEFT JOIN m_Supplier MS ON A.Supplier_ID=MS.Supplier_ID " + " LEFT JOIN m_Store M ON A.Store_ID=M.Store_ID "},
-        {36, "MachiningBackID",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.MachiningBackID,A.Manual_ID,A.Supplier_ID,MS.ShortName "
-             + " ,A.Store_ID,M.[Name],A.MachiningBackDate,A.MachiningDictateID "
-             + " ,A.AddUser,A.Posted,A.PostDate,A.PostUser,A.Remark " + "FROM " + "MachiningBack" + " A "
-             + " LEFT JOIN m_Supplier MS ON A.Supplier_ID=MS.Supplier_ID " + " LEFT JOIN m_Store M ON A.Store_ID=M.Store_ID "},
-        {13, "Pay_No",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Pay_No,A.Supplier_ID,B.ShortName,A.Pay_Date,A.AddUser,A.Moneys "
-             + " ,A.Posted,A.PostUser,A.PostedDate,A.Remark " + " FROM " + "QIV_Pays" + " A "
-             + " LEFT JOIN m_Supplier B ON A.Supplier_ID=B.Supplier_ID "},
-        {27, "Pay_ID",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Pay_ID,A.Manual_ID,A.Machining_ID,B.Abbrev,A.Pay_Date,A.Operator "
-             + " ,A.Posted,A.PostedUser,A.PostedDate,A.Remark " + " FROM " + "ProceduePays" + " A "
-             + " LEFT JOIN DictMachining B ON A.Machining_ID=B.Machining_ID "},
-        {32, "Charge_ID",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Charge_ID,A.Manual_ID,A.PayType,A.BankNo,A.AccountNo "
-             + " ,A.Charge_Date,A.Remark,A.Operator " + " ,A.Posted,A.PostedUser,A.PostedDate,A.Remark " + " FROM "
-             + "ChargeRepartition" + " A "},
-        {37, "Balance_ID",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Balance_ID,A.Manual_ID "
-             + " ,A.Balance_Date,A.Operator,A.Posted,A.PostedDate,A.PostedUser " + " ,A.Remark " + " FROM " + "ProdBalance" + " A "},
-        {41, "SalPGM_No",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + ",A.SalPGM_No,A.Add_Date,A.Posted,A.PostedDate,A.PostUser,A.Add_User,A.Input_Date "
-             + " FROM (SELECT A.Posted,A.Input_Date,A.PostedDate,A.PostUser,A.Type,B.* FROM "
-             + " SalPGMMain A INNER JOIN SaPGMDetail B ON A.SalPGM_No=B.SalPGM_No) A ",
-         " GROUP BY A.SalPGM_No,A.Add_Date,A.Posted,A.PostedDate  ,A.PostUser,A.Add_User,A.Input_Date "},
-        {38, "PackUse_ID",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.PackUse_ID,A.Manual_ID "
-             + " ,A.Use_Date,A.UseMan,A.HandMan,A.Operator,A.Posted,A.PostedDate,A.PostedUser " + " ,A.Remark " + " FROM "
-             + "PackUseEmbryo" + " A "},
-        {39, "Compress_ID",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + " ,A.Compress_ID,A.Compress_Name "
-             + " ,A.Add_Date,A.Operator,A.Posted,A.PostedDate,A.PostedUser " + " FROM " + "StufCompress" + " A "},
-        {40, "Register_ID",
-         QStringLiteral("SELECT IsSelected=CAST(0 AS Bit)") + ",A.Register_ID,A.Manual_ID "
-             + " ,A.Add_Date,A.Operator,A.Posted,A.PostedDate,A.PostedUser,Remark " + " FROM " + "CmpRegister" + " A "},
-    };
-    return heads;
-}
-
 // Lookup fills: table, key column, display column ("" for none).
 const char* const kLookups[][3] = {
     {"m_Store", "Store_ID", "Name"},          {"m_Supplier", "Supplier_ID", "ShortName"},
@@ -221,11 +104,7 @@ TEST_F(StatementsTest, EveryBillKindSearchesAndFindsRows)
             ++catalogued;
             EXPECT_GT(Rows(billsearch::CatalogueStatement(*entry, {}, {}, true)), 0) << "kind " << kind;
         }
-    ASSERT_EQ(Heads().size() + size_t(catalogued), 33u);
-    for (const Head& head : Heads()) {
-        const QString sql = head.head + " WHERE 1=1 " + head.grouping + " ORDER BY A." + head.keyColumn + " DESC";
-        EXPECT_GT(Rows(sql), 0) << "kind " << head.kind;
-    }
+    EXPECT_EQ(catalogued, 33);
 }
 
 TEST_F(StatementsTest, FilteredSearchesFindRows)

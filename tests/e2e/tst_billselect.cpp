@@ -1,5 +1,6 @@
 // Scripted runs of the billselect host program on the demo database.
 
+#include "billsearch/catalogue/catalogue.h"
 #include "demofixture.h"
 
 #include <QFileInfo>
@@ -228,6 +229,45 @@ TEST(BillSelect, ExecPrintsTheLookupFillWithPaddedKeys)
     EXPECT_EQ(run.out[0], QStringLiteral("TmpName"));
     EXPECT_EQ(run.out[1], QStringLiteral("CK-FABRIC-|外协面料仓库"));
     EXPECT_EQ(run.out[2], QStringLiteral("CK01      |面料仓库"));
+}
+
+// Material processing, payments, charges, balances, attendance, blank-material use, staff
+// groups and registration: the first search as traced, select-all and OK, then the same
+// ascending with the host's condition on TmpQueryTable.
+TEST(BillSelect, LaterBillKindsPickEverythingTheFirstSearchFinds)
+{
+    for (int kind : {13, 27, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41}) {
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
+        const billsearch::CatalogueEntry* entry = billsearch::FindCatalogueEntry(kind);
+        ASSERT_NE(entry, nullptr);
+        QString dateColumn;
+        for (const billsearch::SlotSetup& setup : entry->panel)
+            if (setup.slot == billsearch::Slot::Date0 && setup.tag)
+                dateColumn = QLatin1String(setup.tag);
+        const QString range = QStringLiteral(" AND (A.[%1] >= '2026-11-13') AND (A.[%1] < '2026-12-14')").arg(dateColumn);
+
+        struct Variant {
+            QStringList options;
+            QString initSQL;
+            bool desc;
+        };
+        for (const Variant& variant :
+             {Variant{{}, {}, true},
+              Variant{{QStringLiteral("--sort-asc"), QStringLiteral("--init-sql"), QStringLiteral(" and TmpQueryTable.Posted=1 ")},
+                      QStringLiteral(" AND (A.POSTED=1)"), false}}) {
+            const Outcome run = billselect(QStringList{QStringLiteral("--trace-sql")} + variant.options
+                                           + QStringList{QString::number(kind)} + actions({"check chkAll on", "ok"}));
+            ASSERT_EQ(run.exitCode, 0);
+            EXPECT_TRUE(run.out.filter(QStringLiteral("ERRORBOX")).isEmpty()) << run.out.join(QLatin1Char('\n')).toStdString();
+            const QStringList searches = run.err.filter(QStringLiteral("SQL: SELECT IsSelected"));
+            ASSERT_EQ(searches.size(), 1);
+            EXPECT_EQ(searches[0], QStringLiteral("SQL: ") + billsearch::CatalogueStatement(*entry, range, variant.initSQL, variant.desc));
+            const QStringList rows = run.value(QStringLiteral("ResultRows")).split(QLatin1Char(','));
+            EXPECT_FALSE(run.value(QStringLiteral("ResultRows")).isEmpty());
+            EXPECT_TRUE(run.value(QStringLiteral("ResultTable")).startsWith(QStringLiteral("##A0")));
+            EXPECT_EQ(run.value(QStringLiteral("BillID")), rows.first().trimmed());
+        }
+    }
 }
 
 // A home of its own, so that the default demo database can be looked for.

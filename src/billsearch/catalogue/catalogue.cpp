@@ -10,6 +10,13 @@ namespace {
 using FamilyFunction = const CatalogueFamily& (*)();
 constexpr FamilyFunction kFamilies[] = {
     WarehouseBills,
+    PurchaseAndBomSheets,
+    ProductionBills,
+    ProcessOutsourcing,
+    FinishedGoods,
+    MaterialProcessing,
+    PaymentsAndAttendance,
+    BlankUseStaffGroupsRegistration,
 };
 
 QString treated(const QString& clause, ClauseTreatment treatment)
@@ -37,7 +44,8 @@ const CatalogueEntry* FindCatalogueEntry(int kind)
 
 QString CatalogueStatement(const CatalogueEntry& entry, const QString& clause, const QString& initSQL, bool sortDesc)
 {
-    QString statement = QString::fromUtf8(entry.headBeforeTable) + QLatin1String(entry.mainTable)
+    const char* source = entry.derivedTable ? entry.derivedTable : entry.mainTable;
+    QString statement = QString::fromUtf8(entry.headBeforeTable) + QLatin1String(source)
                         + QString::fromUtf8(entry.headAfterTable);
     statement += QStringLiteral(" WHERE 1=1 ") + treated(clause, entry.treatment) + initSQL
                  + QString::fromUtf8(entry.grouping) + QStringLiteral(" ORDER BY A.") + QLatin1String(entry.keyColumn);

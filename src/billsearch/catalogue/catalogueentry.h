@@ -58,6 +58,10 @@ struct CatalogueEntry {
     const char* headAfterTable;
     ClauseTreatment treatment = ClauseTreatment::None;
     const char* grouping = ""; // fragments that follow InitSQL (only the attendance records)
+
+    // What the head reads under the alias A when that is not the main table itself: a
+    // derived table spliced in where the main table would stand (nullptr: the main table).
+    const char* derivedTable = nullptr;
 };
 
 /// The entries of one family of bills, in kind order.

@@ -1,0 +1,68 @@
+#include "entry/frmmaterialselect.h"
+
+#include "common/errorbox.h"
+#include "entry/formgeometry.h"
+#include "entry/modulestate.h"
+#include "forms/twips.h"
+#include "material/ctlmaterialver.h"
+
+namespace entry {
+
+frmMaterialSelect::frmMaterialSelect(QWidget* parent)
+    : DialogForm(parent), m_control(new material::CtlMaterialVer(this))
+{
+    setObjectName(QStringLiteral("frmMaterialSelect"));
+    setWindowTitle(QStringLiteral("物料自由选择"));
+    m_control->setObjectName(QStringLiteral("CtlMaterialVer"));
+    forms::PlaceInTwips(m_control, 0, 0, 8925, 6780);
+    SetClientSizeCentred(this, 8895, 6915);
+
+    connect(m_control, &material::CtlMaterialVer::OKClick, this, &frmMaterialSelect::onOKClick);
+    connect(m_control, &material::CtlMaterialVer::ExitClick, this, &frmMaterialSelect::onExitClick);
+}
+
+void frmMaterialSelect::Form_Load()
+{
+    m_control->SetConnection(gConnection);
+    m_control->InitSQL(gInitSQL);
+    m_control->InitControls();
+}
+
+void frmMaterialSelect::onOKClick()
+{
+    // The table is made first: when that fails nothing is written and the user keeps
+    // the chosen list to try again or leave.
+    QString table;
+    try {
+        table = m_control->ResultTable();
+    } catch (...) {
+        common::ShowErrorBox(QStringLiteral("返回结果临时表时发生错误!"), common::kErrorCaption, common::CurrentFailure(1));
+        return;
+    }
+    gBillID.clear();
+    gResultSQL.clear();
+    gResultTable = table;
+    accept();
+}
+
+void frmMaterialSelect::onExitClick()
+{
+    gBillID.clear();
+    gResultSQL.clear();
+    gResultTable.clear();
+    accept();
+}
+
+void frmMaterialSelect::resizeEvent(QResizeEvent* event)
+{
+    DialogForm::resizeEvent(event);
+    FollowFormSize(this, m_control, 100, 400);
+}
+
+namespace {
+const bool registered = (RegisterForm(QStringLiteral("frmMaterialSelect"),
+                                      [] { return std::make_unique<frmMaterialSelect>(); }),
+                         true);
+}
+
+} // namespace entry
