@@ -108,21 +108,41 @@ TEST_F(Accessibility, KindZeroInputsAreNamedAfterTheirLabels)
     });
 }
 
+// The Tab stops and buttons of a dialog that accessibility tools cannot name.
+QStringList unnamedControls(QDialog& dialog)
+{
+    QStringList unnamed;
+    for (QWidget* widget : dialog.findChildren<QWidget*>()) {
+        const bool tabStop = (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
+        if (widget->isVisibleTo(&dialog) && (tabStop || qobject_cast<QAbstractButton*>(widget))
+            && accessibleName(widget).isEmpty())
+            unnamed << widget->objectName() + QLatin1Char(':') + QLatin1String(widget->metaObject()->className());
+    }
+    return unnamed;
+}
+
 TEST_F(Accessibility, EveryTabStopButtonAndTheGridHaveAName)
 {
     QStringList unnamed;
     QString gridName;
     open(gBillTypeBack, [&](QDialog& dialog) {
         gridName = accessibleName(child(dialog, QStringLiteral("VSG")));
-        for (QWidget* widget : dialog.findChildren<QWidget*>()) {
-            const bool tabStop = (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
-            if (widget->isVisibleTo(&dialog) && (tabStop || qobject_cast<QAbstractButton*>(widget))
-                && accessibleName(widget).isEmpty())
-                unnamed << widget->objectName() + QLatin1Char(':') + QLatin1String(widget->metaObject()->className());
-        }
+        unnamed = unnamedControls(dialog);
     });
     EXPECT_EQ(unnamed, QStringList());
     EXPECT_EQ(gridName, QStringLiteral("生产退料查找"));
+}
+
+// Every other dialog of the build, as far as it is built.
+TEST_F(Accessibility, OtherDialogsNameTheirControls)
+{
+    for (int kind = 0; kind < kBillTypeCount; ++kind) {
+        if (!entry::OpensDialog(kind) || QLatin1String(entry::FindDispatchEntry(kind)->form) == QLatin1String("frmBillSelect"))
+            continue;
+        QStringList unnamed{QStringLiteral("(the dialog did not open)")};
+        open(gBillType(kind), [&](QDialog& dialog) { unnamed = unnamedControls(dialog); });
+        EXPECT_EQ(unnamed, QStringList()) << "kind " << kind;
+    }
 }
 
 TEST_F(Accessibility, TabFollowsTheVisualOrderWithOneStopPerDatePicker)
