@@ -9,6 +9,7 @@
 #include "entry/dispatch.h"
 #include "forms/errorpresenter.h"
 #include "qivbillselect/clsmain.h"
+#include "qivbillselect/version.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -24,6 +25,8 @@
 
 namespace {
 
+// Exit status: 0 the job ran (for a pick: the results are printed); 1 the database could
+// not be opened or the job failed; 2 bad arguments or an action that could not be done.
 constexpr int kBadArguments = 2;
 constexpr int kFailed = 1;
 
@@ -100,11 +103,40 @@ QString defaultDatabasePath()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/demo.db");
 }
 
+// What --help adds after the options: the actions, the kinds from the dispatch table,
+// the exit codes and where the default database lives.
+QString helpTail()
+{
+    QString text = QStringLiteral("\nActions of --do (controls are found by their object names: txtFilter(0), cmbFilter(1),\n"
+                                  "dtpBegin_Date(0), chkPosted(1), cmdOK, VSG, ...):\n");
+    for (const auto& [usage, meaning] : ScriptDriver::Usages())
+        text += QStringLiteral("  %1  %2\n").arg(usage, -28).arg(meaning);
+    text += QStringLiteral("\nKinds (number, gBillType member, dialog caption):\n");
+    for (int i = 0; i < kBillTypeCount; ++i) {
+        const entry::DispatchEntry* row = entry::FindDispatchEntry(i);
+        const QString caption = !row ? QStringLiteral("(opens nothing)")
+                                : entry::OpensDialog(i) ? QString::fromUtf8(row->caption)
+                                                        : QString::fromUtf8(row->caption) + QStringLiteral(" (not in this build)");
+        text += QStringLiteral("  %1  %2  %3\n").arg(i, 2).arg(QLatin1String(kBillTypeNames[i]), -28).arg(caption);
+    }
+    text += QStringLiteral("  Any other number opens nothing. A kind that opens nothing returns at once and prints\n"
+                           "  the results unchanged.\n");
+    text += QStringLiteral("\nExit status:\n"
+                           "  0  done; for a pick the results are printed (BillID=, ResultSQL=, ResultTable=)\n"
+                           "  1  the database cannot be opened, or the statement, the demo database or the dialog failed\n"
+                           "  2  bad arguments, or an action that could not be done (one line on stderr says why)\n");
+    text += QStringLiteral("\nWithout --db the demo database is used:\n  %1\n"
+                           "  It is made on first use by a kind that opens a dialog (or by --exec).\n")
+                .arg(defaultDatabasePath());
+    return text;
+}
+
 bool wantsHeadless(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
         for (const char* option : {"--do", "--make-demo", "--exec", "--help", "-h"})
-            if (std::strcmp(argv[i], option) == 0)
+            if (std::strcmp(argv[i], option) == 0 || std::strcmp(argv[i], "--help-all") == 0
+                || std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0)
                 return true;
     return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
@@ -123,12 +155,18 @@ struct Options {
     QList<ScriptAction> actions;
 };
 
+// A text to print on stdout before exiting with 0 (--help, --version).
+struct Message {
+    QString text;
+};
+
 // Reads the command line; on a bad argument returns the one-line reason instead.
-std::variant<Options, QString> readOptions(const QStringList& arguments)
+std::variant<Options, Message, QString> readOptions(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Runs a pick of the given kind and prints BillID, ResultSQL and ResultTable."));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("KIND"), QStringLiteral("0-42, a gBillType member name, or that name without gBillType"));
     const QCommandLineOption db(QStringLiteral("db"), QStringLiteral("database URL: sqlite:PATH, sqlite::memory:, odbc:CONNECTION-STRING"), QStringLiteral("URL"));
     const QCommandLineOption initSql(QStringLiteral("init-sql"), QStringLiteral("the host's extra condition"), QStringLiteral("TEXT"));
@@ -143,8 +181,10 @@ std::variant<Options, QString> readOptions(const QStringList& arguments)
     parser.addOptions({db, initSql, sortAsc, keyLen, today, trace, actions, makeDemo, rows, exec});
     if (!parser.parse(arguments))
         return parser.errorText();
-    if (parser.isSet(QStringLiteral("help")))
-        parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")))
+        return Message{parser.helpText() + helpTail()};
+    if (parser.isSet(QStringLiteral("version")))
+        return Message{QStringLiteral("billselect %1\n").arg(QLatin1String(qivbillselect::Version()))};
 
     Options options;
     if (parser.isSet(today)) {
@@ -189,13 +229,14 @@ std::variant<Options, QString> readOptions(const QStringList& arguments)
             return error;
         options.actions << *action;
     }
-    if (options.actions.isEmpty() && QGuiApplication::platformName() == QLatin1String("offscreen"))
+    if (options.actions.isEmpty() && entry::OpensDialog(options.kind)
+        && QGuiApplication::platformName() == QLatin1String("offscreen"))
         return QStringLiteral("no display: give the pick as --do actions");
     return options;
 }
 
 // The database of --db, or the demo database in the user's data directory, made on first
-// use. A database that cannot be opened is reported and gives no connection.
+// use. A database that cannot be opened is reported in one line and gives no connection.
 ado::ConnectionPtr openDatabase(const Options& options)
 {
     QString url = options.url;
@@ -217,7 +258,7 @@ ado::ConnectionPtr openDatabase(const Options& options)
             connection->SetTraceSink([](const QString& sql) { err() << "SQL: " << sql << Qt::endl; });
         return connection;
     } catch (const ado::DbError& error) {
-        err() << "billselect: cannot open the database: " << error.description << Qt::endl;
+        err() << "billselect: cannot open the database: " << error.description.simplified() << Qt::endl;
         return nullptr;
     }
 }
@@ -236,8 +277,6 @@ int makeDemo(const Options& options)
 
 int exec(ado::Connection* connection, const QString& sql)
 {
-    if (!connection)
-        return kFailed;
     try {
         printRecordset(*connection->Execute(sql));
     } catch (const ado::DbError& error) {
@@ -312,14 +351,27 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("billselect"));
     QApplication::setOrganizationName(QStringLiteral("QivBillSelect"));
 
-    const std::variant<Options, QString> read = readOptions(QApplication::arguments());
+    QApplication::setApplicationVersion(QLatin1String(qivbillselect::Version()));
+
+    const std::variant<Options, Message, QString> read = readOptions(QApplication::arguments());
     if (const QString* reason = std::get_if<QString>(&read))
         return usageError(*reason);
+    if (const Message* message = std::get_if<Message>(&read)) {
+        out() << message->text;
+        out().flush();
+        return 0;
+    }
     const Options& options = std::get<Options>(read);
 
     if (!options.makeDemo.isEmpty())
         return makeDemo(options);
+    // The default demo database is made only when something will read it; a database
+    // named with --db is always opened, as a host connects before it asks for a pick.
+    if (options.url.isEmpty() && !options.exec && !entry::OpensDialog(options.kind))
+        return pick(options, nullptr);
     const ado::ConnectionPtr connection = openDatabase(options);
+    if (!connection)
+        return kFailed;
     if (options.exec)
         return exec(connection.get(), *options.exec);
     return pick(options, connection);

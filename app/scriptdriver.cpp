@@ -19,28 +19,37 @@ struct ActionShape {
     int minArgs;
     int maxArgs;
     const char* usage;
+    const char* meaning;
 };
 
-// Verb → how many arguments it takes. "set" takes the rest of the line as its text.
+// The actions in the order --help lists them. "set" takes the rest of the line as its text.
+const std::pair<const char*, ActionShape> kActions[] = {
+    {"set", {1, 2, "set NAME TEXT", "type TEXT into a text box or an editable combo"}},
+    {"choose", {2, 2, "choose NAME INDEX", "click item INDEX (0 = first) in a combo's list"}},
+    {"check", {2, 2, "check NAME on|off", "click a check box until it is on or off"}},
+    {"date", {2, 2, "date NAME YYYY-MM-DD|none", "tick a date picker and type the date, or clear it"}},
+    {"click", {1, 1, "click NAME", "click a button"}},
+    {"key", {2, 2, "key NAME KEY", "press KEY on a control (Enter, Space, Tab, Up, Down, PageDown, Home, ...)"}},
+    {"select", {2, 2, "select GRID ROW[-ROW]", "highlight grid rows with the keyboard (1 = first data row)"}},
+    {"release", {1, 1, "release GRID", "release a mouse button over the grid"}},
+    {"dblclick", {2, 2, "dblclick GRID ROW", "double-click a grid row"}},
+    {"print", {1, 1, "print GRID", "print the header and visible cells, tab-separated"}},
+    {"shot", {1, 1, "shot FILE.png", "save a picture of the dialog"}},
+    {"resize", {2, 2, "resize WIDTH HEIGHT", "drag the window to this outer size in pixels"}},
+    {"wait", {1, 1, "wait MILLISECONDS", "let the dialog run on its own for a while (to watch a run)"}},
+    {"ok", {0, 0, "ok", "click OK"}},
+    {"exit", {0, 0, "exit", "click Return"}},
+    {"close", {0, 0, "close", "the window's close box"}},
+};
+
 const QHash<QString, ActionShape>& shapes()
 {
-    static const QHash<QString, ActionShape> table = {
-        {QStringLiteral("set"), {1, 2, "set NAME TEXT"}},
-        {QStringLiteral("choose"), {2, 2, "choose NAME INDEX"}},
-        {QStringLiteral("check"), {2, 2, "check NAME on|off"}},
-        {QStringLiteral("date"), {2, 2, "date NAME YYYY-MM-DD|none"}},
-        {QStringLiteral("click"), {1, 1, "click NAME"}},
-        {QStringLiteral("key"), {2, 2, "key NAME KEY"}},
-        {QStringLiteral("select"), {2, 2, "select GRID ROW[-ROW]"}},
-        {QStringLiteral("release"), {1, 1, "release GRID"}},
-        {QStringLiteral("dblclick"), {2, 2, "dblclick GRID ROW"}},
-        {QStringLiteral("print"), {1, 1, "print GRID"}},
-        {QStringLiteral("shot"), {1, 1, "shot FILE.png"}},
-        {QStringLiteral("resize"), {2, 2, "resize WIDTH HEIGHT"}},
-        {QStringLiteral("ok"), {0, 0, "ok"}},
-        {QStringLiteral("exit"), {0, 0, "exit"}},
-        {QStringLiteral("close"), {0, 0, "close"}},
-    };
+    static const QHash<QString, ActionShape> table = [] {
+        QHash<QString, ActionShape> byVerb;
+        for (const auto& [verb, shape] : kActions)
+            byVerb.insert(QLatin1String(verb), shape);
+        return byVerb;
+    }();
     return table;
 }
 
@@ -76,6 +85,14 @@ void typeText(QWidget* editor, const QString& text)
 }
 
 } // namespace
+
+QList<std::pair<QString, QString>> ScriptDriver::Usages()
+{
+    QList<std::pair<QString, QString>> usages;
+    for (const auto& [verb, shape] : kActions)
+        usages.append({QLatin1String(shape.usage), QLatin1String(shape.meaning)});
+    return usages;
+}
 
 std::optional<ScriptAction> ScriptDriver::Parse(const QString& text, QString* error)
 {
@@ -238,6 +255,12 @@ void ScriptDriver::runOne(QDialog& dialog, const ScriptAction& action)
             throw std::runtime_error(QStringLiteral("\"%1 %2\" is no size in pixels").arg(action.args[0], action.args[1]).toStdString());
         const QSize frame = dialog.frameGeometry().size() - dialog.size();
         dialog.resize(width - frame.width(), height - frame.height());
+    } else if (verb == QLatin1String("wait")) {
+        bool ok = false;
+        const int milliseconds = action.args[0].toInt(&ok);
+        if (!ok || milliseconds < 0)
+            throw std::runtime_error(QStringLiteral("\"%1\" is no time in milliseconds").arg(action.args[0]).toStdString());
+        QTest::qWait(milliseconds);
     } else if (verb == QLatin1String("ok")) {
         auto* button = control<QAbstractButton>(dialog, QStringLiteral("cmdOK"));
         QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTextStream>
 #include <optional>
+#include <utility>
 
 /// One scripted step of a headless run, as given to --do: a verb and its arguments.
 struct ScriptAction {
@@ -20,6 +21,8 @@ class ScriptDriver {
 public:
     /// Reads one action; on a malformed action returns nothing and sets `error`.
     static std::optional<ScriptAction> Parse(const QString& text, QString* error);
+    /// Every action as its usage and what it does, in a fixed order, for --help.
+    static QList<std::pair<QString, QString>> Usages();
 
     ScriptDriver(QList<ScriptAction> actions, QTextStream& out);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qivbillselect/connection.h"
 #include "qivbillselect/gbilltype.h"
 #include "qivbillselect/qivbillselect_export.h"
 
@@ -26,7 +27,8 @@ public:
     clsMain();  // Class_Initialize
     ~clsMain(); // does nothing: the values stay
 
-    /// Stores the connection every database access of the library runs through.
+    /// Stores the connection every database access of the library runs through; open one
+    /// with qivbillselect::OpenConnection (qivbillselect/connection.h).
     void Connect(std::shared_ptr<ado::Connection> connection);
     /// Stores the kind; ShowBillSelect overwrites it, so it has no effect on a later call.
     void BillType(gBillType kind);

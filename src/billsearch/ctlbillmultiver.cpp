@@ -163,6 +163,26 @@ void CtlBillMultiVer::createControls()
         button->setAutoDefault(false); // Enter moves on in the panel; it never presses a button
 
     m_grid = placed(new flexgrid::FlexGrid(this), QStringLiteral("VSG"), 30, 2520, 8175, 2520);
+
+    // Each filter label names its input: the buddy gives a text box and a combo the label's
+    // text as their accessible name; a date picker takes it on its parts (nameDatePickers).
+    for (int i = 0; i < 3; ++i)
+        m_labFilter[size_t(i)]->setBuddy(m_txtFilter[size_t(i)]);
+    for (int i = 0; i < 2; ++i)
+        m_labFilter[size_t(3 + i)]->setBuddy(m_cmbFilter[size_t(i)]);
+    for (int i = 0; i < 3; ++i) {
+        m_labFilter[size_t(5 + i)]->setBuddy(m_dtpBegin[size_t(i)]);
+        m_labLine[size_t(i)]->setBuddy(m_dtpEnd[size_t(i)]);
+    }
+}
+
+void CtlBillMultiVer::nameDatePickers()
+{
+    for (size_t i = 0; i < m_dtpBegin.size(); ++i) {
+        const QString label = m_labFilter[5 + i]->text();
+        m_dtpBegin[i]->SetAccessibleName(label);
+        m_dtpEnd[i]->SetAccessibleName(label + QStringLiteral(" 至"));
+    }
 }
 
 void CtlBillMultiVer::connectHandlers()
@@ -219,6 +239,7 @@ bool CtlBillMultiVer::ApplyCatalogueEntry(gBillType kind)
     m_frame->setTitle(QString::fromUtf8(entry->frameCaption));
     for (const SlotSetup& setup : entry->panel)
         applySlot(setup);
+    nameDatePickers();
     for (const ColumnRule& rule : entry->rules)
         m_rules->AddNew({QString::fromUtf8(rule.columnName), QString::fromUtf8(rule.caption), rule.isKey});
     return true;

@@ -80,6 +80,7 @@ private:
     void connectHandlers();
     bool ApplyCatalogueEntry(gBillType kind);
     void applySlot(const SlotSetup& setup);
+    void nameDatePickers();
     void ClearControls() override;
     QString GetCondition();
     PanelState panelState() const;

@@ -143,6 +143,12 @@ const DispatchEntry* FindDispatchEntry(int kind)
     return nullptr;
 }
 
+bool OpensDialog(int kind)
+{
+    const DispatchEntry* entry = FindDispatchEntry(kind);
+    return entry && formFactories().contains(QString::fromLatin1(entry->form));
+}
+
 FormFactory RegisterForm(const QString& formName, FormFactory factory)
 {
     FormFactory previous = formFactories().take(formName);

@@ -43,6 +43,10 @@ struct DispatchEntry {
 /// The table row of a kind, or nullptr for a kind that opens no dialog.
 const DispatchEntry* FindDispatchEntry(int kind);
 
+/// Whether ShowBillSelect(kind) opens a dialog: the kind has a table row and its form is
+/// part of this build.
+bool OpensDialog(int kind);
+
 /// Makes a new instance of a form by its class name; nullptr for a form not built.
 /// RegisterForm installs a factory (an empty one removes it) and returns the previous one.
 using FormFactory = std::function<std::unique_ptr<DialogForm>()>;

@@ -29,6 +29,9 @@ void frmBillSelect::Form_Load()
     m_control->InitSQL(gInitSQL);
     if (gKeyColumnLen > 0)
         m_control->KeyColumnLen(gKeyColumnLen);
+    // The list of bills is named after the dialog's caption for accessibility tools.
+    if (auto* grid = m_control->findChild<QWidget*>(QStringLiteral("VSG")))
+        grid->setAccessibleName(windowTitle());
     m_control->InitControls();
 }
 

@@ -29,6 +29,9 @@ FlexGrid::FlexGrid(QWidget* parent)
     verticalHeader()->setDefaultSectionSize(forms::TwipsToPixelsY(250));
     horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setHighlightSections(false);
+    // The corner cell is a button that highlights every row; accessibility tools say so.
+    if (auto* corner = findChild<QAbstractButton*>())
+        corner->setAccessibleName(QStringLiteral("全选"));
 
     connect(m_model, &GridModel::rowHiddenChanged, this, [this](int row, bool hidden) { setRowHidden(row, hidden); });
     connect(m_model, &GridModel::colHiddenChanged, this,

@@ -105,13 +105,15 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     const int col = index.column() + kFixedCols;
     switch (role) {
     case Qt::DisplayRole:
-        if (col == m_tickCol)
+        if (col == m_tickCol || isBooleanField(col))
             return {}; // the check box says it
         return TextMatrix(row, col);
     case Qt::EditRole:
         return TextMatrix(row, col);
     case Qt::CheckStateRole:
-        if (col != m_tickCol)
+        // The tick column and every Boolean field of the bound recordset show a check mark;
+        // flags() makes none of them checkable by the user.
+        if (col != m_tickCol && !isBooleanField(col))
             return {};
         return TextToBoolean(TextMatrix(row, col)).value_or(false) ? Qt::Checked : Qt::Unchecked;
     case Qt::ForegroundRole: {
@@ -221,6 +223,14 @@ void GridModel::SetCols(int cols)
 bool GridModel::validCell(int row, int col) const
 {
     return row >= 0 && row < Rows() && col >= 0 && col < Cols();
+}
+
+bool GridModel::isBooleanField(int col) const
+{
+    if (!m_source || col < kFixedCols || col >= int(m_fieldOf.size()))
+        return false;
+    const int field = m_fieldOf[size_t(col)];
+    return field >= 0 && field < m_source->FieldCount() && m_source->FieldAt(field).type == ado::FieldType::Boolean;
 }
 
 QString GridModel::storedText(int id, int col) const

@@ -119,6 +119,8 @@ private:
     bool validCell(int row, int col) const;
     void cellChanged(int row, int col1, int col2);
     void markRange(int row1, int row2, int col1, int col2);
+    /// Whether a column shows a Boolean field of the bound recordset (as a check mark).
+    bool isBooleanField(int col) const;
     QString storedText(int id, int col) const;
     void resetState();
     void updateTickColumn();

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyle>
 
@@ -16,6 +17,11 @@ class CheckedDateField : public QDateEdit {
 public:
     explicit CheckedDateField(QWidget* parent) : QDateEdit(parent) {}
     void reserveLeft(int pixels) { lineEdit()->setTextMargins(pixels, 0, 0, 0); }
+
+protected:
+    // Tab leaves the picker at once instead of walking year, month and day: the picker is
+    // one Tab stop, its sections are reached with Left and Right.
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
 };
 
 } // namespace
@@ -26,6 +32,7 @@ NullableDateEdit::NullableDateEdit(QWidget* parent)
     m_check = new QCheckBox(m_date);
     m_check->setObjectName(QStringLiteral("check"));
     m_check->setCursor(Qt::ArrowCursor);
+    m_check->setFocusPolicy(Qt::NoFocus); // one Tab stop: the space bar in the date ticks it
     m_date->setObjectName(QStringLiteral("date"));
     m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     // No spin or drop-down buttons: in the design width the whole date stays readable.
@@ -34,6 +41,7 @@ NullableDateEdit::NullableDateEdit(QWidget* parent)
     static_cast<CheckedDateField*>(m_date)->reserveLeft(
         m_check->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_check) + 4);
     setFocusProxy(m_date);
+    m_date->installEventFilter(this);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -58,6 +66,25 @@ void NullableDateEdit::SetValue(const QDate& date)
         m_date->setDate(date);
     m_check->setChecked(date.isValid());
     update(date.isValid(), m_date->date());
+}
+
+void NullableDateEdit::SetAccessibleName(const QString& name)
+{
+    setAccessibleName(name);
+    m_check->setAccessibleName(name);
+    m_date->setAccessibleName(name);
+}
+
+bool NullableDateEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_date && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+            m_check->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void NullableDateEdit::resizeEvent(QResizeEvent* event)

@@ -12,6 +12,9 @@ namespace forms {
 /// frame. A cleared box means "no date"; the field then stays visible but greyed and
 /// read-only, showing the last date it held. Every change of the value, by the user or by
 /// code, emits valueChanged. The children are named "check" and "date".
+///
+/// The picker is one Tab stop: the keyboard works in the date field, where the space bar
+/// ticks or clears the check box; the mouse clicks the box itself.
 class NullableDateEdit : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +26,10 @@ public:
     /// Holds `date`; an invalid date means no date.
     void SetValue(const QDate& date);
 
+    /// Names the picker, its check box and its date field for accessibility tools (the
+    /// text of the label that stands for the picker).
+    void SetAccessibleName(const QString& name);
+
     QCheckBox* CheckBox() const { return m_check; }
     QDateEdit* DateField() const { return m_date; }
 
@@ -31,6 +38,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void update(bool checked, const QDate& date);

@@ -129,8 +129,8 @@ void frmSel_PDCount::createControls()
         auto* end = placed(new forms::NullableDateEdit(m_frame), indexedName("dtpEnd_Date", i), 5655, design.top, 1485, 300);
         label->setBuddy(begin);
         const QString name = label->text().chopped(1);
-        begin->setAccessibleName(name + QStringLiteral("起"));
-        end->setAccessibleName(name + QStringLiteral("止"));
+        begin->SetAccessibleName(name + QStringLiteral("起"));
+        end->SetAccessibleName(name + QStringLiteral("止"));
         for (forms::NullableDateEdit* picker : {begin, end}) {
             picker->setProperty(kTag, QLatin1String(design.tag));
             forms::FilterInput::Apply(picker, {picker->CheckBox(), picker->DateField()});

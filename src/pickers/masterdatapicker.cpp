@@ -117,6 +117,7 @@ void MasterDataPicker::createControls()
         m_date->CheckBox()->installEventFilter(this);
         m_date->DateField()->installEventFilter(this);
         addLabel(m_design.date->label, m_design.date->place, m_date->DateField());
+        m_date->SetAccessibleName(QString::fromUtf8(m_design.date->label.caption));
     }
 
     m_cmdClear = button<QPushButton>(m_frame, "cmdClear", "&C.清除", m_design.clearPlace);

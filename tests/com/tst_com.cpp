@@ -34,7 +34,9 @@ struct Library {
     SysStringLenFunction stringLen = nullptr;
     VariantClearFunction variantClear = nullptr;
 
-    static QString path() { return qEnvironmentVariable("QIV_BUILD_DIR") + QStringLiteral("/libQivBillSelect63.so"); }
+    // The build of the library that exports its internals too: this test links that very
+    // file, so dlopen hands back the same module and the test can look at its state.
+    static QString path() { return qEnvironmentVariable("QIV_INTERNAL_LIBRARY"); }
 
     static Library& get()
     {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -24,13 +25,15 @@ struct Outcome {
     }
 };
 
-Outcome billselect(QStringList arguments, bool onDemo = true)
+Outcome billselect(QStringList arguments, bool onDemo = true,
+                   const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     if (onDemo)
         arguments = QStringList{QStringLiteral("--db"), QStringLiteral("sqlite:") + testsupport::DemoDatabasePath(),
                                 QStringLiteral("--today"), QStringLiteral("2026-12-13")}
                     + arguments;
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(qEnvironmentVariable("QIV_BUILD_DIR") + QStringLiteral("/billselect"), arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
     Outcome run;
@@ -187,15 +190,18 @@ TEST(BillSelect, AKeyLongerThanKeyLenLeavesNoResultTable)
     EXPECT_EQ(run.value(QStringLiteral("ResultSQL")), QStringLiteral("'TL20261128-00002-LONG'"));
 }
 
-TEST(BillSelect, ADatabaseThatCannotBeOpenedStillOpensTheDialog)
+TEST(BillSelect, ADatabaseThatCannotBeOpenedEndsTheRunBeforeAnyDialog)
 {
-    const Outcome run = billselect(QStringList{QStringLiteral("--db"), QStringLiteral("sqlite:/nonexistent/demo.db"), QStringLiteral("0")}
-                                   + actions({"set txtFilter(0) X", "exit"}),
-                               false);
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.err.filter(QStringLiteral("cannot open the database")).size(), 1);
-    EXPECT_EQ(run.out.filter(QStringLiteral("ERRORBOX: 错误: 查询单据过程中发生错误!")).size(), 2); // first search, then typing
-    EXPECT_EQ(run.value(QStringLiteral("BillID")), QString());
+    for (const char* url : {"sqlite:/nonexistent/x.db", "nosuchscheme:x"}) {
+        const Outcome run = billselect(QStringList{QStringLiteral("--db"), QString::fromLatin1(url), QStringLiteral("0")}
+                                           + actions({"ok"}),
+                                       false);
+        EXPECT_EQ(run.exitCode, 1) << url;
+        const QStringList said = run.err.filter(QStringLiteral("billselect:"));
+        ASSERT_EQ(said.size(), 1) << url;
+        EXPECT_TRUE(said[0].startsWith(QStringLiteral("billselect: cannot open the database: "))) << url;
+        EXPECT_EQ(run.out, QStringList()) << url; // no error box, no results
+    }
 }
 
 TEST(BillSelect, TheTracedFirstSearchAndAScreenshot)
@@ -332,6 +338,52 @@ TEST(BillSelect, ProcessCountExtraConditionInCapitals)
     ASSERT_EQ(searches.size(), 1);
     EXPECT_TRUE(searches[0].endsWith(QStringLiteral("  AND (ADD_USER='X') ORDER BY PDCounts_No  DESC ")));
     EXPECT_TRUE(run.out.filter(QStringLiteral("ERRORBOX")).isEmpty());
+}
+
+// A home of its own, so that the default demo database can be looked for.
+QProcessEnvironment freshHome(const QTemporaryDir& home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return environment;
+}
+
+TEST(BillSelect, AKindThatOpensNothingReturnsHeadlessWithoutTouchingTheDemoDatabase)
+{
+    const QTemporaryDir home;
+    for (const char* kind : {"17", "gBillTypeWarehouse", "43"}) {
+        const Outcome run = billselect({QString::fromLatin1(kind)}, false, freshHome(home));
+        EXPECT_EQ(run.exitCode, 0) << kind;
+        EXPECT_EQ(run.out, (QStringList{QStringLiteral("BillID="), QStringLiteral("ResultSQL="), QStringLiteral("ResultTable=")}))
+            << kind;
+    }
+    EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/data/QivBillSelect/billselect/demo.db")));
+}
+
+TEST(BillSelect, VersionAndHelp)
+{
+    const QTemporaryDir home;
+    const Outcome version = billselect({QStringLiteral("--version")}, false, freshHome(home));
+    EXPECT_EQ(version.exitCode, 0);
+    ASSERT_EQ(version.out.size(), 1);
+    EXPECT_TRUE(version.out[0].contains(QRegularExpression(QStringLiteral("^billselect \\d+\\.\\d+\\.\\d+$"))))
+        << version.out[0].toStdString();
+
+    const Outcome help = billselect({QStringLiteral("--help")}, false, freshHome(home));
+    EXPECT_EQ(help.exitCode, 0);
+    const QString text = help.out.join(QLatin1Char('\n'));
+    for (const char* expected : {
+             "--db <URL>", "--version",
+             "set NAME TEXT", "dblclick GRID ROW", "shot FILE.png", "wait MILLISECONDS",  // actions
+             " 0  gBillTypeBack", "生产退料查找",                                         // kinds: number, name, caption
+             "42  gBillTypePDCount", "17  gBillTypeStuf", "(opens nothing)",
+             "Exit status", "  1  the database cannot be opened", "  2  bad arguments",
+             "/data/QivBillSelect/billselect/demo.db"}) {                                // the default database
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    }
+    EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/data/QivBillSelect/billselect/demo.db")));
 }
 
 } // namespace

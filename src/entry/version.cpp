@@ -1,0 +1,7 @@
+#include "qivbillselect/version.h"
+
+namespace qivbillselect {
+
+const char* Version() { return QIVBILLSELECT_VERSION_STRING; }
+
+} // namespace qivbillselect
