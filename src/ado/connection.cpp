@@ -29,6 +29,35 @@ void Connection::DoExecuteBatch(const QStringList& statements)
         ExecuteTraced(sql);
 }
 
+void Connection::InsertRows(const QString& table, const QString& column, const QStringList& values)
+{
+    if (!values.isEmpty())
+        DoInsertRows(table, column, values);
+}
+
+QString Connection::InsertRowStatement(const QString& table, const QString& column, const QString& value)
+{
+    QString doubled = value;
+    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral("INSERT INTO ") + table + QStringLiteral("([") + column + QStringLiteral("]) VALUES('")
+           + doubled + QStringLiteral("')");
+}
+
+void Connection::DoInsertRows(const QString& table, const QString& column, const QStringList& values)
+{
+    QStringList statements;
+    statements.reserve(values.size());
+    for (const QString& value : values)
+        statements << InsertRowStatement(table, column, value);
+    DoExecuteBatch(statements);
+}
+
+void Connection::TraceInsertRow(const QString& table, const QString& column, const QString& value) const
+{
+    if (m_trace)
+        m_trace(InsertRowStatement(table, column, value));
+}
+
 QString MaskPassword(const QString& text)
 {
     static const QRegularExpression password(QStringLiteral(R"(((?:^|[;:])\s*(?:PWD|Password)\s*=\s*)(\{(?:[^}]|\}\})*\}|[^;]*))"),

@@ -27,6 +27,17 @@ public:
     /// one transaction; statements that ran before a failure stay done.
     void ExecuteBatch(const QStringList& statements);
 
+    /// Fills a one-column table with one row per value, in order: the rows that the
+    /// statements InsertRowStatement(table, column, value) would add one by one, and the
+    /// trace shows exactly those statements (their texts are built only while a trace sink
+    /// is set). A backend may run them as one prepared statement bound per row or as
+    /// multi-row statements, in one transaction where the engine allows. Stops at the first
+    /// failure (which is thrown); rows of earlier round trips stay inserted.
+    void InsertRows(const QString& table, const QString& column, const QStringList& values);
+
+    /// "INSERT INTO table([column]) VALUES('value')" with every apostrophe of the value doubled.
+    static QString InsertRowStatement(const QString& table, const QString& column, const QString& value);
+
     void SetTraceSink(TraceSink sink) { m_trace = std::move(sink); }
 
     /// What the connection talks to, for messages: "SQLite 3.40.1", "Microsoft SQL Server".
@@ -39,6 +50,10 @@ protected:
     virtual void DoExecuteBatch(const QStringList& statements);
     /// Traces one statement, then runs it.
     RecordsetPtr ExecuteTraced(const QString& sql);
+    /// Default: the statements of InsertRowStatement as one batch (DoExecuteBatch).
+    virtual void DoInsertRows(const QString& table, const QString& column, const QStringList& values);
+    /// Traces the statement of one row of InsertRows; builds its text only while tracing.
+    void TraceInsertRow(const QString& table, const QString& column, const QString& value) const;
 
 private:
     TraceSink m_trace;

@@ -485,7 +485,7 @@ QStringList tickedKeys(const flexgrid::FlexGrid& grid, int keyColumn, int tickCo
 {
     QStringList keys;
     for (int row = grid.FixedRows(); row < grid.Rows(); ++row) {
-        const std::optional<bool> tick = flexgrid::TextToBoolean(grid.TextMatrix(row, tickColumn));
+        const std::optional<bool> tick = grid.BooleanMatrix(row, tickColumn);
         if (!tick)
             throw std::runtime_error("类型不匹配: " + grid.TextMatrix(row, tickColumn).toStdString());
         if (*tick)
@@ -522,11 +522,8 @@ QString CtlBillMultiVer::ResultTable()
         connection().Execute(QStringLiteral("CREATE TABLE ") + name + QStringLiteral("([") + m_keyColumn
                              + QStringLiteral("] Varchar(") + QString::number(m_keyColumnLen) + QStringLiteral("))"));
         line = 5;
-        QStringList inserts;
-        for (const QString& key : tickedKeys(*m_grid, m_grid->ColIndex(m_keyColumn), m_grid->ColIndex(kTickKey)))
-            inserts << QStringLiteral("INSERT INTO ") + name + QStringLiteral("([") + m_keyColumn
-                           + QStringLiteral("]) VALUES(") + quoted(key) + QStringLiteral(")");
-        connection().ExecuteBatch(inserts);
+        connection().InsertRows(name, m_keyColumn,
+                                tickedKeys(*m_grid, m_grid->ColIndex(m_keyColumn), m_grid->ColIndex(kTickKey)));
         return name;
     });
 }

@@ -143,6 +143,60 @@ TEST(SqliteConnection, BatchRunsInOrderAndKeepsWhatRanBeforeAFailure)
     EXPECT_EQ(connection->Execute(QStringLiteral("SELECT * FROM %1").arg(name))->RecordCount(), 4);
 }
 
+TEST(SqliteConnection, InsertRowsAddsTheRowsInOrderAndTracesEachRowsStatement)
+{
+    ConnectionPtr connection = OpenConnection(QStringLiteral("sqlite::memory:"));
+    QStringList traced;
+    connection->SetTraceSink([&](const QString& sql) { traced << sql; });
+    const QString name = QStringLiteral("##A0120000501");
+    connection->Execute(QStringLiteral("CREATE TABLE %1([m_Back_No] Varchar(8))").arg(name));
+    traced.clear();
+    const QStringList keys = {QStringLiteral("TL0002"), QStringLiteral("O'Neil"), QStringLiteral("退料1"), QString()};
+    connection->InsertRows(name, QStringLiteral("m_Back_No"), keys);
+    EXPECT_EQ(traced, (QStringList{
+                          "INSERT INTO ##A0120000501([m_Back_No]) VALUES('TL0002')",
+                          "INSERT INTO ##A0120000501([m_Back_No]) VALUES('O''Neil')",
+                          "INSERT INTO ##A0120000501([m_Back_No]) VALUES('退料1')",
+                          "INSERT INTO ##A0120000501([m_Back_No]) VALUES('')",
+                      }));
+    // the rows are those the traced statements give, one by one
+    ConnectionPtr reference = OpenConnection(QStringLiteral("sqlite::memory:"));
+    reference->Execute(QStringLiteral("CREATE TABLE %1([m_Back_No] Varchar(8))").arg(name));
+    reference->ExecuteBatch(traced);
+    const QString read = QStringLiteral("SELECT * FROM %1").arg(name);
+    ado::RecordsetPtr got = connection->Execute(read);
+    ado::RecordsetPtr want = reference->Execute(read);
+    ASSERT_EQ(got->RecordCount(), 4);
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(got->Value(row, 0), want->Value(row, 0)) << row;
+    EXPECT_EQ(got->Text(1, 0), QStringLiteral("O'Neil"));
+}
+
+TEST(SqliteConnection, InsertRowsStopsAtALongKeyAndKeepsTheRowsBefore)
+{
+    ConnectionPtr connection = OpenConnection(QStringLiteral("sqlite::memory:"));
+    QStringList traced;
+    connection->SetTraceSink([&](const QString& sql) { traced << sql; });
+    const QString name = QStringLiteral("##A0120000502");
+    connection->Execute(QStringLiteral("CREATE TABLE %1([Key] Varchar(5))").arg(name));
+    traced.clear();
+    const DbError error = [&] {
+        try {
+            connection->InsertRows(name, QStringLiteral("Key"), {QStringLiteral("a"), QStringLiteral("toolong"), QStringLiteral("b")});
+        } catch (const DbError& e) {
+            return e;
+        }
+        ADD_FAILURE() << "a key longer than its column was accepted";
+        return DbError(0, {}, {});
+    }();
+    EXPECT_TRUE(error.description.contains(QStringLiteral("VALUES('toolong')"))) << error.description.toStdString();
+    EXPECT_EQ(traced.size(), 2); // nothing after the failure was sent
+    EXPECT_EQ(connection->Execute(QStringLiteral("SELECT * FROM %1").arg(name))->RecordCount(), 1);
+    // no transaction is left open: the next batch starts and commits its own
+    connection->InsertRows(name, QStringLiteral("Key"), {QStringLiteral("c")});
+    EXPECT_EQ(connection->Execute(QStringLiteral("SELECT * FROM %1").arg(name))->RecordCount(), 2);
+}
+
 TEST(SqliteConnection, TempTablesBelongToTheirConnection)
 {
     QTemporaryDir dir;

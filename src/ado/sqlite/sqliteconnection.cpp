@@ -186,15 +186,15 @@ RecordsetPtr SqliteConnection::DoExecute(const QString& sql)
     return result;
 }
 
-void SqliteConnection::DoExecuteBatch(const QStringList& statements)
+template <typename Work>
+void SqliteConnection::inTransaction(Work work)
 {
     // Inside a transaction of the caller's, the statements simply join it.
     const bool own = sqlite3_get_autocommit(m_db) != 0;
     if (own)
         run("BEGIN");
     try {
-        for (const QString& sql : statements)
-            ExecuteTraced(sql);
+        work();
     } catch (...) {
         if (own && sqlite3_get_autocommit(m_db) == 0)
             sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
@@ -202,6 +202,40 @@ void SqliteConnection::DoExecuteBatch(const QStringList& statements)
     }
     if (own)
         run("COMMIT");
+}
+
+void SqliteConnection::DoExecuteBatch(const QStringList& statements)
+{
+    inTransaction([&] {
+        for (const QString& sql : statements)
+            ExecuteTraced(sql);
+    });
+}
+
+void SqliteConnection::DoInsertRows(const QString& table, const QString& column, const QStringList& values)
+{
+    // The statement of the first row with its value as a parameter, rewritten like any other.
+    QString pattern = InsertRowStatement(table, column, QString());
+    pattern.replace(pattern.lastIndexOf(QStringLiteral("''")), 2, QStringLiteral("?"));
+    const QByteArray text = tsql::RewriteForSqlite(pattern).toUtf8();
+    Statement statement;
+    const auto failOn = [&](const QString& value) {
+        fail(sqlite3_extended_errcode(m_db), QStringLiteral("statement: %1").arg(quoted(InsertRowStatement(table, column, value))));
+    };
+    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &statement.handle, nullptr) != SQLITE_OK
+        || sqlite3_bind_parameter_count(statement.handle) != 1)
+        failOn(values.first());
+    inTransaction([&] {
+        QByteArray utf8;
+        for (const QString& value : values) {
+            TraceInsertRow(table, column, value);
+            utf8 = value.toUtf8();
+            sqlite3_bind_text(statement.handle, 1, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+            if (sqlite3_step(statement.handle) != SQLITE_DONE)
+                failOn(value);
+            sqlite3_reset(statement.handle);
+        }
+    });
 }
 
 } // namespace ado

@@ -34,10 +34,16 @@ protected:
     /// committed (as the server, which runs each on its own, would leave them) and the
     /// failure is thrown.
     void DoExecuteBatch(const QStringList& statements) override;
+    /// One prepared INSERT bound and stepped per value, in one transaction as a batch.
+    void DoInsertRows(const QString& table, const QString& column, const QStringList& values) override;
 
 private:
     [[noreturn]] void fail(int code, const QString& what) const;
     void run(const char* sql); // a statement of our own, no result
+    /// Runs work inside one transaction (or the caller's, when one is open). When work
+    /// fails, what it did before the failure is committed and the failure is thrown.
+    template <typename Work>
+    void inTransaction(Work work);
 
     sqlite3* m_db = nullptr;
 };
