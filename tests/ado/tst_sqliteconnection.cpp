@@ -197,6 +197,28 @@ TEST(SqliteConnection, InsertRowsStopsAtALongKeyAndKeepsTheRowsBefore)
     EXPECT_EQ(connection->Execute(QStringLiteral("SELECT * FROM %1").arg(name))->RecordCount(), 2);
 }
 
+TEST(SqliteConnection, ReadSettingsHaveDefaultsThatTheUrlChanges)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("settings.db"));
+    const auto setting = [](const ConnectionPtr& connection, const char* pragma) {
+        return connection->Execute(QStringLiteral("PRAGMA %1").arg(QLatin1String(pragma)))->Value(0, 0).toLongLong();
+    };
+    ConnectionPtr defaults = OpenConnection(QStringLiteral("sqlite:") + file, OpenMode::CreateIfMissing);
+    EXPECT_EQ(setting(defaults, "mmap_size"), qint64(1) << 30);
+    EXPECT_EQ(setting(defaults, "cache_size"), -65536);
+    EXPECT_EQ(setting(defaults, "temp_store"), 2); // memory
+
+    ConnectionPtr chosen = OpenConnection(QStringLiteral("sqlite:%1?mmap_size=0&cache_size=2048").arg(file));
+    EXPECT_EQ(setting(chosen, "mmap_size"), 0);
+    EXPECT_EQ(setting(chosen, "cache_size"), -2048);
+    chosen->Execute(QStringLiteral("CREATE TABLE t(a INT)")); // the file itself, not "settings.db?..."
+    EXPECT_EQ(setting(defaults, "schema_version"), setting(chosen, "schema_version"));
+
+    const DbError bad = openError(QStringLiteral("sqlite:%1?cache_size=lots").arg(file));
+    EXPECT_TRUE(bad.description.contains(QStringLiteral("cache_size=lots"))) << bad.description.toStdString();
+}
+
 TEST(SqliteConnection, TempTablesBelongToTheirConnection)
 {
     QTemporaryDir dir;

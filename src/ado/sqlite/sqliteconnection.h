@@ -21,6 +21,11 @@ class SqliteConnection : public Connection {
 public:
     /// Opens `path` (":memory:" for a private in-memory database). Throws DbError when
     /// the file is missing (unless CreateIfMissing), unreadable or not a database.
+    ///
+    /// Settings for a database that is mostly read: the file is read through a memory map
+    /// of up to 1 GiB, the page cache holds up to 64 MiB, and temporary tables and indexes
+    /// live in memory. The path may end in "?mmap_size=BYTES&cache_size=KIB" to change the
+    /// first two (0 turns the map off); other parameters are left in the path.
     SqliteConnection(const QString& path, OpenMode mode);
     ~SqliteConnection() override;
     SqliteConnection(const SqliteConnection&) = delete;
@@ -44,6 +49,8 @@ private:
     /// fails, what it did before the failure is committed and the failure is thrown.
     template <typename Work>
     void inTransaction(Work work);
+
+    void applyReadSettings(qint64 mmapBytes, qint64 cacheKib);
 
     sqlite3* m_db = nullptr;
 };
