@@ -67,6 +67,7 @@ int main(int argc, char** argv)
     const QString path = bench::KindZeroDatabase(rows);
     bench::KindZeroControl dialog(ado::OpenConnection(QStringLiteral("odbc:Driver=SQLite3;Database=") + path), false);
     dialog.Keystroke();
+    dialog.connection->SetTraceSink({}); // a host traces only when asked to
     flexgrid::FlexGrid& grid = *dialog.grid;
     common::ToggleGridSelection(grid, grid.ColIndex(QStringLiteral("IsSelected")), true, true);
     const long keys = grid.Rows() - grid.FixedRows();

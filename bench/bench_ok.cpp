@@ -36,6 +36,7 @@ int main(int argc, char** argv)
     const QString path = bench::KindZeroDatabase(rows);
     bench::KindZeroControl dialog(ado::OpenConnection(QStringLiteral("sqlite:") + path), true);
     dialog.Keystroke();
+    dialog.connection->SetTraceSink({}); // a host traces only when asked to
     flexgrid::FlexGrid& grid = *dialog.grid;
     common::ToggleGridSelection(grid, grid.ColIndex(QStringLiteral("IsSelected")), true, true);
 
