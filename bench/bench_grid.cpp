@@ -57,9 +57,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rows = bench::IntArgument(argc, argv, "--rows", 100000);
-    const int rounds = bench::IntArgument(argc, argv, "--rounds", 7);
-    const QString path = bench::KindZeroDatabase(rows);
+    const bench::Options options(argc, argv, 7);
+    const QString path = options.database;
     ado::ConnectionPtr connection = ado::OpenConnection(QStringLiteral("sqlite:") + path);
     const billsearch::CatalogueEntry* entry = billsearch::FindCatalogueEntry(gBillTypeBack);
     const QString statement = billsearch::CatalogueStatement(*entry, QString(), QString(), true);
@@ -110,9 +109,9 @@ int main(int argc, char** argv)
          },
          [&] { grid.SetTopRow(1); }, {}},
     };
-    bench::Interleave(contenders, rounds);
+    bench::Interleave(contenders, options.rounds);
 
-    const std::string suffix = "_" + std::to_string(rows);
+    const std::string& suffix = options.suffix;
     bench::Figure("grid_fields" + suffix, result->FieldCount(), "%.0f");
     bench::Figure("bound_bytes_per_row" + suffix, steady, "%.1f");
     bench::Figure("bound_peak_bytes_per_row" + suffix, peak, "%.1f");

@@ -9,7 +9,6 @@
 #include "benchsupport.h"
 
 #include "ado/tsql/tsqlrewriter.h"
-#include "common/gridprocedures.h"
 #include "flexgrid/flexgrid.h"
 
 #include <QApplication>
@@ -21,11 +20,9 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rows = bench::IntArgument(argc, argv, "--rows", 100000);
-    const int rounds = bench::IntArgument(argc, argv, "--rounds", 7);
-    const bool whole = bench::IntArgument(argc, argv, "--whole", rows >= 1000000 ? 1 : 0) != 0;
-    const QString path = bench::KindZeroDatabase(rows);
-    bench::KindZeroControl dialog(ado::OpenConnection(QStringLiteral("sqlite:") + path), whole);
+    const bench::Options options(argc, argv, 7);
+    const QString path = options.database;
+    bench::KindZeroControl dialog(ado::OpenConnection(QStringLiteral("sqlite:") + path), options.whole);
 
     dialog.Keystroke();
     const QString statement = dialog.LastSearch();
@@ -47,23 +44,23 @@ int main(int argc, char** argv)
          {}},
         {"bare sqlite3 run of the same statement", [&] { checksum += bench::RunBare(bare, rewritten); }, {}, {}},
     };
-    bench::Interleave(contenders, rounds);
+    bench::Interleave(contenders, options.rounds);
     const int shown = dialog.grid->Rows() - dialog.grid->FixedRows();
     std::printf("statement: %s\nrows shown: %d\nsearches per timed keystroke: %d–%d\n", qPrintable(statement), shown,
                 fewest, most);
     const double ratio = bench::Ratio(contenders[0], contenders[1], "ratio keystroke/bare");
 
     // Every row ticked, then the results read.
-    common::ToggleGridSelection(*dialog.grid, dialog.grid->ColIndex(QStringLiteral("IsSelected")), true, true);
+    dialog.TickEveryRow();
     QString resultSql;
     std::vector<bench::Contender> results{
         {"ResultSQL after select-all", [&] { resultSql = dialog.control.ResultSQL(); }, {}, {}}};
-    bench::Interleave(results, rounds);
+    bench::Interleave(results, options.rounds);
     const double readRatio = bench::Median(bench::CpuMs(results[0])) / bench::Median(bench::CpuMs(contenders[0]));
     std::printf("ResultSQL holds %lld keys; ratio results/one search: %.4f\n",
                 static_cast<long long>(resultSql.isEmpty() ? 0 : resultSql.count(QLatin1Char(',')) + 1), readRatio);
 
-    const std::string suffix = "_" + std::to_string(rows);
+    const std::string& suffix = options.suffix;
     bench::Figure("keystroke_rows_shown" + suffix, shown, "%.0f");
     bench::Figure("keystroke_searches" + suffix, fewest == most ? most : -1, "%.0f");
     bench::Figure("keystroke_ms" + suffix, bench::Median(bench::CpuMs(contenders[0])), "%.1f");

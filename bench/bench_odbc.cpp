@@ -7,7 +7,6 @@
 
 #include "benchsupport.h"
 
-#include "common/gridprocedures.h"
 #include "flexgrid/flexgrid.h"
 
 #include <QApplication>
@@ -62,14 +61,12 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rows = bench::IntArgument(argc, argv, "--rows", 100000);
-    const int rounds = bench::IntArgument(argc, argv, "--rounds", 3);
-    const QString path = bench::KindZeroDatabase(rows);
+    const bench::Options options(argc, argv, 3);
+    const QString path = options.database;
     bench::KindZeroControl dialog(ado::OpenConnection(QStringLiteral("odbc:Driver=SQLite3;Database=") + path), false);
     dialog.Keystroke();
-    dialog.connection->SetTraceSink({}); // a host traces only when asked to
+    dialog.TickEveryRow();
     flexgrid::FlexGrid& grid = *dialog.grid;
-    common::ToggleGridSelection(grid, grid.ColIndex(QStringLiteral("IsSelected")), true, true);
     const long keys = grid.Rows() - grid.FixedRows();
 
     QString table;
@@ -90,13 +87,13 @@ int main(int argc, char** argv)
          },
          {}},
     };
-    bench::Interleave(contenders, rounds);
+    bench::Interleave(contenders, options.rounds);
     const int written = dialog.connection->Execute(QStringLiteral("SELECT * FROM ") + table)->RecordCount();
     const long limit = long(std::ceil(keys / 1000.0)) + 3;
     std::printf("ticked keys N=%ld, rows written %d\nround trips (statements executed + commits): %ld "
                 "(goal ⌈N/1000⌉+3 = %ld); autocommit switches (local to the SQLite driver): %ld\n",
                 keys, written, roundTrips, limit, autocommitChanges);
-    const std::string suffix = "_" + std::to_string(rows);
+    const std::string& suffix = options.suffix;
     bench::Figure("odbc_keys" + suffix, double(keys), "%.0f");
     bench::Figure("odbc_round_trips" + suffix, double(roundTrips), "%.0f");
     bench::Figure("odbc_round_trip_limit" + suffix, double(limit), "%.0f");

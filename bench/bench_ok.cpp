@@ -8,7 +8,6 @@
 #include "benchsupport.h"
 
 #include "ado/tsql/tsqlrewriter.h"
-#include "common/gridprocedures.h"
 #include "flexgrid/flexgrid.h"
 
 #include <QApplication>
@@ -31,14 +30,12 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rows = bench::IntArgument(argc, argv, "--rows", 100000);
-    const int rounds = bench::IntArgument(argc, argv, "--rounds", 7);
-    const QString path = bench::KindZeroDatabase(rows);
+    const bench::Options options(argc, argv, 7);
+    const QString path = options.database;
     bench::KindZeroControl dialog(ado::OpenConnection(QStringLiteral("sqlite:") + path), true);
     dialog.Keystroke();
-    dialog.connection->SetTraceSink({}); // a host traces only when asked to
+    dialog.TickEveryRow();
     flexgrid::FlexGrid& grid = *dialog.grid;
-    common::ToggleGridSelection(grid, grid.ColIndex(QStringLiteral("IsSelected")), true, true);
 
     // The bare loop's keys, read once beforehand.
     std::vector<QByteArray> keys;
@@ -86,11 +83,11 @@ int main(int argc, char** argv)
          },
          {}},
     };
-    bench::Interleave(contenders, rounds);
+    bench::Interleave(contenders, options.rounds);
     const int written = dialog.connection->Execute(QStringLiteral("SELECT * FROM ") + table)->RecordCount();
     std::printf("ticked keys: %zu; rows in %s: %d\n", keys.size(), qPrintable(table), written);
     const double ratio = bench::Ratio(contenders[0], contenders[1], "ratio OK/bare loop");
-    const std::string suffix = "_" + std::to_string(rows);
+    const std::string& suffix = options.suffix;
     bench::Figure("ok_keys" + suffix, double(keys.size()), "%.0f");
     bench::Figure("ok_ms" + suffix, bench::Median(bench::CpuMs(contenders[0])), "%.1f");
     bench::Figure("ok_bare_ms" + suffix, bench::Median(bench::CpuMs(contenders[1])), "%.1f");

@@ -18,15 +18,13 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rows = bench::IntArgument(argc, argv, "--rows", 100000);
-    const int rounds = bench::IntArgument(argc, argv, "--rounds", 7);
-    const bool whole = bench::IntArgument(argc, argv, "--whole", rows >= 1000000 ? 1 : 0) != 0;
-    const QString tunedPath = bench::KindZeroDatabase(rows);
+    const bench::Options options(argc, argv, 7);
+    const QString tunedPath = options.database;
     const QString untunedPath = bench::UntunedCopy(tunedPath);
 
     QString statement;
     {
-        bench::KindZeroControl dialog(ado::OpenConnection(QStringLiteral("sqlite:") + tunedPath), whole);
+        bench::KindZeroControl dialog(ado::OpenConnection(QStringLiteral("sqlite:") + tunedPath), options.whole);
         dialog.Keystroke();
         statement = dialog.LastSearch();
     }
@@ -39,10 +37,10 @@ int main(int argc, char** argv)
         {"bare statement, today's schema+settings", [&] { before = bench::RunBare(untuned, rewritten); }, {}, {}},
         {"bare statement, tuned schema+settings", [&] { after = bench::RunBare(tuned, rewritten); }, {}, {}},
     };
-    bench::Interleave(contenders, rounds);
+    bench::Interleave(contenders, options.rounds);
     std::printf("statement: %s\nsame checksum of every cell: %s\n", qPrintable(statement), before == after ? "yes" : "NO");
     const double ratio = bench::Ratio(contenders[1], contenders[0], "ratio tuned/today");
-    const std::string suffix = "_" + std::to_string(rows);
+    const std::string& suffix = options.suffix;
     bench::Figure("bare_today_ms" + suffix, bench::Median(bench::CpuMs(contenders[0])), "%.1f");
     bench::Figure("bare_tuned_ms" + suffix, bench::Median(bench::CpuMs(contenders[1])), "%.1f");
     bench::Figure("bare_tuned_ratio" + suffix, ratio);

@@ -1,5 +1,6 @@
 #include "benchsupport.h"
 
+#include "common/gridprocedures.h"
 #include "common/today.h"
 #include "demodatabase.h"
 #include "flexgrid/flexgrid.h"
@@ -73,6 +74,12 @@ void KindZeroControl::Keystroke()
     }
     trace.clear();
     QTest::keyClick(text, Qt::Key_T);
+}
+
+void KindZeroControl::TickEveryRow()
+{
+    connection->SetTraceSink({});
+    common::ToggleGridSelection(*grid, grid->ColIndex(QStringLiteral("IsSelected")), true, true);
 }
 
 QString KindZeroControl::LastSearch() const
@@ -171,6 +178,15 @@ int IntArgument(int argc, char** argv, const char* name, int fallback)
         if (std::strcmp(argv[i], name) == 0)
             return std::atoi(argv[i + 1]);
     return fallback;
+}
+
+Options::Options(int argc, char** argv, int defaultRounds)
+    : rows(IntArgument(argc, argv, "--rows", 100000))
+    , rounds(IntArgument(argc, argv, "--rounds", defaultRounds))
+    , whole(IntArgument(argc, argv, "--whole", rows >= 1000000 ? 1 : 0) != 0)
+    , database(KindZeroDatabase(rows))
+    , suffix("_" + std::to_string(rows))
+{
 }
 
 QString KindZeroDatabase(int rows)

@@ -32,6 +32,8 @@ public:
     KindZeroControl(const ado::ConnectionPtr& connection, bool whole);
     /// One keystroke "T" into txtFilter(0) after emptying it silently: exactly one search.
     void Keystroke();
+    /// Stops tracing (a host traces only when asked to) and ticks every row shown.
+    void TickEveryRow();
     /// The last search statement traced.
     QString LastSearch() const;
     int SearchesTraced() const;
@@ -76,6 +78,18 @@ void Figure(const std::string& key, double value, const char* format = "%.3f");
 
 /// The value of "--name N" among the arguments, or the fallback.
 int IntArgument(int argc, char** argv, const char* name, int fallback);
+
+/// What every bench program reads from its command line: --rows N (100000), --rounds R,
+/// --whole 0|1 (the whole table instead of the last month; default from a million rows on).
+struct Options {
+    Options(int argc, char** argv, int defaultRounds);
+    int rows;
+    int rounds;
+    bool whole;
+    QString database; // KindZeroDatabase(rows)
+    /// "_ROWS", the end of every figure's key.
+    std::string suffix;
+};
 
 /// A demo database for the kind-0 benchmarks with `rows` production material returns (and
 /// as many production orders; other document tables kept small), dated around the bench's
