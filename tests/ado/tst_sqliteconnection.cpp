@@ -195,6 +195,12 @@ TEST(SqliteConnection, InsertRowsStopsAtALongKeyAndKeepsTheRowsBefore)
     // no transaction is left open: the next batch starts and commits its own
     connection->InsertRows(name, QStringLiteral("Key"), {QStringLiteral("c")});
     EXPECT_EQ(connection->Execute(QStringLiteral("SELECT * FROM %1").arg(name))->RecordCount(), 2);
+
+    // a table that does not exist: the first row's statement is traced, then refused
+    traced.clear();
+    EXPECT_THROW(connection->InsertRows(QStringLiteral("##A0120000599"), QStringLiteral("Key"), {QStringLiteral("a"), QStringLiteral("b")}),
+                 DbError);
+    EXPECT_EQ(traced, QStringList{QStringLiteral("INSERT INTO ##A0120000599([Key]) VALUES('a')")});
 }
 
 TEST(SqliteConnection, ReadSettingsHaveDefaultsThatTheUrlChanges)

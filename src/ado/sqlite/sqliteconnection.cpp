@@ -279,8 +279,10 @@ void SqliteConnection::DoInsertRows(const QString& table, const QString& column,
         fail(sqlite3_extended_errcode(m_db), QStringLiteral("statement: %1").arg(quoted(InsertRowStatement(table, column, value))));
     };
     if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &statement.handle, nullptr) != SQLITE_OK
-        || sqlite3_bind_parameter_count(statement.handle) != 1)
+        || sqlite3_bind_parameter_count(statement.handle) != 1) {
+        TraceInsertRow(table, column, values.first()); // the statement that would have failed
         failOn(values.first());
+    }
     inTransaction([&] {
         QByteArray utf8;
         for (const QString& value : values) {
