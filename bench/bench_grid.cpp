@@ -1,119 +1,124 @@
-// The selection grid at scale: binding, select-all and painting one page, at 10k, 100k
-// and 1M rows. Filling the recordset is measured too, as the floor of a search that fills
-// the grid (a real search also runs the statement).
+// The selection grid on the real kind-0 result (14 fields, the whole table of production
+// material returns): memory of the bound recordset per row, steady and at its peak while it
+// fills, against the raw UTF-8 of its cells; then binding, painting one page, select-all and
+// scrolling, interleaved.
+//
+//   bench_grid [--rows 100000] [--rounds 7]
+
+#include "benchsupport.h"
+
+#include "billsearch/catalogue/catalogue.h"
 #include "common/gridprocedures.h"
 #include "flexgrid/flexgrid.h"
 
 #include <QApplication>
 #include <QImage>
-#include <benchmark/benchmark.h>
-#include <map>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
+#include <new>
 
+// Every operator new of the process is counted (live and peak bytes): the recordset keeps
+// its cells in memory it gets this way.
 namespace {
+std::atomic<long long> g_live{0};
+std::atomic<long long> g_peak{0};
 
-ado::RecordsetPtr buildRecordset(int rows)
+void* counted(std::size_t size)
 {
-    auto rs = std::make_shared<ado::Recordset>();
-    rs->AppendField(QStringLiteral("IsSelected"), ado::FieldType::Boolean);
-    rs->AppendField(QStringLiteral("Ma_Stk_Chk_Data_No"), ado::FieldType::Text, 20);
-    rs->AppendField(QStringLiteral("Store_ID"), ado::FieldType::Text, 10);
-    rs->AppendField(QStringLiteral("Inpu_Date"), ado::FieldType::Text, 10);
-    char text[32];
-    for (int i = 0; i < rows; ++i) {
-        rs->PutInteger(0);
-        const int n = std::snprintf(text, sizeof text, "PD%010d", i);
-        rs->PutText(text, n);
-        rs->PutText("S01", 3);
-        rs->PutText("2024-05-17", 10);
+    void* memory = std::malloc(size ? size : 1);
+    if (!memory)
+        throw std::bad_alloc();
+    const long long live = g_live += (long long)malloc_usable_size(memory);
+    long long peak = g_peak;
+    while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
     }
-    rs->FinishFill();
-    return rs;
+    return memory;
 }
 
-ado::RecordsetPtr recordset(int rows)
+void released(void* memory)
 {
-    static std::map<int, ado::RecordsetPtr> cache;
-    auto& rs = cache[rows];
-    if (!rs)
-        rs = buildRecordset(rows);
-    return rs;
+    if (!memory)
+        return;
+    g_live -= (long long)malloc_usable_size(memory);
+    std::free(memory);
 }
-
-void BM_FillRecordset(benchmark::State& state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(buildRecordset(int(state.range(0))));
-    state.SetComplexityN(state.range(0));
-}
-
-void BM_Bind(benchmark::State& state)
-{
-    const auto rs = recordset(int(state.range(0)));
-    flexgrid::FlexGrid grid;
-    grid.resize(800, 600);
-    for (auto _ : state) {
-        grid.SetDataSource(rs);
-        state.PauseTiming();
-        grid.Clear();
-        state.ResumeTiming();
-    }
-    grid.SetDataSource(rs);
-    state.counters["recordset_MB"] = double(rs->MemoryBytes()) / 1e6;
-    state.counters["grid_bound_KB"] = double(grid.Model()->MemoryBytes()) / 1e3;
-    state.SetComplexityN(state.range(0));
-}
-
-void BM_SelectAll(benchmark::State& state)
-{
-    const auto rs = recordset(int(state.range(0)));
-    flexgrid::FlexGrid grid;
-    grid.resize(800, 600);
-    grid.SetDataSource(rs);
-    bool value = true;
-    for (auto _ : state) {
-        common::ToggleGridSelection(grid, 1, true, value);
-        value = !value;
-    }
-    state.counters["grid_ticked_KB"] = double(grid.Model()->MemoryBytes()) / 1e3;
-    state.SetComplexityN(state.range(0));
-}
-
-void BM_PaintPage(benchmark::State& state)
-{
-    const auto rs = recordset(int(state.range(0)));
-    flexgrid::FlexGrid grid;
-    grid.resize(800, 600);
-    grid.SetDataSource(rs);
-    common::ToggleGridSelection(grid, 1, true, true);
-    grid.SetTopRow(grid.Rows() / 2);
-    QImage image(grid.size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state)
-        grid.render(&image);
-    state.SetComplexityN(state.range(0));
-}
-
-constexpr int kSizes[] = {10000, 100000, 1000000};
-
-void sizes(benchmark::internal::Benchmark* b)
-{
-    for (int n : kSizes)
-        b->Arg(n);
-    b->Unit(benchmark::kMillisecond)->Complexity();
-}
-
-BENCHMARK(BM_FillRecordset)->Apply(sizes);
-BENCHMARK(BM_Bind)->Apply(sizes);
-BENCHMARK(BM_SelectAll)->Apply(sizes);
-BENCHMARK(BM_PaintPage)->Apply(sizes);
-
 } // namespace
+
+void* operator new(std::size_t size) { return counted(size); }
+void* operator new[](std::size_t size) { return counted(size); }
+void operator delete(void* memory) noexcept { released(memory); }
+void operator delete[](void* memory) noexcept { released(memory); }
+void operator delete(void* memory, std::size_t) noexcept { released(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { released(memory); }
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const bench::Options options(argc, argv, 7);
+    const QString path = options.database;
+    ado::ConnectionPtr connection = ado::OpenConnection(QStringLiteral("sqlite:") + path);
+    const billsearch::CatalogueEntry* entry = billsearch::FindCatalogueEntry(gBillTypeBack);
+    const QString statement = billsearch::CatalogueStatement(*entry, QString(), QString(), true);
+
+    // Memory: the live bytes after the fill, and the most held at once while it ran.
+    const long long before = g_live;
+    g_peak = before;
+    ado::RecordsetPtr result = connection->Execute(statement);
+    const double count = result->RecordCount();
+    const double steady = double(g_live - before) / count;
+    const double peak = double(g_peak - before) / count;
+    double raw = 0;
+    for (int row = 0; row < result->RowCount(); ++row)
+        for (int field = 0; field < result->FieldCount(); ++field)
+            raw += result->IsNull(row, field) ? 0 : double(result->Text(row, field).toUtf8().size());
+    raw /= count;
+    std::printf("rows %.0f, fields %d\nbound result: %.1f B/row steady, %.1f B/row peak (%.3f× steady); "
+                "raw UTF-8 of the cells %.1f B/row; Recordset::MemoryBytes %.1f B/row\n",
+                count, result->FieldCount(), steady, peak, peak / steady, raw, double(result->MemoryBytes()) / count);
+
+    flexgrid::FlexGrid grid;
+    grid.resize(1000, 700);
+    grid.show();
+    QImage image(grid.size(), QImage::Format_ARGB32_Premultiplied);
+    const int tick = 1;
+    bool value = true;
+    std::vector<bench::Contender> contenders{
+        {"bind and paint the first page",
+         [&] {
+             grid.SetDataSource(result);
+             grid.render(&image);
+         },
+         [&] { grid.Clear(); },
+         {}},
+        {"select-all (tick every row)",
+         [&] {
+             common::ToggleGridSelection(grid, tick, true, value);
+             value = !value;
+         },
+         {},
+         {}},
+        {"paint a page in the middle", [&] { grid.render(&image); }, [&] { grid.SetTopRow(grid.Rows() / 2); }, {}},
+        {"ten pages down", [&] {
+             for (int page = 0; page < 10; ++page) {
+                 grid.SetTopRow(std::min(grid.Rows() - 1, grid.TopRow() + 30));
+                 grid.render(&image);
+             }
+         },
+         [&] { grid.SetTopRow(1); }, {}},
+    };
+    bench::Interleave(contenders, options.rounds);
+
+    const std::string& suffix = options.suffix;
+    bench::Figure("grid_fields" + suffix, result->FieldCount(), "%.0f");
+    bench::Figure("bound_bytes_per_row" + suffix, steady, "%.1f");
+    bench::Figure("bound_peak_bytes_per_row" + suffix, peak, "%.1f");
+    bench::Figure("bound_peak_over_steady" + suffix, peak / steady);
+    bench::Figure("raw_bytes_per_row" + suffix, raw, "%.1f");
+    bench::Figure("grid_bind_ms" + suffix, bench::Median(bench::CpuMs(contenders[0])), "%.1f");
+    bench::Figure("grid_select_all_ms" + suffix, bench::Median(bench::CpuMs(contenders[1])), "%.1f");
+    bench::Figure("grid_paint_ms" + suffix, bench::Median(bench::CpuMs(contenders[2])), "%.2f");
     return 0;
 }

@@ -52,6 +52,8 @@ void MakeDemoDatabase(const QString& path, const DemoOptions& options)
         db.Exec(QStringLiteral("BEGIN"));
         db.Exec(schema);
         DemoGenerator(db, resolved).Run();
+        // Statistics for the query planner, as a maintained server database has them.
+        db.Exec(QStringLiteral("ANALYZE"));
         db.Exec(QStringLiteral("COMMIT"));
         db.Close();
     } catch (...) {

@@ -639,8 +639,10 @@ void DemoGenerator::FillDocuments(const char* table, const char* prefix)
     const std::size_t open = keyType.find('(');
     const std::size_t keyWidth = open == std::string::npos ? 0 : std::size_t(std::atoi(keyType.c_str() + open + 1));
     Pool& pool = m_pools[table];
-    pool.reserve(std::size_t(std::max(m_options.rows, 0)));
-    for (int row = 0; row < m_options.rows; ++row) {
+    const bool large = m_options.largeTables.isEmpty() || m_options.largeTables.contains(QLatin1String(table));
+    const int rows = large ? m_options.rows : std::min(m_options.rows, DemoOptions::kSmallRows);
+    pool.reserve(std::size_t(std::max(rows, 0)));
+    for (int row = 0; row < rows; ++row) {
         const int day = RandomDay(random);
         const std::string key = prefix ? DocumentKey(prefix, day, row, keyWidth) : std::to_string(row + 1);
         BindPlanned(insert, plans, random, day, row, key);

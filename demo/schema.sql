@@ -223,7 +223,7 @@ CREATE TABLE m_Back (
     PostedDate    DATETIME,
     PostUser      VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- Production material issues (领料单).
 CREATE TABLE m_Usher (
@@ -239,7 +239,7 @@ CREATE TABLE m_Usher (
     PostedDate    DATETIME,
     PostUser      VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- Purchase orders (采购单).
 CREATE TABLE PO (
@@ -255,7 +255,7 @@ CREATE TABLE PO (
     PostUser      VARCHAR(20)  COLLATE NOCASE,
     Finished      BIT,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- Purchase receipts (采购收货单); the supplier is that of the purchase order.
 CREATE TABLE PoAccept (
@@ -270,7 +270,7 @@ CREATE TABLE PoAccept (
     PostedDate    DATETIME,
     PostUser      VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- Purchase returns (采购退料单); the supplier is that of the purchase order.
 CREATE TABLE PoBack (
@@ -285,7 +285,7 @@ CREATE TABLE PoBack (
     PostedDate    DATETIME,
     PostUser      VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- Stock counts (盘点单).
 CREATE TABLE Ma_Stk_Chk (
@@ -300,7 +300,7 @@ CREATE TABLE Ma_Stk_Chk (
     PostedDate    DATETIME,
     PostUser      VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- Stock gains and losses (损益单).
 CREATE TABLE Ma_Stock_Set (
@@ -314,7 +314,7 @@ CREATE TABLE Ma_Stock_Set (
     PostedDate    DATETIME,
     PostUser      VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- Store transfers out (调出单).
 CREATE TABLE Ma_Swap_Out (
@@ -329,7 +329,7 @@ CREATE TABLE Ma_Swap_Out (
     PostedDate    DATETIME,
     PostUser      VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- Store transfers in (调入单), each against a transfer out.
 CREATE TABLE Ma_Swap_In (
@@ -345,7 +345,7 @@ CREATE TABLE Ma_Swap_In (
     PostedDate    DATETIME,
     PostUser      VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- ===== Production =============================================================================
 
@@ -366,7 +366,7 @@ CREATE TABLE Prod (
     PostUser      VARCHAR(20)  COLLATE NOCASE,
     Finished      BIT,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- Lines of production orders: the goods made under each order.
 CREATE TABLE ProdAdd (
@@ -375,7 +375,7 @@ CREATE TABLE ProdAdd (
     Goods_No      VARCHAR(20)  COLLATE NOCASE,
     Color         VARCHAR(20)  COLLATE NOCASE,
     Qty           INT
-);
+) WITHOUT ROWID;
 -- The searches of the warehouse bills read each order's goods by order number.
 CREATE INDEX IX_ProdAdd_Prod_No ON ProdAdd (Prod_No, Goods_No);
 
@@ -391,7 +391,7 @@ CREATE TABLE Bom (
     InputDate     DATETIME,
     AddUser       VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- Bulk-production material checks (大货核料). No column may be named as one of Goods, nor
 -- JO, Client, Factory or BomNo.
@@ -403,7 +403,7 @@ CREATE TABLE JO_Bom (
     Input_Date    DATETIME,
     AddUser       VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- Production plans (生产计划单).
 CREATE TABLE PlanSet (
@@ -417,7 +417,7 @@ CREATE TABLE PlanSet (
     PostedDate    DATETIME,
     PostedUser    VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- Customer order forms (订单表).
 CREATE TABLE QivOrderForm (
@@ -432,7 +432,7 @@ CREATE TABLE QivOrderForm (
     PostedDate    DATETIME,
     PostedUser    VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- ===== Process outsourcing ====================================================================
 
@@ -451,7 +451,7 @@ CREATE TABLE ProcedueCommand (
     PostedDate    DATETIME,
     PostedUser    VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- Goods sent out to a processing factory (工序加工发出单).
 CREATE TABLE ProcedueSendOut (
@@ -468,7 +468,7 @@ CREATE TABLE ProcedueSendOut (
     PostedDate    DATETIME,
     PostedUser    VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- Processed goods taken back from a factory (工序加工回收单).
 CREATE TABLE ProcedueCallBack (
@@ -485,7 +485,7 @@ CREATE TABLE ProcedueCallBack (
     PostedDate    DATETIME,
     PostedUser    VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- ===== Finished-goods store ===================================================================
 
@@ -502,7 +502,7 @@ CREATE TABLE TurnOffBox (
     PostedDate    DATETIME,
     PostedUser    VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- Deliveries to customers (成品出货单).
 CREATE TABLE TurnOffDelivery (
@@ -516,7 +516,7 @@ CREATE TABLE TurnOffDelivery (
     PostedDate    DATETIME,
     PostedUser    VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- Receipts into a finished-goods store (成品入仓单).
 CREATE TABLE TurnOffReceipt (
@@ -530,7 +530,7 @@ CREATE TABLE TurnOffReceipt (
     PostedDate    DATETIME,
     PostedUser    VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- ===== Material processing (posting date and user kept as PostDate, PostUser) ================
 
@@ -544,7 +544,7 @@ CREATE TABLE MachiningComposing (
     PostDate      DATETIME,
     PostUser      VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- Material processing commands to suppliers (物料加工指令单).
 CREATE TABLE MachiningDictate (
@@ -559,7 +559,7 @@ CREATE TABLE MachiningDictate (
     PostDate      DATETIME,
     PostUser      VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- Materials sent out for processing (物料加工发出单).
 CREATE TABLE MachiningSend (
@@ -575,7 +575,7 @@ CREATE TABLE MachiningSend (
     PostDate      DATETIME,
     PostUser      VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- Processed materials taken back (物料加工回收单).
 CREATE TABLE MachiningBack (
@@ -591,7 +591,7 @@ CREATE TABLE MachiningBack (
     PostDate      DATETIME,
     PostUser      VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- ===== Payments, charges, balances, attendance ================================================
 
@@ -609,7 +609,7 @@ CREATE TABLE QIV_Pays (
     PostedDate    DATETIME,
     PostUser      VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- Payments to processing factories (加工付款单).
 CREATE TABLE ProceduePays (
@@ -625,7 +625,7 @@ CREATE TABLE ProceduePays (
     PostedDate    DATETIME,
     PostedUser    VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- Charge apportioning sheets (费用摊销单).
 CREATE TABLE ChargeRepartition (
@@ -642,7 +642,7 @@ CREATE TABLE ChargeRepartition (
     PostedDate    DATETIME,
     PostedUser    VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- Production gain and loss sheets (生产损益单); the input date column is spelled Inpu_Date.
 CREATE TABLE ProdBalance (
@@ -656,7 +656,7 @@ CREATE TABLE ProdBalance (
     PostedDate    DATETIME,
     PostedUser    VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- Attendance sheets (考勤记录).
 CREATE TABLE SalPGMMain (
@@ -669,7 +669,7 @@ CREATE TABLE SalPGMMain (
     PostedDate    DATETIME,
     PostUser      VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- Attendance lines, one per employee and day. No column may be named Posted, Input_Date,
 -- PostedDate, PostUser or Type.
@@ -681,7 +681,7 @@ CREATE TABLE SaPGMDetail (
     Add_User      VARCHAR(20)  COLLATE NOCASE,
     WorkHours     DECIMAL(18,2),
     OverHours     DECIMAL(18,2)
-);
+) WITHOUT ROWID;
 
 -- ===== Blank material, staff groups, group registration =======================================
 
@@ -700,7 +700,7 @@ CREATE TABLE PackUseEmbryo (
     PostedDate    DATETIME,
     PostedUser    VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- Staff groups (员工组合).
 CREATE TABLE StufCompress (
@@ -713,7 +713,7 @@ CREATE TABLE StufCompress (
     PostedDate    DATETIME,
     PostedUser    VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- Group registration sheets (组登记单).
 CREATE TABLE CmpRegister (
@@ -726,7 +726,7 @@ CREATE TABLE CmpRegister (
     PostedDate    DATETIME,
     PostedUser    VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- ===== Process counts =========================================================================
 
@@ -739,7 +739,7 @@ CREATE TABLE PDCounts (
     PostedDate    DATETIME,
     PostUser      VARCHAR(20)  COLLATE NOCASE,
     Remark        VARCHAR(200) COLLATE NOCASE
-);
+) WITHOUT ROWID;
 
 -- Lines of process-count sheets: pieces counted per production order, goods and employee.
 CREATE TABLE PDCount (
@@ -750,4 +750,17 @@ CREATE TABLE PDCount (
     Stuf_No       VARCHAR(15)  COLLATE NOCASE,
     Procedue_No   VARCHAR(15)  COLLATE NOCASE,
     Qty           INT
-);
+) WITHOUT ROWID;
+
+-- ===== Indexes for the searches ===============================================================
+-- The date columns the bill searches bound, and the goods number as the grouped order lines
+-- give it (MAX() of a column compares without the column's NOCASE).
+CREATE INDEX IX_m_Back_CreateDate ON m_Back (CreateDate);
+CREATE INDEX IX_m_Usher_UsherDate ON m_Usher (UsherDate);
+CREATE INDEX IX_PoAccept_Add_Date ON PoAccept (Add_Date);
+CREATE INDEX IX_PoBack_Add_Date ON PoBack (Add_Date);
+CREATE INDEX IX_Ma_Stk_Chk_Chk_Date ON Ma_Stk_Chk (Chk_Date);
+CREATE INDEX IX_Ma_Stock_Set_Add_Date ON Ma_Stock_Set (Add_Date);
+CREATE INDEX IX_Ma_Swap_Out_Add_Date ON Ma_Swap_Out (Add_Date);
+CREATE INDEX IX_Ma_Swap_In_Add_Date ON Ma_Swap_In (Add_Date);
+CREATE INDEX IX_Goods_Goods_No_Binary ON Goods (Goods_No COLLATE BINARY, Goods_Name);

@@ -29,6 +29,35 @@ void Connection::DoExecuteBatch(const QStringList& statements)
         ExecuteTraced(sql);
 }
 
+void Connection::InsertRows(const InsertTarget& target, const QStringList& values)
+{
+    if (!values.isEmpty())
+        DoInsertRows(target, values);
+}
+
+QString Connection::InsertRowStatement(const InsertTarget& target, const QString& value)
+{
+    QString doubled = value;
+    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral("INSERT INTO ") + target.table + target.columns + QStringLiteral(" VALUES('") + doubled
+           + QStringLiteral("')") + target.closing;
+}
+
+void Connection::DoInsertRows(const InsertTarget& target, const QStringList& values)
+{
+    QStringList statements;
+    statements.reserve(values.size());
+    for (const QString& value : values)
+        statements << InsertRowStatement(target, value);
+    DoExecuteBatch(statements);
+}
+
+void Connection::TraceInsertRow(const InsertTarget& target, const QString& value) const
+{
+    if (m_trace)
+        m_trace(InsertRowStatement(target, value));
+}
+
 QString MaskPassword(const QString& text)
 {
     static const QRegularExpression password(QStringLiteral(R"(((?:^|[;:])\s*(?:PWD|Password)\s*=\s*)(\{(?:[^}]|\}\})*\}|[^;]*))"),

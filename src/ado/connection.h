@@ -27,6 +27,25 @@ public:
     /// one transaction; statements that ran before a failure stay done.
     void ExecuteBatch(const QStringList& statements);
 
+    /// Where the rows of InsertRows go and how each row's statement reads: "INSERT INTO "
+    /// + table + columns + " VALUES('value')" + closing, e.g. columns "([Key])".
+    struct InsertTarget {
+        QString table;
+        QString columns;
+        QString closing;
+    };
+
+    /// Fills a one-column table with one row per value, in order: the rows that the
+    /// statements InsertRowStatement(target, value) would add one by one, and the
+    /// trace shows exactly those statements (their texts are built only while a trace sink
+    /// is set). A backend may run them as one prepared statement bound per row or as
+    /// multi-row statements, in one transaction where the engine allows. Stops at the first
+    /// failure (which is thrown); rows of earlier round trips stay inserted.
+    void InsertRows(const InsertTarget& target, const QStringList& values);
+
+    /// The statement of one row, with every apostrophe of the value doubled.
+    static QString InsertRowStatement(const InsertTarget& target, const QString& value);
+
     void SetTraceSink(TraceSink sink) { m_trace = std::move(sink); }
 
     /// What the connection talks to, for messages: "SQLite 3.40.1", "Microsoft SQL Server".
@@ -39,6 +58,10 @@ protected:
     virtual void DoExecuteBatch(const QStringList& statements);
     /// Traces one statement, then runs it.
     RecordsetPtr ExecuteTraced(const QString& sql);
+    /// Default: the statements of InsertRowStatement as one batch (DoExecuteBatch).
+    virtual void DoInsertRows(const InsertTarget& target, const QStringList& values);
+    /// Traces the statement of one row of InsertRows; builds its text only while tracing.
+    void TraceInsertRow(const InsertTarget& target, const QString& value) const;
 
 private:
     TraceSink m_trace;

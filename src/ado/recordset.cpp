@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QtEndian>
 #include <algorithm>
 #include <cstring>
 
@@ -47,6 +46,7 @@ void Recordset::AppendField(const QString& name, FieldType type, int definedSize
     if (m_open)
         fail(3219, QStringLiteral("Fields cannot be appended to an open recordset."));
     m_fields.push_back({name, type, definedSize});
+    m_columns.emplace_back();
 }
 
 void Recordset::Open()
@@ -128,7 +128,7 @@ void Recordset::AddNew(const QVariantList& values)
     }
 
     // The new row becomes current; under a filter it is current only if it passes.
-    const int added = int(m_kinds.size() / m_fields.size()) - 1;
+    const int added = m_rows - 1;
     if (m_filtered) {
         SetFilter(m_filter);
         const auto visible = std::find(m_visible.begin(), m_visible.end(), added);
@@ -140,33 +140,27 @@ void Recordset::AddNew(const QVariantList& values)
 
 void Recordset::PutNull()
 {
-    m_kinds.push_back(Kind::Null);
-    m_slots.push_back(0);
+    put(Kind::Null, 0);
 }
 
 void Recordset::PutInteger(qint64 value)
 {
-    m_kinds.push_back(Kind::Integer);
-    m_slots.push_back(value);
+    put(Kind::Integer, value);
 }
 
 void Recordset::PutDouble(double value)
 {
     qint64 bits;
     std::memcpy(&bits, &value, sizeof bits);
-    m_kinds.push_back(Kind::Double);
-    m_slots.push_back(bits);
+    put(Kind::Double, bits);
 }
 
 void Recordset::PutText(const char* utf8, qsizetype length)
 {
-    // Each text is stored as a 4-byte length followed by its UTF-8 bytes.
-    const qint64 offset = m_arena.size();
-    const quint32 size = quint32(length);
-    m_arena.append(reinterpret_cast<const char*>(&size), sizeof size);
-    m_arena.append(utf8, length);
-    m_kinds.push_back(Kind::Text);
-    m_slots.push_back(offset);
+    quint32 address = 0;
+    if (!m_texts.Append(utf8, size_t(length), address))
+        fail(-2147024882, QStringLiteral("The result holds more text than a recordset can keep (4 GB)."));
+    put(Kind::Text, address);
 }
 
 void Recordset::PutText(const QString& value)
@@ -175,25 +169,59 @@ void Recordset::PutText(const QString& value)
     PutText(utf8.constData(), utf8.size());
 }
 
+void Recordset::put(Kind kind, qint64 slot)
+{
+    if (m_columns.empty())
+        fail(3001, QStringLiteral("A recordset needs at least one field before it is filled."));
+    Column& column = m_columns[size_t(m_putColumn)];
+    const size_t row = size_t(m_rows);
+    if (row % 64 == 0)
+        column.nulls.push_back(0);
+    if (kind == Kind::Null) {
+        column.nulls[row / 64] |= quint64(1) << (row % 64);
+    } else {
+        if (column.kind == Kind::Null)
+            column.kind = kind;
+        const bool narrow = kind == Kind::Text || (kind == Kind::Integer && slot == qint64(qint32(slot)));
+        if (!column.wide && (!narrow || kind != column.kind))
+            widen(column);
+        if (!column.mixed && kind != column.kind) {
+            // From here on every cell carries its kind.
+            for (size_t r = 0; r < row; ++r)
+                column.kinds.push_back((column.nulls[r / 64] >> (r % 64)) & 1 ? Kind::Null : column.kind);
+            column.mixed = true;
+        }
+    }
+    if (column.mixed)
+        column.kinds.push_back(kind);
+    if (column.wide)
+        column.values.push_back(slot);
+    else
+        column.narrow.push_back(quint32(slot));
+    if (++m_putColumn == FieldCount()) {
+        m_putColumn = 0;
+        ++m_rows;
+    }
+}
+
+void Recordset::widen(Column& column)
+{
+    // The one copy a column can see: its 4-byte slots into 8-byte ones.
+    for (size_t r = 0; r < column.narrow.size(); ++r)
+        column.values.push_back(column.kind == Kind::Integer ? qint64(qint32(column.narrow[r])) : qint64(column.narrow[r]));
+    column.narrow.clear();
+    column.wide = true;
+}
+
 void Recordset::FinishFill()
 {
     m_open = true;
-    // Give back growth room only when it is large: shrinking copies the whole result.
-    const auto shrinkIfLoose = [](auto& buffer) {
-        if (buffer.capacity() > buffer.size() + buffer.size() / 4)
-            buffer.shrink_to_fit();
-    };
-    shrinkIfLoose(m_arena);
-    shrinkIfLoose(m_kinds);
-    shrinkIfLoose(m_slots);
     m_position = 0;
 }
 
 int Recordset::RowCount() const
 {
-    if (m_filtered)
-        return int(m_visible.size());
-    return m_fields.empty() ? 0 : int(m_kinds.size() / m_fields.size());
+    return m_filtered ? int(m_visible.size()) : m_rows;
 }
 
 int Recordset::RecordCount() const
@@ -257,26 +285,36 @@ int Recordset::rawRow(int row) const
     return m_filtered ? m_visible[size_t(row)] : row;
 }
 
-qsizetype Recordset::cellIndex(int row, int column) const
+Recordset::Cell Recordset::cellAt(int row, int column) const
 {
     if (row < 0 || row >= RowCount())
         fail(3021, QStringLiteral("Row %1 does not exist.").arg(row));
     checkColumn(column);
-    return qsizetype(rawRow(row)) * FieldCount() + column;
+    const size_t raw = size_t(rawRow(row));
+    const Column& cells = m_columns[size_t(column)];
+    Kind kind;
+    if (cells.mixed)
+        kind = cells.kinds[raw];
+    else
+        kind = (cells.nulls[raw / 64] >> (raw % 64)) & 1 ? Kind::Null : cells.kind;
+    if (kind == Kind::Null)
+        return {Kind::Null, 0};
+    if (cells.wide)
+        return {kind, cells.values[raw]};
+    const quint32 slot = cells.narrow[raw];
+    return {kind, kind == Kind::Integer ? qint64(qint32(slot)) : qint64(slot)};
 }
 
 QString Recordset::textAt(qint64 slot) const
 {
-    const char* text = m_arena.data() + slot;
-    const quint32 size = qFromUnaligned<quint32>(text);
-    return QString::fromUtf8(text + sizeof size, size);
+    const std::string_view text = m_texts.At(quint32(slot));
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 QVariant Recordset::Value(int row, int column) const
 {
-    const qsizetype cell = cellIndex(row, column);
-    const qint64 slot = m_slots[size_t(cell)];
-    switch (m_kinds[size_t(cell)]) {
+    const auto [kind, slot] = cellAt(row, column);
+    switch (kind) {
     case Kind::Null:
         return {};
     case Kind::Integer:
@@ -296,9 +334,8 @@ QVariant Recordset::Value(int row, int column) const
 
 QString Recordset::Text(int row, int column) const
 {
-    const qsizetype cell = cellIndex(row, column);
-    const qint64 slot = m_slots[size_t(cell)];
-    switch (m_kinds[size_t(cell)]) {
+    const auto [kind, slot] = cellAt(row, column);
+    switch (kind) {
     case Kind::Null:
         return {};
     case Kind::Integer:
@@ -318,7 +355,7 @@ QString Recordset::Text(int row, int column) const
 
 bool Recordset::IsNull(int row, int column) const
 {
-    return m_kinds[size_t(cellIndex(row, column))] == Kind::Null;
+    return cellAt(row, column).kind == Kind::Null;
 }
 
 void Recordset::SetFilter(const QString& criteria)
@@ -366,8 +403,11 @@ void Recordset::SetFilter(const QString& criteria)
 
 qsizetype Recordset::MemoryBytes() const
 {
-    return qsizetype(m_kinds.capacity() * sizeof(Kind) + m_slots.capacity() * sizeof(qint64)
-                     + m_arena.capacity() + m_visible.capacity() * sizeof(int));
+    size_t bytes = m_texts.CapacityBytes() + m_visible.capacity() * sizeof(int) + m_columns.capacity() * sizeof(Column);
+    for (const Column& column : m_columns)
+        bytes += column.nulls.capacityBytes() + column.narrow.capacityBytes() + column.values.capacityBytes()
+                 + column.kinds.capacityBytes();
+    return qsizetype(bytes);
 }
 
 } // namespace ado

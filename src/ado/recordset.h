@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ado/chunkedarray.h"
 #include "ado/dberror.h"
+#include "ado/textarena.h"
 
 #include <QString>
 #include <QVariant>
@@ -25,8 +27,11 @@ struct Field {
 /// A client-side, fully read result: every row is in memory, so the record count is
 /// known and any cell can be read at random, as a grid bound to it needs.
 ///
-/// Cells are stored compactly (one tag byte and one 8-byte slot each, texts in one
-/// UTF-8 arena); a QVariant or QString is made only when a cell is read.
+/// Cells are stored column by column in chunks that are never reallocated (so a large
+/// result is read in without copying what is already stored): a null bitmap per column,
+/// a 4-byte slot per cell for a column of texts (their address in a UTF-8 arena) or of
+/// integers that fit 32 bits, an 8-byte slot otherwise, and a kind byte per cell only in
+/// a column that mixes kinds. A QVariant or QString is made only when a cell is read.
 ///
 /// Row numbers given to the random-access functions are 0-based positions among the
 /// rows that pass the current Filter (all rows when no filter is set).
@@ -100,16 +105,37 @@ public:
 private:
     enum class Kind : quint8 { Null, Integer, Double, Text };
 
-    qsizetype cellIndex(int row, int column) const;
+    // The cells of one field. A column starts narrow (4-byte slots: text addresses or
+    // 32-bit integers, all of one kind) and turns wide (8-byte slots, with a kind per cell
+    // when the kinds differ) at the first cell that does not fit that.
+    struct Column {
+        Kind kind = Kind::Null; // kind of every non-null cell while !mixed; Null until one
+        bool wide = false;
+        bool mixed = false;
+        ChunkedArray<quint64> nulls; // one bit per row
+        ChunkedArray<quint32> narrow;
+        ChunkedArray<qint64> values;
+        ChunkedArray<Kind> kinds; // mixed columns only
+    };
+    // A cell as stored: its kind and its slot (integer, double bits or text address).
+    struct Cell {
+        Kind kind;
+        qint64 slot;
+    };
+
+    void put(Kind kind, qint64 slot);
+    void widen(Column& column);
+    Cell cellAt(int row, int column) const;
     int rawRow(int row) const;
     void checkColumn(int column) const;
     void checkCurrent() const;
     QString textAt(qint64 slot) const;
 
     std::vector<Field> m_fields;
-    std::vector<Kind> m_kinds;
-    std::vector<qint64> m_slots;
-    std::string m_arena;
+    std::vector<Column> m_columns;
+    TextArena m_texts;
+    int m_rows = 0;      // complete rows
+    int m_putColumn = 0; // column of the next Put
     std::vector<int> m_visible; // raw row numbers passing the filter; used when m_filtered
     bool m_filtered = false;
     QString m_filter;

@@ -46,7 +46,7 @@ void ToggleGridSelection(flexgrid::FlexGrid& grid, int tickColumn, bool allRows,
         // Only highlighted rows change; walking the highlighted list in row order gives the
         // same result as testing every row, without touching the others.
         for (int row : grid.SelectedRowList()) {
-            const auto tick = flexgrid::TextToBoolean(grid.TextMatrix(row, tickColumn));
+            const auto tick = grid.BooleanMatrix(row, tickColumn);
             if (!tick)
                 return;
             setTick(grid, row, tickColumn, !*tick);

@@ -21,11 +21,7 @@ QStringList tickedKeys(const flexgrid::FlexGrid& grid, const QString& keyColumn)
 void insertKeys(ado::Connection& connection, const QString& name, const QString& insertColumns,
                 const QStringList& keys, const QString& closing)
 {
-    QStringList inserts;
-    for (const QString& key : keys)
-        inserts << QStringLiteral("INSERT INTO ") + name + insertColumns + QStringLiteral(" VALUES(") + QuotedKey(key)
-                       + QStringLiteral(")") + closing;
-    connection.ExecuteBatch(inserts);
+    connection.InsertRows({name, insertColumns, closing}, keys);
 }
 
 } // namespace
@@ -34,7 +30,7 @@ QStringList TickedKeys(const flexgrid::FlexGrid& grid, int keyColumn, int tickCo
 {
     QStringList keys;
     for (int row = grid.FixedRows(); row < grid.Rows(); ++row) {
-        const std::optional<bool> tick = flexgrid::TextToBoolean(grid.TextMatrix(row, tickColumn));
+        const std::optional<bool> tick = grid.BooleanMatrix(row, tickColumn);
         if (!tick)
             throw std::runtime_error("类型不匹配: " + grid.TextMatrix(row, tickColumn).toStdString());
         if (*tick)

@@ -35,6 +35,8 @@ public:
     int FixedCols() const { return GridModel::kFixedCols; }
 
     QString TextMatrix(int row, int col) const { return m_model->TextMatrix(row, col); }
+    /// The cell read as a Boolean (see GridModel::BooleanMatrix), without making its text.
+    std::optional<bool> BooleanMatrix(int row, int col) const { return m_model->BooleanMatrix(row, col); }
     void SetTextMatrix(int row, int col, const QString& text) { m_model->SetTextMatrix(row, col, text); }
 
     /// Sets every cell of a range to one text (corners in any order).

@@ -115,7 +115,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         // flags() makes none of them checkable by the user.
         if (col != m_tickCol && !isBooleanField(col))
             return {};
-        return TextToBoolean(TextMatrix(row, col)).value_or(false) ? Qt::Checked : Qt::Unchecked;
+        return BooleanMatrix(row, col).value_or(false) ? Qt::Checked : Qt::Unchecked;
     case Qt::ForegroundRole: {
         const qint64 color = CellForeColor(row, col);
         if (color < 0)
@@ -249,6 +249,33 @@ QString GridModel::storedText(int id, int col) const
             return m_source->Text(id, field);
     }
     return {};
+}
+
+std::optional<bool> GridModel::BooleanMatrix(int row, int col) const
+{
+    if (!validCell(row, col) || row < kFixedRows || col < kFixedCols)
+        return TextToBoolean(TextMatrix(row, col));
+    const int id = rowId(row - kFixedRows);
+    if (m_texts.empty() || m_texts.find(cellKey(id, col)) == m_texts.end()) {
+        if (col == m_tickCol && testBit(m_tickKnown, id))
+            return testBit(m_tickOn, id);
+        if (m_source && id < std::min(m_sourceRows, m_source->RowCount())) {
+            const int field = m_fieldOf[size_t(col)];
+            if (field >= 0 && !m_source->IsNull(id, field)) {
+                const QVariant value = m_source->Value(id, field);
+                switch (value.typeId()) {
+                case QMetaType::Bool:
+                    return value.toBool();
+                case QMetaType::LongLong:
+                case QMetaType::Double:
+                    return value.toDouble() != 0.0;
+                default:
+                    break;
+                }
+            }
+        }
+    }
+    return TextToBoolean(storedText(id, col));
 }
 
 QString GridModel::TextMatrix(int row, int col) const

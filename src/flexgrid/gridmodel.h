@@ -56,6 +56,9 @@ public:
     void SetCols(int cols);
 
     QString TextMatrix(int row, int col) const;
+    /// A data cell read as TextToBoolean(TextMatrix(row, col)) would read it, from the
+    /// tick bits or the recordset's number without making its text.
+    std::optional<bool> BooleanMatrix(int row, int col) const;
     /// Sets one cell. On the tick column "True"/"False" (any Boolean text) set the tick.
     void SetTextMatrix(int row, int col, const QString& text);
 

@@ -184,6 +184,42 @@ TEST_F(OdbcConnectionTest, ARejectedStatementThrowsTheEnginesMessage)
     EXPECT_EQ(m_trace, QStringList{QStringLiteral("SELEC 1")});
 }
 
+TEST_F(OdbcConnectionTest, InsertRowsSendsRowsInThousandsAndTracesEachRow)
+{
+    m_db->Execute(QStringLiteral("CREATE TABLE ##A0120000503([Key] Varchar(6))"));
+    m_trace.clear();
+    QStringList keys;
+    for (int i = 0; i < 2500; ++i)
+        keys << QString::number(i);
+    keys[1] = QStringLiteral("O'Neil");
+    m_db->InsertRows({QStringLiteral("##A0120000503"), QStringLiteral("([Key])")}, keys);
+
+    ASSERT_EQ(m_trace.size(), 2500);
+    EXPECT_EQ(m_trace[1], QStringLiteral("INSERT INTO ##A0120000503([Key]) VALUES('O''Neil')"));
+    EXPECT_EQ(m_trace[2499], QStringLiteral("INSERT INTO ##A0120000503([Key]) VALUES('2499')"));
+    const ado::RecordsetPtr rs = m_db->Execute(QStringLiteral("SELECT [Key] FROM ##A0120000503 ORDER BY rowid"));
+    ASSERT_EQ(rs->RecordCount(), 2500);
+    for (int row : {0, 1, 999, 1000, 2000, 2499})
+        EXPECT_EQ(rs->Text(row, 0), keys[row]) << row;
+}
+
+TEST_F(OdbcConnectionTest, InsertRowsKeepsTheRoundTripsBeforeAFailureAndCommits)
+{
+    m_db->Execute(QStringLiteral("CREATE TABLE Keys([Key] Varchar(5))"));
+    QStringList keys;
+    for (int i = 0; i < 1500; ++i)
+        keys << QString::number(i);
+    keys[1200] = QStringLiteral("toolong");
+    EXPECT_THROW(m_db->InsertRows({QStringLiteral("Keys"), QStringLiteral("([Key])")}, keys), DbError);
+    // the first thousand went in one round trip and stay; the failing one left nothing
+    EXPECT_EQ(m_db->Execute(QStringLiteral("SELECT [Key] FROM Keys"))->RecordCount(), 1000);
+    // committed: another connection sees them, and this one is back in autocommit
+    const ado::ConnectionPtr other = ado::OpenOdbcConnection(connectionString(m_path));
+    EXPECT_EQ(other->Execute(QStringLiteral("SELECT [Key] FROM Keys"))->RecordCount(), 1000);
+    m_db->Execute(QStringLiteral("INSERT INTO Keys VALUES('x')"));
+    EXPECT_EQ(other->Execute(QStringLiteral("SELECT [Key] FROM Keys"))->RecordCount(), 1001);
+}
+
 struct ConnectFailure {
     const char* connectionString;
     const char* expected; // part of the description that tells what went wrong

@@ -114,4 +114,87 @@ TEST(Recordset, BackendFillIsCompact)
     EXPECT_LE(records.MemoryBytes(), 1000 * (2 + 16 + 9) * 5 / 4);
 }
 
+TEST(Recordset, EveryKindOfCellReadsBackAsItWasPut)
+{
+    // Columns that start with NULLs, grow past 32 bits, mix kinds, or hold long texts
+    // next to short ones, over enough rows to span many storage chunks.
+    Recordset records;
+    records.AppendField(QStringLiteral("LateText"), FieldType::Text);
+    records.AppendField(QStringLiteral("Number"), FieldType::Integer);
+    records.AppendField(QStringLiteral("Mixed"), FieldType::Variant);
+    records.AppendField(QStringLiteral("Flag"), FieldType::Boolean);
+    const int rows = 150000;
+    const auto expected = [](int row, int column) -> QVariant {
+        switch (column) {
+        case 0:
+            if (row < 100)
+                return {};
+            if (row % 40000 == 7)
+                return QString(70000 + row % 3, QChar(u'长')); // longer than a block
+            return QStringLiteral("单号%1").arg(row);
+        case 1:
+            if (row % 11 == 0)
+                return {};
+            return row < 90000 ? qint64(-row) : qint64(row) << 33;
+        case 2:
+            switch (row % 4) {
+            case 0: return qint64(row);
+            case 1: return row * 0.25;
+            case 2: return QStringLiteral("t%1").arg(row);
+            default: return {};
+            }
+        default:
+            return row % 3 == 0;
+        }
+    };
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            const QVariant value = expected(row, column);
+            if (!value.isValid())
+                records.PutNull();
+            else if (value.typeId() == QMetaType::QString)
+                records.PutText(value.toString());
+            else if (value.typeId() == QMetaType::Double)
+                records.PutDouble(value.toDouble());
+            else
+                records.PutInteger(value.toLongLong());
+        }
+    }
+    records.FinishFill();
+    ASSERT_EQ(records.RecordCount(), rows);
+    for (int row = 0; row < rows; row += row < 1000 ? 1 : 97) {
+        for (int column = 0; column < 4; ++column) {
+            const QVariant want = expected(row, column);
+            EXPECT_EQ(records.IsNull(row, column), !want.isValid()) << row << ' ' << column;
+            EXPECT_EQ(records.Value(row, column), want) << row << ' ' << column;
+        }
+    }
+    for (int row : {40007, 80007, 120007})
+        EXPECT_EQ(records.Text(row, 0).size(), 70000 + row % 3) << row;
+    EXPECT_EQ(records.Text(3, 3), QStringLiteral("True"));
+    EXPECT_EQ(records.Text(4, 3), QStringLiteral("False"));
+}
+
+TEST(Recordset, ALargeResultCostsLittleMoreThanItsTexts)
+{
+    // Ten short text columns and two small integer columns: 4-byte slots, a one-byte
+    // length per text and a null bit per cell, with at most one partly used chunk each.
+    Recordset records;
+    for (int column = 0; column < 12; ++column)
+        records.AppendField(QStringLiteral("F%1").arg(column), column < 10 ? FieldType::Text : FieldType::Integer);
+    const int rows = 200000;
+    const QByteArray text("ABCDEFGHIJ");
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < 10; ++column)
+            records.PutText(text.constData(), text.size());
+        records.PutInteger(row);
+        records.PutInteger(row % 2);
+    }
+    records.FinishFill();
+    const double perRow = double(records.MemoryBytes()) / rows;
+    const double cells = 10 * (4 + 1 + 10) + 2 * 4 + 12 / 8.0;
+    EXPECT_LE(perRow, cells * 1.05) << perRow;
+    EXPECT_EQ(records.Value(rows - 1, 10).toLongLong(), rows - 1);
+}
+
 } // namespace

@@ -143,6 +143,88 @@ TEST(SqliteConnection, BatchRunsInOrderAndKeepsWhatRanBeforeAFailure)
     EXPECT_EQ(connection->Execute(QStringLiteral("SELECT * FROM %1").arg(name))->RecordCount(), 4);
 }
 
+TEST(SqliteConnection, InsertRowsAddsTheRowsInOrderAndTracesEachRowsStatement)
+{
+    ConnectionPtr connection = OpenConnection(QStringLiteral("sqlite::memory:"));
+    QStringList traced;
+    connection->SetTraceSink([&](const QString& sql) { traced << sql; });
+    const QString name = QStringLiteral("##A0120000501");
+    connection->Execute(QStringLiteral("CREATE TABLE %1([m_Back_No] Varchar(8))").arg(name));
+    traced.clear();
+    const QStringList keys = {QStringLiteral("TL0002"), QStringLiteral("O'Neil"), QStringLiteral("退料1"), QString()};
+    connection->InsertRows({name, QStringLiteral("([m_Back_No])")}, keys);
+    EXPECT_EQ(traced, (QStringList{
+                          "INSERT INTO ##A0120000501([m_Back_No]) VALUES('TL0002')",
+                          "INSERT INTO ##A0120000501([m_Back_No]) VALUES('O''Neil')",
+                          "INSERT INTO ##A0120000501([m_Back_No]) VALUES('退料1')",
+                          "INSERT INTO ##A0120000501([m_Back_No]) VALUES('')",
+                      }));
+    // the rows are those the traced statements give, one by one
+    ConnectionPtr reference = OpenConnection(QStringLiteral("sqlite::memory:"));
+    reference->Execute(QStringLiteral("CREATE TABLE %1([m_Back_No] Varchar(8))").arg(name));
+    reference->ExecuteBatch(traced);
+    const QString read = QStringLiteral("SELECT * FROM %1").arg(name);
+    ado::RecordsetPtr got = connection->Execute(read);
+    ado::RecordsetPtr want = reference->Execute(read);
+    ASSERT_EQ(got->RecordCount(), 4);
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(got->Value(row, 0), want->Value(row, 0)) << row;
+    EXPECT_EQ(got->Text(1, 0), QStringLiteral("O'Neil"));
+}
+
+TEST(SqliteConnection, InsertRowsStopsAtALongKeyAndKeepsTheRowsBefore)
+{
+    ConnectionPtr connection = OpenConnection(QStringLiteral("sqlite::memory:"));
+    QStringList traced;
+    connection->SetTraceSink([&](const QString& sql) { traced << sql; });
+    const QString name = QStringLiteral("##A0120000502");
+    connection->Execute(QStringLiteral("CREATE TABLE %1([Key] Varchar(5))").arg(name));
+    traced.clear();
+    const DbError error = [&] {
+        try {
+            connection->InsertRows({name, QStringLiteral("([Key])")}, {QStringLiteral("a"), QStringLiteral("toolong"), QStringLiteral("b")});
+        } catch (const DbError& e) {
+            return e;
+        }
+        ADD_FAILURE() << "a key longer than its column was accepted";
+        return DbError(0, {}, {});
+    }();
+    EXPECT_TRUE(error.description.contains(QStringLiteral("VALUES('toolong')"))) << error.description.toStdString();
+    EXPECT_EQ(traced.size(), 2); // nothing after the failure was sent
+    EXPECT_EQ(connection->Execute(QStringLiteral("SELECT * FROM %1").arg(name))->RecordCount(), 1);
+    // no transaction is left open: the next batch starts and commits its own
+    connection->InsertRows({name, QStringLiteral("([Key])")}, {QStringLiteral("c")});
+    EXPECT_EQ(connection->Execute(QStringLiteral("SELECT * FROM %1").arg(name))->RecordCount(), 2);
+
+    // a table that does not exist: the first row's statement is traced, then refused
+    traced.clear();
+    EXPECT_THROW(connection->InsertRows({QStringLiteral("##A0120000599"), QStringLiteral("([Key])")}, {QStringLiteral("a"), QStringLiteral("b")}),
+                 DbError);
+    EXPECT_EQ(traced, QStringList{QStringLiteral("INSERT INTO ##A0120000599([Key]) VALUES('a')")});
+}
+
+TEST(SqliteConnection, ReadSettingsHaveDefaultsThatTheUrlChanges)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("settings.db"));
+    const auto setting = [](const ConnectionPtr& connection, const char* pragma) {
+        return connection->Execute(QStringLiteral("PRAGMA %1").arg(QLatin1String(pragma)))->Value(0, 0).toLongLong();
+    };
+    ConnectionPtr defaults = OpenConnection(QStringLiteral("sqlite:") + file, OpenMode::CreateIfMissing);
+    EXPECT_EQ(setting(defaults, "mmap_size"), qint64(1) << 30);
+    EXPECT_EQ(setting(defaults, "cache_size"), -65536);
+    EXPECT_EQ(setting(defaults, "temp_store"), 2); // memory
+
+    ConnectionPtr chosen = OpenConnection(QStringLiteral("sqlite:%1?mmap_size=0&cache_size=2048").arg(file));
+    EXPECT_EQ(setting(chosen, "mmap_size"), 0);
+    EXPECT_EQ(setting(chosen, "cache_size"), -2048);
+    chosen->Execute(QStringLiteral("CREATE TABLE t(a INT)")); // the file itself, not "settings.db?..."
+    EXPECT_EQ(setting(defaults, "schema_version"), setting(chosen, "schema_version"));
+
+    const DbError bad = openError(QStringLiteral("sqlite:%1?cache_size=lots").arg(file));
+    EXPECT_TRUE(bad.description.contains(QStringLiteral("cache_size=lots"))) << bad.description.toStdString();
+}
+
 TEST(SqliteConnection, TempTablesBelongToTheirConnection)
 {
     QTemporaryDir dir;

@@ -127,6 +127,34 @@ TEST_F(FlexGridTest, TickColumnShowsABoxTheViewNeverToggles)
     EXPECT_EQ(m_grid.TextMatrix(3, 1), QStringLiteral("False"));
 }
 
+TEST_F(FlexGridTest, BooleanMatrixReadsEveryCellAsItsTextWouldRead)
+{
+    // Booleans, numbers, texts and NULLs from the recordset, ticks set through the grid,
+    // edited cells and an added row: each read as TextToBoolean(TextMatrix) reads it.
+    auto rs = std::make_shared<ado::Recordset>();
+    rs->AppendField(QStringLiteral("IsSelected"), ado::FieldType::Boolean);
+    rs->AppendField(QStringLiteral("Count"), ado::FieldType::Integer);
+    rs->AppendField(QStringLiteral("Share"), ado::FieldType::Double);
+    rs->AppendField(QStringLiteral("Word"), ado::FieldType::Text, 10);
+    rs->Open();
+    rs->AddNew({true, 0, 0.5, QStringLiteral("true")});
+    rs->AddNew({false, 7, 0.0, QStringLiteral("x")});
+    rs->AddNew({QVariant(), QVariant(), QVariant(), QStringLiteral(" 0 ")});
+    m_grid.SetDataSource(rs);
+    m_grid.SetTextMatrix(2, 1, QStringLiteral("True"));
+    m_grid.SetTextMatrix(3, 2, QStringLiteral("no"));
+    m_grid.SetTextMatrix(1, 3, QStringLiteral("-1"));
+    m_grid.AddItem(QStringLiteral("\tFalse\t2\t\tFALSE"));
+    ASSERT_EQ(m_grid.Rows(), 5);
+    for (int row = 0; row < m_grid.Rows(); ++row)
+        for (int col = 0; col < m_grid.Cols(); ++col)
+            EXPECT_EQ(m_grid.BooleanMatrix(row, col), flexgrid::TextToBoolean(m_grid.TextMatrix(row, col)))
+                << row << ' ' << col << ' ' << m_grid.TextMatrix(row, col).toStdString();
+    EXPECT_EQ(m_grid.BooleanMatrix(1, 1), std::optional<bool>(true));
+    EXPECT_EQ(m_grid.BooleanMatrix(2, 1), std::optional<bool>(true)); // ticked through the grid
+    EXPECT_EQ(m_grid.BooleanMatrix(3, 1), std::nullopt);              // NULL reads as no Boolean
+}
+
 TEST_F(FlexGridTest, ForeColourOverARangeUsesRedInTheLowByte)
 {
     m_grid.SetDataSource(makeRecordset(3));

@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
@@ -445,6 +446,57 @@ RecordsetPtr OdbcConnection::DoExecute(const QString& sql)
     }
     recordset->FinishFill();
     return recordset;
+}
+
+void OdbcConnection::DoInsertRows(const InsertTarget& target, const QStringList& values)
+{
+    SQLHANDLE dbc = m_handles->connection.get();
+    const auto setAutocommit = [dbc](SQLULEN on) {
+        return SQL_SUCCEEDED(SQLSetConnectAttrW(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(on), 0));
+    };
+    // Inside a transaction of the caller's the rows simply join it; a driver without
+    // manual commit runs each statement on its own.
+    SQLULEN autocommit = SQL_AUTOCOMMIT_ON;
+    SQLGetConnectAttrW(dbc, SQL_ATTR_AUTOCOMMIT, &autocommit, 0, nullptr);
+    const bool own = autocommit == SQL_AUTOCOMMIT_ON && setAutocommit(SQL_AUTOCOMMIT_OFF);
+    // Back to autocommit on every way out, after the commit.
+    struct AutocommitAgain {
+        std::function<bool(SQLULEN)> set;
+        bool own;
+        ~AutocommitAgain()
+        {
+            if (own)
+                set(SQL_AUTOCOMMIT_ON);
+        }
+    } again{setAutocommit, own};
+
+    // Each row's statement is "INSERT INTO t([c]) VALUES" followed by its "('value')" and
+    // the closing; the rows of one round trip share the head.
+    const qsizetype head = InsertRowStatement(target, QString()).size() - 4 - target.closing.size();
+    try {
+        for (qsizetype first = 0; first < values.size(); first += kRowsPerInsert) {
+            const qsizetype end = std::min(values.size(), first + kRowsPerInsert);
+            QString sql;
+            for (qsizetype i = first; i < end; ++i) {
+                const QString row = InsertRowStatement(target, values[i]);
+                TraceInsertRow(target, values[i]);
+                if (i == first) {
+                    sql = row;
+                } else {
+                    sql += QLatin1Char(',');
+                    sql += QStringView(row).mid(head);
+                }
+            }
+            DoExecute(sql);
+        }
+    } catch (...) {
+        // What was sent before the failure stays done, as single statements would leave it.
+        if (own)
+            SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT);
+        throw;
+    }
+    if (own && !SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT)))
+        throwDiagnostics(SQL_HANDLE_DBC, dbc, QStringLiteral("Cannot commit the inserted rows"));
 }
 
 ConnectionPtr OpenOdbcConnection(const QString& connectionString)

@@ -33,6 +33,13 @@ public:
 
 protected:
     RecordsetPtr DoExecute(const QString& sql) override;
+    /// Multi-row INSERT statements of at most kRowsPerInsert rows each, one round trip
+    /// apiece, in one transaction when the driver offers manual commit.
+    void DoInsertRows(const InsertTarget& target, const QStringList& values) override;
+
+public:
+    /// Rows per multi-row INSERT: SQL Server takes at most 1000 rows in one VALUES list.
+    static constexpr qsizetype kRowsPerInsert = 1000;
 
 private:
     struct Handles;

@@ -59,6 +59,49 @@ Field fieldFor(const QString& name, const QString& declared)
     return field;
 }
 
+// Read settings: a memory map over the file saves a system call and a copy per page read,
+// and a page cache that holds the joined tables keeps them between keystrokes.
+constexpr qint64 kDefaultMmapBytes = qint64(1) << 30;
+constexpr qint64 kDefaultCacheKib = 64 * 1024;
+
+struct ReadSettings {
+    qint64 mmapBytes = kDefaultMmapBytes;
+    qint64 cacheKib = kDefaultCacheKib;
+};
+
+// Takes "mmap_size=BYTES" and "cache_size=KIB" out of a "?name=value&..." tail of the path
+// and leaves the path with the parameters it does not know. A value that is no
+// non-negative number is refused.
+ReadSettings takeReadSettings(QString& path)
+{
+    ReadSettings settings;
+    const qsizetype question = path.lastIndexOf(QLatin1Char('?'));
+    if (question < 0)
+        return settings;
+    QStringList kept;
+    for (const QString& parameter : path.mid(question + 1).split(QLatin1Char('&'))) {
+        const qsizetype equals = parameter.indexOf(QLatin1Char('='));
+        const QString name = parameter.left(equals).trimmed().toLower();
+        qint64* target = name == QLatin1String("mmap_size") ? &settings.mmapBytes
+                         : name == QLatin1String("cache_size") ? &settings.cacheKib
+                                                               : nullptr;
+        if (!target || equals < 0) {
+            kept << parameter;
+            continue;
+        }
+        bool ok = false;
+        const qint64 value = parameter.mid(equals + 1).trimmed().toLongLong(&ok);
+        if (!ok || value < 0)
+            throw DbError(SQLITE_MISUSE, kSource,
+                          QStringLiteral("The database setting \"%1\" needs a number of zero or more.").arg(parameter));
+        *target = value;
+    }
+    path = path.left(question);
+    if (!kept.isEmpty())
+        path += QLatin1Char('?') + kept.join(QLatin1Char('&'));
+    return settings;
+}
+
 // Finalizes a prepared statement on every way out.
 struct Statement {
     sqlite3_stmt* handle = nullptr;
@@ -67,8 +110,10 @@ struct Statement {
 
 } // namespace
 
-SqliteConnection::SqliteConnection(const QString& path, OpenMode mode)
+SqliteConnection::SqliteConnection(const QString& url, OpenMode mode)
 {
+    QString path = url;
+    const ReadSettings settings = takeReadSettings(path);
     const bool memory = path == QLatin1String(":memory:");
     if (!memory && mode == OpenMode::ExistingOnly && !QFileInfo::exists(path))
         throw DbError(SQLITE_CANTOPEN, kSource,
@@ -95,6 +140,17 @@ SqliteConnection::SqliteConnection(const QString& path, OpenMode mode)
         m_db = nullptr;
         throw DbError(code, kSource, QStringLiteral("The database \"%1\" cannot be opened: %2.").arg(path, message));
     }
+    applyReadSettings(settings.mmapBytes, settings.cacheKib);
+}
+
+void SqliteConnection::applyReadSettings(qint64 mmapBytes, qint64 cacheKib)
+{
+    // Settings only: a build of SQLite without memory maps simply ignores the first.
+    const QByteArray pragmas = QStringLiteral("PRAGMA mmap_size=%1; PRAGMA cache_size=-%2; PRAGMA temp_store=MEMORY;")
+                                   .arg(mmapBytes)
+                                   .arg(cacheKib)
+                                   .toLatin1();
+    sqlite3_exec(m_db, pragmas.constData(), nullptr, nullptr, nullptr);
 }
 
 SqliteConnection::~SqliteConnection()
@@ -186,15 +242,15 @@ RecordsetPtr SqliteConnection::DoExecute(const QString& sql)
     return result;
 }
 
-void SqliteConnection::DoExecuteBatch(const QStringList& statements)
+template <typename Work>
+void SqliteConnection::inTransaction(Work work)
 {
     // Inside a transaction of the caller's, the statements simply join it.
     const bool own = sqlite3_get_autocommit(m_db) != 0;
     if (own)
         run("BEGIN");
     try {
-        for (const QString& sql : statements)
-            ExecuteTraced(sql);
+        work();
     } catch (...) {
         if (own && sqlite3_get_autocommit(m_db) == 0)
             sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
@@ -202,6 +258,42 @@ void SqliteConnection::DoExecuteBatch(const QStringList& statements)
     }
     if (own)
         run("COMMIT");
+}
+
+void SqliteConnection::DoExecuteBatch(const QStringList& statements)
+{
+    inTransaction([&] {
+        for (const QString& sql : statements)
+            ExecuteTraced(sql);
+    });
+}
+
+void SqliteConnection::DoInsertRows(const InsertTarget& target, const QStringList& values)
+{
+    // The statement of the first row with its value as a parameter, rewritten like any other.
+    QString pattern = InsertRowStatement(target, QString());
+    pattern.replace(pattern.lastIndexOf(QStringLiteral("''")), 2, QStringLiteral("?"));
+    const QByteArray text = tsql::RewriteForSqlite(pattern).toUtf8();
+    Statement statement;
+    const auto failOn = [&](const QString& value) {
+        fail(sqlite3_extended_errcode(m_db), QStringLiteral("statement: %1").arg(quoted(InsertRowStatement(target, value))));
+    };
+    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &statement.handle, nullptr) != SQLITE_OK
+        || sqlite3_bind_parameter_count(statement.handle) != 1) {
+        TraceInsertRow(target, values.first()); // the statement that would have failed
+        failOn(values.first());
+    }
+    inTransaction([&] {
+        QByteArray utf8;
+        for (const QString& value : values) {
+            TraceInsertRow(target, value);
+            utf8 = value.toUtf8();
+            sqlite3_bind_text(statement.handle, 1, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+            if (sqlite3_step(statement.handle) != SQLITE_DONE)
+                failOn(value);
+            sqlite3_reset(statement.handle);
+        }
+    });
 }
 
 } // namespace ado

@@ -21,6 +21,11 @@ class SqliteConnection : public Connection {
 public:
     /// Opens `path` (":memory:" for a private in-memory database). Throws DbError when
     /// the file is missing (unless CreateIfMissing), unreadable or not a database.
+    ///
+    /// Settings for a database that is mostly read: the file is read through a memory map
+    /// of up to 1 GiB, the page cache holds up to 64 MiB, and temporary tables and indexes
+    /// live in memory. The path may end in "?mmap_size=BYTES&cache_size=KIB" to change the
+    /// first two (0 turns the map off); other parameters are left in the path.
     SqliteConnection(const QString& path, OpenMode mode);
     ~SqliteConnection() override;
     SqliteConnection(const SqliteConnection&) = delete;
@@ -34,10 +39,18 @@ protected:
     /// committed (as the server, which runs each on its own, would leave them) and the
     /// failure is thrown.
     void DoExecuteBatch(const QStringList& statements) override;
+    /// One prepared INSERT bound and stepped per value, in one transaction as a batch.
+    void DoInsertRows(const InsertTarget& target, const QStringList& values) override;
 
 private:
     [[noreturn]] void fail(int code, const QString& what) const;
     void run(const char* sql); // a statement of our own, no result
+    /// Runs work inside one transaction (or the caller's, when one is open). When work
+    /// fails, what it did before the failure is committed and the failure is thrown.
+    template <typename Work>
+    void inTransaction(Work work);
+
+    void applyReadSettings(qint64 mmapBytes, qint64 cacheKib);
 
     sqlite3* m_db = nullptr;
 };

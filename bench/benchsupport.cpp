@@ -1,0 +1,272 @@
+#include "benchsupport.h"
+
+#include "common/gridprocedures.h"
+#include "common/today.h"
+#include "demodatabase.h"
+#include "flexgrid/flexgrid.h"
+#include "forms/nullabledateedit.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <sqlite3.h>
+#include <stdexcept>
+
+namespace bench {
+
+namespace {
+
+double cpuNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+void exec(sqlite3* db, const QString& sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : sqlite3_errmsg(db);
+        sqlite3_free(error);
+        throw std::runtime_error(message + " in " + sql.toStdString());
+    }
+}
+
+// The tables the kind-0 statement reads.
+const QStringList kKindZeroTables = {QStringLiteral("m_Back"), QStringLiteral("m_Store"), QStringLiteral("ProdAdd"),
+                                     QStringLiteral("Goods")};
+
+} // namespace
+
+KindZeroControl::KindZeroControl(const ado::ConnectionPtr& open, bool whole)
+    : connection(open)
+{
+    common::SetToday(QDate(2026, 12, 13));
+    connection->SetTraceSink([this](const QString& sql) { trace << sql; });
+    control.SetConnection(connection);
+    control.BillType(gBillTypeBack);
+    control.SortDesc(true);
+    control.InitControls();
+    control.show();
+    text = control.findChild<QLineEdit*>(QStringLiteral("txtFilter(0)"));
+    grid = control.findChild<flexgrid::FlexGrid*>(QStringLiteral("VSG"));
+    if (whole)
+        for (const char* name : {"dtpBegin_Date(0)", "dtpEnd_Date(0)"})
+            control.findChild<forms::NullableDateEdit*>(QLatin1String(name))->SetValue(QDate());
+    text->setFocus();
+}
+
+void KindZeroControl::Keystroke()
+{
+    {
+        // Back to empty without a search.
+        const QSignalBlocker quiet(text);
+        text->clear();
+    }
+    trace.clear();
+    QTest::keyClick(text, Qt::Key_T);
+}
+
+void KindZeroControl::TickEveryRow()
+{
+    connection->SetTraceSink({});
+    common::ToggleGridSelection(*grid, grid->ColIndex(QStringLiteral("IsSelected")), true, true);
+}
+
+QString KindZeroControl::LastSearch() const
+{
+    const QStringList searches = trace.filter(QStringLiteral("SELECT IsSelected"));
+    return searches.isEmpty() ? QString() : searches.last();
+}
+
+int KindZeroControl::SearchesTraced() const
+{
+    return int(trace.filter(QStringLiteral("SELECT IsSelected")).size());
+}
+
+Timing Measure(const std::function<void()>& run)
+{
+    QElapsedTimer wall;
+    const double cpu = cpuNow();
+    wall.start();
+    run();
+    return {cpuNow() - cpu, double(wall.nsecsElapsed()) / 1e6};
+}
+
+void Interleave(std::vector<Contender>& contenders, int rounds)
+{
+    for (int round = -1; round < rounds; ++round) {
+        for (Contender& contender : contenders) {
+            if (contender.prepare)
+                contender.prepare();
+            const Timing timing = Measure(contender.run);
+            if (round >= 0)
+                contender.times.push_back(timing);
+        }
+    }
+    for (const Contender& contender : contenders)
+        Print(contender);
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+std::vector<double> CpuMs(const Contender& contender)
+{
+    std::vector<double> values;
+    for (const Timing& timing : contender.times)
+        values.push_back(timing.cpuMs);
+    return values;
+}
+
+void Print(const Contender& contender)
+{
+    std::vector<double> cpu = CpuMs(contender);
+    std::vector<double> wall;
+    for (const Timing& timing : contender.times)
+        wall.push_back(timing.wallMs);
+    const auto [cpuLow, cpuHigh] = std::minmax_element(cpu.begin(), cpu.end());
+    const auto [wallLow, wallHigh] = std::minmax_element(wall.begin(), wall.end());
+    if (cpu.empty())
+        return;
+    std::printf("%-40s cpu %10.2f ms (%.2f–%.2f)   wall %10.2f ms (%.2f–%.2f)   n=%zu\n", contender.name.c_str(),
+                Median(cpu), *cpuLow, *cpuHigh, Median(wall), *wallLow, *wallHigh, cpu.size());
+    std::fflush(stdout);
+}
+
+double Ratio(const Contender& a, const Contender& b, const std::string& label)
+{
+    const std::vector<double> cpuA = CpuMs(a);
+    const std::vector<double> cpuB = CpuMs(b);
+    std::vector<double> perRound;
+    for (size_t i = 0; i < std::min(cpuA.size(), cpuB.size()); ++i)
+        perRound.push_back(cpuB[i] > 0 ? cpuA[i] / cpuB[i] : 0);
+    const double ratio = Median(cpuB) > 0 ? Median(cpuA) / Median(cpuB) : 0;
+    const auto [low, high] = std::minmax_element(perRound.begin(), perRound.end());
+    std::printf("%-40s %.3f (per round %.3f–%.3f)\n", label.c_str(), ratio, perRound.empty() ? 0 : *low,
+                perRound.empty() ? 0 : *high);
+    std::fflush(stdout);
+    return ratio;
+}
+
+void Figure(const std::string& key, double value, const char* format)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    std::printf("FIGURE %s %s\n", key.c_str(), text);
+    std::fflush(stdout);
+}
+
+int IntArgument(int argc, char** argv, const char* name, int fallback)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0)
+            return std::atoi(argv[i + 1]);
+    return fallback;
+}
+
+Options::Options(int argc, char** argv, int defaultRounds)
+    : rows(IntArgument(argc, argv, "--rows", 100000))
+    , rounds(IntArgument(argc, argv, "--rounds", defaultRounds))
+    , whole(IntArgument(argc, argv, "--whole", rows >= 1000000 ? 1 : 0) != 0)
+    , database(KindZeroDatabase(rows))
+    , suffix("_" + std::to_string(rows))
+{
+}
+
+QString KindZeroDatabase(int rows)
+{
+    const QString directory = qEnvironmentVariableIsSet("BENCH_DATA") ? qEnvironmentVariable("BENCH_DATA")
+                                                                      : QStringLiteral("bench-data");
+    QDir().mkpath(directory);
+    const QString path = QDir(directory).filePath(QStringLiteral("kind0-%1.db").arg(rows));
+    if (!QFileInfo::exists(path)) {
+        std::printf("writing %s (%d bills)...\n", qPrintable(path), rows);
+        std::fflush(stdout);
+        demo::DemoOptions options;
+        options.rows = rows;
+        options.today = QDate(2026, 12, 13);
+        options.largeTables = {QStringLiteral("m_Back"), QStringLiteral("Prod")};
+        demo::MakeDemoDatabase(path, options);
+    }
+    return path;
+}
+
+QString UntunedCopy(const QString& tunedPath)
+{
+    const QString path = tunedPath.chopped(3) + QStringLiteral("-untuned.db");
+    if (QFileInfo::exists(path))
+        return path;
+    const QString temporary = path + QStringLiteral(".tmp");
+    QFile::remove(temporary);
+    sqlite3* db = nullptr;
+    sqlite3_open(temporary.toUtf8().constData(), &db);
+    exec(db, QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-65536"));
+    exec(db, QStringLiteral("ATTACH '%1' AS tuned").arg(tunedPath));
+    exec(db, QStringLiteral("BEGIN"));
+    for (const QString& table : kKindZeroTables) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT sql FROM tuned.sqlite_master WHERE type='table' AND name=?", -1, &statement,
+                           nullptr);
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(statement, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(statement) != SQLITE_ROW)
+            throw std::runtime_error("no table " + table.toStdString());
+        QString create = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+        create.remove(QStringLiteral(" WITHOUT ROWID"));
+        exec(db, create);
+        // m_Back rows in the order the generator wrote them: by the number that ends the key.
+        const QString order = table == QLatin1String("m_Back")
+                                  ? QStringLiteral(" ORDER BY CAST(substr(trim(m_Back_No), 11) AS INTEGER)")
+                                  : QString();
+        exec(db, QStringLiteral("INSERT INTO main.%1 SELECT * FROM tuned.%1%2").arg(table, order));
+    }
+    exec(db, QStringLiteral("CREATE INDEX IX_ProdAdd_Prod_No ON ProdAdd (Prod_No, Goods_No)"));
+    exec(db, QStringLiteral("COMMIT"));
+    sqlite3_close(db);
+    QFile::rename(temporary, path);
+    return path;
+}
+
+sqlite3* OpenBare(const QString& path, bool tuned)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        throw std::runtime_error("cannot open " + path.toStdString());
+    if (tuned)
+        exec(db, QStringLiteral("PRAGMA mmap_size=1073741824; PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY;"));
+    return db;
+}
+
+qint64 RunBare(sqlite3* db, const QByteArray& sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    const int columns = sqlite3_column_count(statement);
+    qint64 checksum = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        for (int c = 0; c < columns; ++c)
+            checksum += sqlite3_column_type(statement, c) == SQLITE_TEXT ? sqlite3_column_bytes(statement, c)
+                                                                          : sqlite3_column_int64(statement, c);
+    sqlite3_finalize(statement);
+    return checksum;
+}
+
+} // namespace bench

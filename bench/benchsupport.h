@@ -1,0 +1,109 @@
+#pragma once
+
+// What every benchmark here shares: comparisons run interleaved in one process (one run of
+// each contender per round, several rounds after a warm-up round), each time taken as CPU
+// time of the process (the build machine is shared, so wall time mostly measures the
+// neighbours) and as wall time, and printed as median with the spread (min–max).
+// Lines "FIGURE key value" are what bench/run-benchmarks copies into bench/README.md.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ado/connection.h"
+#include "billsearch/ctlbillmultiver.h"
+
+class QLineEdit;
+struct sqlite3;
+
+namespace flexgrid {
+class FlexGrid;
+}
+
+namespace bench {
+
+/// The kind-0 dialog's search control on a connection, as a host sets it up (sorted
+/// descending, today 2026-12-13), every statement traced. With `whole` the date window is
+/// cleared so every bill is shown.
+class KindZeroControl {
+public:
+    KindZeroControl(const ado::ConnectionPtr& connection, bool whole);
+    /// One keystroke "T" into txtFilter(0) after emptying it silently: exactly one search.
+    void Keystroke();
+    /// Stops tracing (a host traces only when asked to) and ticks every row shown.
+    void TickEveryRow();
+    /// The last search statement traced.
+    QString LastSearch() const;
+    int SearchesTraced() const;
+
+    ado::ConnectionPtr connection;
+    billsearch::CtlBillMultiVer control;
+    QLineEdit* text = nullptr;
+    flexgrid::FlexGrid* grid = nullptr;
+    QStringList trace;
+};
+
+struct Timing {
+    double cpuMs = 0;
+    double wallMs = 0;
+};
+
+/// One contender of a comparison: a name and what one run does. `prepare`, when set, runs
+/// before each timed run, untimed (to put the state back).
+struct Contender {
+    std::string name;
+    std::function<void()> run;
+    std::function<void()> prepare;
+    std::vector<Timing> times;
+};
+
+/// Runs every contender once per round, in turn, for `rounds` rounds after one untimed
+/// warm-up round, then prints each one's median and spread.
+void Interleave(std::vector<Contender>& contenders, int rounds);
+
+/// Times one call.
+Timing Measure(const std::function<void()>& run);
+
+double Median(std::vector<double> values);
+std::vector<double> CpuMs(const Contender& contender);
+
+/// Prints "name: median ms (min–max)" for CPU and wall time.
+void Print(const Contender& contender);
+/// The ratio a/b of the medians of CPU time, printed with the spread of the per-round ratios.
+double Ratio(const Contender& a, const Contender& b, const std::string& label);
+/// A figure for the README table.
+void Figure(const std::string& key, double value, const char* format = "%.3f");
+
+/// The value of "--name N" among the arguments, or the fallback.
+int IntArgument(int argc, char** argv, const char* name, int fallback);
+
+/// What every bench program reads from its command line: --rows N (100000), --rounds R,
+/// --whole 0|1 (the whole table instead of the last month; default from a million rows on).
+struct Options {
+    Options(int argc, char** argv, int defaultRounds);
+    int rows;
+    int rounds;
+    bool whole;
+    QString database; // KindZeroDatabase(rows)
+    /// "_ROWS", the end of every figure's key.
+    std::string suffix;
+};
+
+/// A demo database for the kind-0 benchmarks with `rows` production material returns (and
+/// as many production orders; other document tables kept small), dated around the bench's
+/// today, made once and kept under BENCH_DATA (default: bench-data in the working directory).
+QString KindZeroDatabase(int rows);
+/// The same data in the schema the demo database had before it was tuned: the tables of the
+/// kind-0 statement as rowid tables with their keys in separate indexes, rows stored in the
+/// order they were written, no statistics. Made once next to the tuned file.
+QString UntunedCopy(const QString& tunedPath);
+
+/// Opens a file through the bare SQLite API, with the settings the component's
+/// connection applies (tuned) or SQLite's own defaults.
+sqlite3* OpenBare(const QString& path, bool tuned);
+/// Prepares, steps and reads every cell of a statement, as a fill does, keeping nothing.
+qint64 RunBare(sqlite3* db, const QByteArray& sql);
+
+} // namespace bench
