@@ -3,6 +3,7 @@
 #include "ado/tsql/tsqlrewriter.h"
 
 #include <QFileInfo>
+#include <limits>
 #include <sqlite3.h>
 
 namespace ado {
@@ -65,10 +66,38 @@ struct Statement {
     ~Statement() { sqlite3_finalize(handle); }
 };
 
+// How long a statement (and the opening) waits for another connection's lock before it
+// fails, unless the URL sets busy_timeout.
+constexpr int kDefaultBusyTimeoutMs = 5000;
+
+// "PATH?busy_timeout=MS": the path, and the wait in milliseconds. Other parameters after
+// the "?" are left to whoever reads them.
+std::pair<QString, int> pathAndBusyTimeout(const QString& url)
+{
+    const qsizetype query = url.indexOf(QLatin1Char('?'));
+    if (query < 0)
+        return {url, kDefaultBusyTimeoutMs};
+    int timeout = kDefaultBusyTimeoutMs;
+    const QStringList parameters = url.mid(query + 1).split(QLatin1Char('&'), Qt::SkipEmptyParts);
+    for (const QString& parameter : parameters) {
+        const qsizetype equals = parameter.indexOf(QLatin1Char('='));
+        if (parameter.left(equals).trimmed().compare(QLatin1String("busy_timeout"), Qt::CaseInsensitive) != 0)
+            continue;
+        bool ok = false;
+        timeout = equals < 0 ? -1 : parameter.mid(equals + 1).trimmed().toInt(&ok);
+        if (!ok || timeout < 0)
+            throw DbError(SQLITE_MISUSE, kSource,
+                          QStringLiteral("busy_timeout in \"%1\" needs a whole number of milliseconds (0 or more).")
+                              .arg(url));
+    }
+    return {url.left(query), timeout};
+}
+
 } // namespace
 
-SqliteConnection::SqliteConnection(const QString& path, OpenMode mode)
+SqliteConnection::SqliteConnection(const QString& url, OpenMode mode)
 {
+    const auto [path, busyTimeout] = pathAndBusyTimeout(url);
     const bool memory = path == QLatin1String(":memory:");
     if (!memory && mode == OpenMode::ExistingOnly && !QFileInfo::exists(path))
         throw DbError(SQLITE_CANTOPEN, kSource,
@@ -85,6 +114,8 @@ SqliteConnection::SqliteConnection(const QString& path, OpenMode mode)
         throw DbError(rc, kSource, QStringLiteral("The database \"%1\" cannot be opened: %2.").arg(path, message));
     }
     sqlite3_extended_result_codes(m_db, 1);
+    // Another program may hold a lock for a moment (also while this one opens the file).
+    sqlite3_busy_timeout(m_db, busyTimeout);
     // A file that is not a database is only noticed when the schema is first read.
     char* error = nullptr;
     if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &error) != SQLITE_OK) {
@@ -122,68 +153,72 @@ RecordsetPtr SqliteConnection::DoExecute(const QString& sql)
 {
     const tsql::SqliteStatement rewritten = tsql::RewriteForSqliteTyped(sql);
     const QByteArray text = rewritten.sql.toUtf8();
-    const char* next = text.constData();
+    if (text.size() >= std::numeric_limits<int>::max())
+        throw DbError(SQLITE_TOOBIG, kSource, QStringLiteral("The statement is too long to run."));
     const char* const end = text.constData() + text.size();
-    RecordsetPtr result;
 
-    // The text may hold several statements; like a server batch, all run and the first
-    // one that returns columns gives the recordset.
-    while (next < end) {
-        Statement statement;
-        const char* tail = nullptr;
-        if (sqlite3_prepare_v2(m_db, next, int(end - next), &statement.handle, &tail) != SQLITE_OK)
-            fail(sqlite3_extended_errcode(m_db), QStringLiteral("statement: %1").arg(quoted(sql)));
-        next = tail;
-        if (!statement.handle)
-            continue; // blanks or a comment
+    Statement statement;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &statement.handle, &tail) != SQLITE_OK)
+        fail(sqlite3_extended_errcode(m_db), QStringLiteral("statement: %1").arg(quoted(sql)));
+    RecordsetPtr records = std::make_shared<Recordset>();
+    if (!statement.handle) { // blanks or a comment
+        records->FinishFill();
+        return records;
+    }
+    // A query is one statement: nothing of a text that holds another one after it runs.
+    if (!onlyBlanks(tail, end))
+        throw DbError(kStatementError, kSource,
+                      QStringLiteral("The text holds more than one statement; a query runs exactly one (statement: %1)")
+                          .arg(quoted(sql)));
 
-        sqlite3_stmt* const handle = statement.handle;
-        const int columns = sqlite3_column_count(handle);
-        RecordsetPtr records = std::make_shared<Recordset>();
-        const bool keep = columns > 0 && !result;
-        if (keep) {
-            for (int c = 0; c < columns; ++c) {
-                const QString name = QString::fromUtf8(sqlite3_column_name(handle, c));
-                const char* declared = sqlite3_column_decltype(handle, c);
-                const Field field = fieldFor(name, declared ? QString::fromUtf8(declared)
-                                                           : rewritten.columnTypes.value(name.toUpper()));
-                records->AppendField(field.name, field.type, field.definedSize);
+    sqlite3_stmt* const handle = statement.handle;
+    const int columns = sqlite3_column_count(handle);
+    for (int c = 0; c < columns; ++c) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(handle, c));
+        const char* declared = sqlite3_column_decltype(handle, c);
+        const Field field =
+            fieldFor(name, declared ? QString::fromUtf8(declared) : rewritten.columnTypes.value(name.toUpper()));
+        records->AppendField(field.name, field.type, field.definedSize);
+    }
+    int rc;
+    while ((rc = sqlite3_step(handle)) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(handle, c)) {
+            case SQLITE_NULL:
+                records->PutNull();
+                break;
+            case SQLITE_INTEGER:
+                records->PutInteger(sqlite3_column_int64(handle, c));
+                break;
+            case SQLITE_FLOAT:
+                records->PutDouble(sqlite3_column_double(handle, c));
+                break;
+            default: { // text, and a blob as its bytes
+                const char* value = reinterpret_cast<const char*>(sqlite3_column_text(handle, c));
+                records->PutText(value ? value : "", sqlite3_column_bytes(handle, c));
+            }
             }
         }
-        int rc;
-        while ((rc = sqlite3_step(handle)) == SQLITE_ROW) {
-            if (!keep)
-                continue;
-            for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(handle, c)) {
-                case SQLITE_NULL:
-                    records->PutNull();
-                    break;
-                case SQLITE_INTEGER:
-                    records->PutInteger(sqlite3_column_int64(handle, c));
-                    break;
-                case SQLITE_FLOAT:
-                    records->PutDouble(sqlite3_column_double(handle, c));
-                    break;
-                default: { // text, and a blob as its bytes
-                    const char* value = reinterpret_cast<const char*>(sqlite3_column_text(handle, c));
-                    records->PutText(value ? value : "", sqlite3_column_bytes(handle, c));
-                }
-                }
-            }
-        }
-        if (rc != SQLITE_DONE)
-            fail(sqlite3_extended_errcode(m_db), QStringLiteral("statement: %1").arg(quoted(sql)));
-        if (keep) {
-            records->FinishFill();
-            result = records;
-        }
     }
-    if (!result) {
-        result = std::make_shared<Recordset>();
-        result->FinishFill();
+    if (rc != SQLITE_DONE)
+        fail(sqlite3_extended_errcode(m_db), QStringLiteral("statement: %1").arg(quoted(sql)));
+    records->FinishFill();
+    return records;
+}
+
+bool SqliteConnection::onlyBlanks(const char* from, const char* end) const
+{
+    while (from < end) {
+        sqlite3_stmt* more = nullptr;
+        const char* after = nullptr;
+        const int rc = sqlite3_prepare_v2(m_db, from, int(end - from), &more, &after);
+        sqlite3_finalize(more);
+        if (rc != SQLITE_OK || more || !after || after <= from)
+            return false;
+        from = after;
     }
-    return result;
+    return true;
 }
 
 void SqliteConnection::DoExecuteBatch(const QStringList& statements)

@@ -21,6 +21,8 @@ class SqliteConnection : public Connection {
 public:
     /// Opens `path` (":memory:" for a private in-memory database). Throws DbError when
     /// the file is missing (unless CreateIfMissing), unreadable or not a database.
+    /// `path?busy_timeout=MS` sets how long a statement, and the opening, waits for
+    /// another connection's lock before it fails (default 5000 ms; 0 fails at once).
     SqliteConnection(const QString& path, OpenMode mode);
     ~SqliteConnection() override;
     SqliteConnection(const SqliteConnection&) = delete;
@@ -38,6 +40,8 @@ protected:
 private:
     [[noreturn]] void fail(int code, const QString& what) const;
     void run(const char* sql); // a statement of our own, no result
+    /// Whether [from, end) holds no statement: only blanks, comments and semicolons.
+    bool onlyBlanks(const char* from, const char* end) const;
 
     sqlite3* m_db = nullptr;
 };

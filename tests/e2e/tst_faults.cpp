@@ -1,0 +1,246 @@
+// The database going wrong under a running billselect: each fault ends in clear messages, no
+// crash, nothing lost, and a dialog that gives correct results once the fault is gone.
+
+#include "demofixture.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kFirstSearch = QStringLiteral("SQL: SELECT IsSelected");
+
+// A billselect run on kind 0 (production material returns) whose output the test reads as it comes.
+class Session {
+public:
+    Session(const QString& url, const QStringList& actions, const QDir& signals) : m_signals(signals)
+    {
+        QStringList arguments{QStringLiteral("--db"), url, QStringLiteral("--today"), QStringLiteral("2026-12-13"),
+                              QStringLiteral("--trace-sql"), QStringLiteral("0")};
+        for (const QString& action : actions)
+            arguments << QStringLiteral("--do") << action;
+        m_process.start(qEnvironmentVariable("QIV_BUILD_DIR") + QStringLiteral("/billselect"), arguments);
+    }
+    ~Session()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    // Waits until stdout or stderr holds `count` lines containing `text` (false after a minute).
+    bool waitFor(const QString& text, int count = 1, bool onStdout = false)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 60000) {
+            read();
+            if ((onStdout ? m_out : m_err).filter(text).size() >= count)
+                return true;
+            if (m_process.state() == QProcess::NotRunning)
+                return false;
+            m_process.waitForReadyRead(50);
+        }
+        return false;
+    }
+
+    void signal(const QString& name)
+    {
+        QFile file(m_signals.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QString signalPath(const QString& name) const { return m_signals.filePath(name); }
+
+    void finish()
+    {
+        EXPECT_TRUE(m_process.waitForFinished(60000));
+        read();
+        EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit) << "crashed";
+        EXPECT_EQ(m_process.exitCode(), 0) << m_err.join(QLatin1Char('\n')).toStdString();
+    }
+
+    QStringList errorBoxes() const { return m_out.filter(QStringLiteral("ERRORBOX: ")); }
+    QString value(const QString& name) const
+    {
+        for (const QString& line : m_out)
+            if (line.startsWith(name + QLatin1Char('=')))
+                return line.mid(name.size() + 1);
+        return QStringLiteral("<missing>");
+    }
+    // The keys (second column) of the printed grid.
+    QStringList printedKeys() const
+    {
+        QStringList keys;
+        for (const QString& line : m_out.mid(1))
+            if (line.contains(QLatin1Char('\t')))
+                keys << line.split(QLatin1Char('\t')).value(1);
+        return keys;
+    }
+    const QStringList& err() const { return m_err; }
+
+private:
+    void read()
+    {
+        m_outText += QString::fromUtf8(m_process.readAllStandardOutput());
+        m_errText += QString::fromUtf8(m_process.readAllStandardError());
+        m_out = m_outText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        m_err = m_errText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    QProcess m_process;
+    QDir m_signals;
+    QString m_outText, m_errText;
+    QStringList m_out, m_err;
+};
+
+// The keys of the returns whose number contains `text`, newest first, as the grid lists them.
+QStringList keysContaining(const QString& path, const QString& text)
+{
+    ado::ConnectionPtr db = ado::OpenConnection(QStringLiteral("sqlite:") + path);
+    return testsupport::QueryLines(*db, QStringLiteral("SELECT m_Back_No FROM m_Back WHERE m_Back_No LIKE '%") + text
+                                            + QStringLiteral("%' ORDER BY m_Back_No DESC"));
+}
+
+struct Fault {
+    const char* name;
+    // Changes the copy of the demo database before the run ("" url suffix: none).
+    std::function<void(const QString& path)> before;
+    const char* urlSuffix;
+    QStringList actions;
+    // What the test does while billselect runs.
+    std::function<void(Session&, const QString& path)> during;
+    int errorBoxes;      // expected number of error boxes
+    const char* message; // in every error box, or (when the opening fails) in billselect's stderr
+    bool resultsAfter;   // the last search's rows and the results are those of the database
+};
+
+void dropTable(const QString& path)
+{
+    ado::OpenConnection(QStringLiteral("sqlite:") + path)->Execute(QStringLiteral("DROP TABLE m_Back"));
+}
+
+void renameColumn(const QString& path)
+{
+    ado::OpenConnection(QStringLiteral("sqlite:") + path)
+        ->Execute(QStringLiteral("ALTER TABLE m_Back RENAME COLUMN HandNo TO Hand_No"));
+}
+
+// The test holds a lock no reader passes from the first search on until `release` says so.
+std::function<void(Session&, const QString&)> holdLock(std::function<void(Session&)> release)
+{
+    return [release](Session& run, const QString& path) {
+        ASSERT_TRUE(run.waitFor(kFirstSearch));
+        ado::ConnectionPtr holder = ado::OpenConnection(QStringLiteral("sqlite:") + path);
+        holder->Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        holder->Execute(QStringLiteral("UPDATE m_Back SET Remark=Remark"));
+        run.signal(QStringLiteral("locked"));
+        release(run);
+        holder->Execute(QStringLiteral("COMMIT"));
+        run.signal(QStringLiteral("released"));
+    };
+}
+
+const Fault kFaults[] = {
+    {"missingFile", [](const QString& path) { QFile::remove(path); }, "",
+     {QStringLiteral("set txtFilter(0) TL"), QStringLiteral("exit")}, nullptr, 3, "does not exist", false},
+    {"notADatabase",
+     [](const QString& path) {
+         QFile file(path);
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         file.write(QByteArray(8192, 'x'));
+     },
+     "", {QStringLiteral("set txtFilter(0) TL"), QStringLiteral("exit")}, nullptr, 3, "not a database", false},
+    {"tableMissing", dropTable, "", {QStringLiteral("set txtFilter(0) TL"), QStringLiteral("exit")}, nullptr, 3,
+     "no such table", false},
+    {"columnMissing", renameColumn, "", {QStringLiteral("set txtFilter(0) TL"), QStringLiteral("exit")}, nullptr, 3,
+     "no such column", false},
+    // Typing while another program writes for a second: every search waits, none fails.
+    {"lockForASecondWhileTyping", nullptr, "",
+     {QStringLiteral("await %1/locked"), QStringLiteral("set txtFilter(0) TL2026"), QStringLiteral("print VSG"),
+      QStringLiteral("check chkAll on"), QStringLiteral("ok")},
+     holdLock([](Session&) { QThread::msleep(1000); }), 0, "", true},
+    // A lock held past the wait: one error box per search, then the dialog works as before.
+    {"lockLongerThanTheWait", nullptr, "?busy_timeout=300",
+     {QStringLiteral("await %1/locked"), QStringLiteral("set txtFilter(0) TL"), QStringLiteral("await %1/released"),
+      QStringLiteral("set txtFilter(0) TL2026"), QStringLiteral("print VSG"), QStringLiteral("check chkAll on"),
+      QStringLiteral("ok")},
+     holdLock([](Session& run) { EXPECT_TRUE(run.waitFor(QStringLiteral("ERRORBOX: "), 2, true)); }), 2, "locked",
+     true},
+    // Replaced by a rename (as a copy tool or a restore does): the open file reads on.
+    {"fileReplacedMidRun", nullptr, "",
+     {QStringLiteral("await %1/replaced"), QStringLiteral("set txtFilter(0) TL2026"), QStringLiteral("print VSG"),
+      QStringLiteral("check chkAll on"), QStringLiteral("ok")},
+     [](Session& run, const QString& path) {
+         ASSERT_TRUE(run.waitFor(kFirstSearch));
+         const QString other = path + QStringLiteral(".new");
+         ASSERT_TRUE(QFile::copy(path, other));
+         ado::OpenConnection(QStringLiteral("sqlite:") + other)->Execute(QStringLiteral("DELETE FROM m_Back"));
+         std::filesystem::rename(other.toStdString(), path.toStdString());
+         run.signal(QStringLiteral("replaced"));
+     },
+     0, "", true},
+    // Overwritten in place with something else: clear messages, no crash.
+    {"fileOverwrittenMidRun", nullptr, "",
+     {QStringLiteral("await %1/replaced"), QStringLiteral("set txtFilter(0) TL"), QStringLiteral("exit")},
+     [](Session& run, const QString& path) {
+         ASSERT_TRUE(run.waitFor(kFirstSearch));
+         QFile file(path);
+         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+         file.write(QByteArray(int(file.size()), 'x'));
+         file.close();
+         run.signal(QStringLiteral("replaced"));
+     },
+     2, "not a database", false},
+};
+
+class Faults : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(Faults, EndInClearMessagesAndCorrectResults)
+{
+    const Fault& fault = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("suite.db"));
+    ASSERT_TRUE(QFile::copy(testsupport::DemoDatabasePath(), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QStringList expectedKeys = keysContaining(path, QStringLiteral("TL2026"));
+    if (fault.before)
+        fault.before(path);
+
+    QStringList actions;
+    for (const QString& action : fault.actions)
+        actions << (action.contains(QLatin1String("%1")) ? action.arg(dir.path()) : action);
+    Session run(QStringLiteral("sqlite:") + path + QLatin1String(fault.urlSuffix), actions, QDir(dir.path()));
+    if (fault.during)
+        fault.during(run, path);
+    run.finish();
+
+    const QStringList boxes = run.errorBoxes();
+    EXPECT_EQ(boxes.size(), fault.errorBoxes) << boxes.join(QLatin1Char('\n')).toStdString();
+    const QStringList opening = run.err().filter(QStringLiteral("cannot open the database"));
+    if (!opening.isEmpty()) {
+        EXPECT_EQ(opening.size(), 1);
+        EXPECT_TRUE(opening[0].contains(QLatin1String(fault.message))) << opening[0].toStdString();
+    } else {
+        for (const QString& box : boxes)
+            EXPECT_TRUE(box.contains(QLatin1String(fault.message))) << box.toStdString();
+    }
+    if (fault.resultsAfter) {
+        ASSERT_FALSE(expectedKeys.isEmpty());
+        EXPECT_EQ(run.printedKeys(), expectedKeys);
+        EXPECT_EQ(run.value(QStringLiteral("BillID")), expectedKeys.first());
+        EXPECT_EQ(run.value(QStringLiteral("ResultRows")).split(QLatin1Char(',')), expectedKeys);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Database, Faults, ::testing::ValuesIn(kFaults),
+                         [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+
+} // namespace
