@@ -100,10 +100,8 @@ QStringList PasswordsOf(const QString& connectionString)
     return values;
 }
 
-QString MaskPasswordsInMessage(const QString& message, const QStringList& passwords)
+QString MaskPasswordsInMessage(const QString& message, const QStringList& passwords, const QString& notice)
 {
-    static const QString withheld =
-        QStringLiteral("(the driver's message is not shown: it may contain the password)");
     QString masked = MaskPassword(message);
     for (const QString& password : passwords) {
         if (password.isEmpty())
@@ -116,11 +114,11 @@ QString MaskPasswordsInMessage(const QString& message, const QStringList& passwo
                 && (end == masked.size() || !isWordCharacter(masked[end]) || !isWordCharacter(password.back()));
             if (!ownWord) {
                 if (password.size() >= kShortestReplaceable)
-                    return withheld; // inside a longer word: replacing it would show it
+                    return notice; // inside a longer word: replacing it would show it
                 continue;            // a short password inside a word is no echo of it
             }
             if (password.size() < kShortestReplaceable)
-                return withheld;
+                return notice;
             if (at < done)
                 continue; // overlaps a replaced occurrence
             out += QStringView(masked).mid(done, at - done);

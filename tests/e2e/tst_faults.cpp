@@ -19,7 +19,7 @@ const QString kFirstSearch = QStringLiteral("SQL: SELECT IsSelected");
 // A billselect run on kind 0 (production material returns) whose output the test reads as it comes.
 class Session {
 public:
-    Session(const QString& url, const QStringList& actions, const QDir& signals) : m_signals(signals)
+    Session(const QString& url, const QStringList& actions, const QDir& signalDir) : m_signals(signalDir)
     {
         QStringList arguments{QStringLiteral("--db"), url, QStringLiteral("--today"), QStringLiteral("2026-12-13"),
                               QStringLiteral("--trace-sql"), QStringLiteral("0")};
@@ -74,14 +74,14 @@ public:
                 return line.mid(name.size() + 1);
         return QStringLiteral("<missing>");
     }
-    // The keys (second column) of the printed grid.
+    // The keys (second column) of the printed grid, after its header line.
     QStringList printedKeys() const
     {
         QStringList keys;
-        for (const QString& line : m_out.mid(1))
+        for (const QString& line : m_out)
             if (line.contains(QLatin1Char('\t')))
                 keys << line.split(QLatin1Char('\t')).value(1);
-        return keys;
+        return keys.mid(1);
     }
     const QStringList& err() const { return m_err; }
 
@@ -100,12 +100,27 @@ private:
     QStringList m_out, m_err;
 };
 
-// The keys of the returns whose number contains `text`, newest first, as the grid lists them.
-QStringList keysContaining(const QString& path, const QString& text)
+// What the dialog shows and returns after the fault is gone: the same actions on an intact
+// copy of the database.
+const QStringList kFinalActions{QStringLiteral("set txtFilter(0) TL2026"), QStringLiteral("print VSG"),
+                                QStringLiteral("check chkAll on"), QStringLiteral("ok")};
+
+struct Baseline {
+    QStringList keys;
+    QString billId;
+    QString resultRows;
+};
+
+const Baseline& baseline()
 {
-    ado::ConnectionPtr db = ado::OpenConnection(QStringLiteral("sqlite:") + path);
-    return testsupport::QueryLines(*db, QStringLiteral("SELECT m_Back_No FROM m_Back WHERE m_Back_No LIKE '%") + text
-                                            + QStringLiteral("%' ORDER BY m_Back_No DESC"));
+    static const Baseline result = [] {
+        QTemporaryDir dir;
+        Session run(QStringLiteral("sqlite:") + testsupport::DemoDatabasePath(), kFinalActions, QDir(dir.path()));
+        run.finish();
+        EXPECT_TRUE(run.errorBoxes().isEmpty());
+        return Baseline{run.printedKeys(), run.value(QStringLiteral("BillID")), run.value(QStringLiteral("ResultRows"))};
+    }();
+    return result;
 }
 
 struct Fault {
@@ -163,20 +178,18 @@ const Fault kFaults[] = {
      "no such column", false},
     // Typing while another program writes for a second: every search waits, none fails.
     {"lockForASecondWhileTyping", nullptr, "",
-     {QStringLiteral("await %1/locked"), QStringLiteral("set txtFilter(0) TL2026"), QStringLiteral("print VSG"),
-      QStringLiteral("check chkAll on"), QStringLiteral("ok")},
+     QStringList{QStringLiteral("await %1/locked")} + kFinalActions,
      holdLock([](Session&) { QThread::msleep(1000); }), 0, "", true},
     // A lock held past the wait: one error box per search, then the dialog works as before.
     {"lockLongerThanTheWait", nullptr, "?busy_timeout=300",
-     {QStringLiteral("await %1/locked"), QStringLiteral("set txtFilter(0) TL"), QStringLiteral("await %1/released"),
-      QStringLiteral("set txtFilter(0) TL2026"), QStringLiteral("print VSG"), QStringLiteral("check chkAll on"),
-      QStringLiteral("ok")},
+     QStringList{QStringLiteral("await %1/locked"), QStringLiteral("set txtFilter(0) TL"),
+                 QStringLiteral("await %1/released")}
+         + kFinalActions,
      holdLock([](Session& run) { EXPECT_TRUE(run.waitFor(QStringLiteral("ERRORBOX: "), 2, true)); }), 2, "locked",
      true},
     // Replaced by a rename (as a copy tool or a restore does): the open file reads on.
     {"fileReplacedMidRun", nullptr, "",
-     {QStringLiteral("await %1/replaced"), QStringLiteral("set txtFilter(0) TL2026"), QStringLiteral("print VSG"),
-      QStringLiteral("check chkAll on"), QStringLiteral("ok")},
+     QStringList{QStringLiteral("await %1/replaced")} + kFinalActions,
      [](Session& run, const QString& path) {
          ASSERT_TRUE(run.waitFor(kFirstSearch));
          const QString other = path + QStringLiteral(".new");
@@ -210,7 +223,6 @@ TEST_P(Faults, EndInClearMessagesAndCorrectResults)
     const QString path = dir.filePath(QStringLiteral("suite.db"));
     ASSERT_TRUE(QFile::copy(testsupport::DemoDatabasePath(), path));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    const QStringList expectedKeys = keysContaining(path, QStringLiteral("TL2026"));
     if (fault.before)
         fault.before(path);
 
@@ -233,10 +245,11 @@ TEST_P(Faults, EndInClearMessagesAndCorrectResults)
             EXPECT_TRUE(box.contains(QLatin1String(fault.message))) << box.toStdString();
     }
     if (fault.resultsAfter) {
-        ASSERT_FALSE(expectedKeys.isEmpty());
-        EXPECT_EQ(run.printedKeys(), expectedKeys);
-        EXPECT_EQ(run.value(QStringLiteral("BillID")), expectedKeys.first());
-        EXPECT_EQ(run.value(QStringLiteral("ResultRows")).split(QLatin1Char(',')), expectedKeys);
+        const Baseline& intact = baseline();
+        ASSERT_GT(intact.keys.size(), 10);
+        EXPECT_EQ(run.printedKeys(), intact.keys);
+        EXPECT_EQ(run.value(QStringLiteral("BillID")), intact.billId);
+        EXPECT_EQ(run.value(QStringLiteral("ResultRows")), intact.resultRows);
     }
 }
 

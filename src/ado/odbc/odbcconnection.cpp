@@ -192,8 +192,11 @@ struct OdbcConnection::Handles {
 OdbcConnection::OdbcConnection(const QString& connectionString)
     : m_handles(std::make_unique<Handles>()), m_passwords(PasswordsOf(connectionString))
 {
-    const QString failure =
-        QStringLiteral("Cannot connect to the ODBC data source \"%1\"").arg(MaskPassword(connectionString));
+    // The connection string as shown, or a notice when no part of it can be shown safely.
+    const QString notice = QStringLiteral("(its connection string is not shown: it may contain the password)");
+    const QString shown = MaskPasswordsInMessage(connectionString, m_passwords, notice);
+    const QString failure = QStringLiteral("Cannot connect to the ODBC data source %1")
+                                .arg(shown == notice ? shown : QLatin1Char('"') + shown + QLatin1Char('"'));
 
     const Utf8CharacterScope utf8;
     m_handles->environment = Handle(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
