@@ -257,3 +257,55 @@ INSTANTIATE_TEST_SUITE_P(Database, Faults, ::testing::ValuesIn(kFaults),
                          [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// Statement texts a host passes (--exec, --init-sql) that once crashed, hung or ran a second
+// statement: each ends at once in a clear message, and the database keeps its data.
+TEST(HostileHostSql, EndsInAMessageAndChangesNothing)
+{
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        const char* says;
+    };
+    const QString deep = QStringLiteral("SELECT ") + QString(4400, QLatin1Char('(')) + QStringLiteral("1")
+        + QString(4400, QLatin1Char(')'));
+    QString casts = QStringLiteral("A.m_Back_No");
+    for (int i = 0; i < 22; ++i)
+        casts = QStringLiteral("CAST(") + casts + (i % 2 ? QStringLiteral(" AS Bit)") : QStringLiteral(" AS Char(9))"));
+    const Case cases[] = {
+        {"deepParentheses", {QStringLiteral("--exec"), deep}, "nests parentheses more than 100 deep"},
+        {"secondStatement",
+         {QStringLiteral("--init-sql"), QStringLiteral("1=1); DROP TABLE m_Back; --"), QStringLiteral("0"),
+          QStringLiteral("--do"), QStringLiteral("exit")},
+         "more than one statement"},
+        {"nestedCasts",
+         {QStringLiteral("--init-sql"), casts + QStringLiteral("=1"), QStringLiteral("0"), QStringLiteral("--do"),
+          QStringLiteral("exit")},
+         ""},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("suite.db"));
+        ASSERT_TRUE(QFile::copy(testsupport::DemoDatabasePath(), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM m_Back");
+        const QStringList before = testsupport::QueryLines(*ado::OpenConnection(QStringLiteral("sqlite:") + path), count);
+        QProcess process;
+        QElapsedTimer clock;
+        clock.start();
+        process.start(qEnvironmentVariable("QIV_BUILD_DIR") + QStringLiteral("/billselect"),
+                      QStringList{QStringLiteral("--db"), QStringLiteral("sqlite:") + path, QStringLiteral("--today"),
+                                  QStringLiteral("2026-12-13")}
+                          + c.arguments);
+        ASSERT_TRUE(process.waitForFinished(60000)) << c.name;
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.name;
+        const QString said = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+        EXPECT_TRUE(said.contains(QLatin1String(c.says))) << c.name << ": " << said.left(2000).toStdString();
+        EXPECT_LT(clock.elapsed(), 10000) << c.name;
+        EXPECT_EQ(testsupport::QueryLines(*ado::OpenConnection(QStringLiteral("sqlite:") + path), count), before) << c.name;
+    }
+}
+
+} // namespace
