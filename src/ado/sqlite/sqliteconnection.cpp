@@ -155,56 +155,78 @@ RecordsetPtr SqliteConnection::DoExecute(const QString& sql)
     const QByteArray text = rewritten.sql.toUtf8();
     if (text.size() >= std::numeric_limits<int>::max())
         throw DbError(SQLITE_TOOBIG, kSource, QStringLiteral("The statement is too long to run."));
+    const char* next = text.constData();
     const char* const end = text.constData() + text.size();
+    RecordsetPtr result;
 
-    Statement statement;
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &statement.handle, &tail) != SQLITE_OK)
-        fail(sqlite3_extended_errcode(m_db), QStringLiteral("statement: %1").arg(quoted(sql)));
-    RecordsetPtr records = std::make_shared<Recordset>();
-    if (!statement.handle) { // blanks or a comment
-        records->FinishFill();
-        return records;
-    }
-    // A query is one statement: nothing of a text that holds another one after it runs.
-    if (!onlyBlanks(tail, end))
-        throw DbError(kStatementError, kSource,
-                      QStringLiteral("The text holds more than one statement; a query runs exactly one (statement: %1)")
-                          .arg(quoted(sql)));
+    // A query is one statement, which may be followed by blanks, comments and semicolons.
+    while (next < end) {
+        Statement statement;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(m_db, next, int(end - next), &statement.handle, &tail) != SQLITE_OK)
+            fail(sqlite3_extended_errcode(m_db), QStringLiteral("statement: %1").arg(quoted(sql)));
+        if (!tail || tail <= next) // the engine reads no further: never loop on the same place
+            throw DbError(kStatementError, kSource,
+                          QStringLiteral("The statement cannot be read past character %1 (statement: %2)")
+                              .arg(QString::fromUtf8(text.constData(), int(next - text.constData())).size() + 1)
+                              .arg(quoted(sql)));
+        next = tail;
+        if (!statement.handle)
+            continue; // blanks or a comment
+        // Nothing of a text that holds another statement after the first one runs.
+        if (!onlyBlanks(next, end))
+            throw DbError(kStatementError, kSource,
+                          QStringLiteral("The text holds more than one statement; a query runs exactly one "
+                                         "(statement: %1)")
+                              .arg(quoted(sql)));
 
-    sqlite3_stmt* const handle = statement.handle;
-    const int columns = sqlite3_column_count(handle);
-    for (int c = 0; c < columns; ++c) {
-        const QString name = QString::fromUtf8(sqlite3_column_name(handle, c));
-        const char* declared = sqlite3_column_decltype(handle, c);
-        const Field field =
-            fieldFor(name, declared ? QString::fromUtf8(declared) : rewritten.columnTypes.value(name.toUpper()));
-        records->AppendField(field.name, field.type, field.definedSize);
-    }
-    int rc;
-    while ((rc = sqlite3_step(handle)) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(handle, c)) {
-            case SQLITE_NULL:
-                records->PutNull();
-                break;
-            case SQLITE_INTEGER:
-                records->PutInteger(sqlite3_column_int64(handle, c));
-                break;
-            case SQLITE_FLOAT:
-                records->PutDouble(sqlite3_column_double(handle, c));
-                break;
-            default: { // text, and a blob as its bytes
-                const char* value = reinterpret_cast<const char*>(sqlite3_column_text(handle, c));
-                records->PutText(value ? value : "", sqlite3_column_bytes(handle, c));
-            }
+        sqlite3_stmt* const handle = statement.handle;
+        const int columns = sqlite3_column_count(handle);
+        RecordsetPtr records = std::make_shared<Recordset>();
+        const bool keep = columns > 0 && !result;
+        if (keep) {
+            for (int c = 0; c < columns; ++c) {
+                const QString name = QString::fromUtf8(sqlite3_column_name(handle, c));
+                const char* declared = sqlite3_column_decltype(handle, c);
+                const Field field = fieldFor(name, declared ? QString::fromUtf8(declared)
+                                                           : rewritten.columnTypes.value(name.toUpper()));
+                records->AppendField(field.name, field.type, field.definedSize);
             }
         }
+        int rc;
+        while ((rc = sqlite3_step(handle)) == SQLITE_ROW) {
+            if (!keep)
+                continue;
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(handle, c)) {
+                case SQLITE_NULL:
+                    records->PutNull();
+                    break;
+                case SQLITE_INTEGER:
+                    records->PutInteger(sqlite3_column_int64(handle, c));
+                    break;
+                case SQLITE_FLOAT:
+                    records->PutDouble(sqlite3_column_double(handle, c));
+                    break;
+                default: { // text, and a blob as its bytes
+                    const char* value = reinterpret_cast<const char*>(sqlite3_column_text(handle, c));
+                    records->PutText(value ? value : "", sqlite3_column_bytes(handle, c));
+                }
+                }
+            }
+        }
+        if (rc != SQLITE_DONE)
+            fail(sqlite3_extended_errcode(m_db), QStringLiteral("statement: %1").arg(quoted(sql)));
+        if (keep) {
+            records->FinishFill();
+            result = records;
+        }
     }
-    if (rc != SQLITE_DONE)
-        fail(sqlite3_extended_errcode(m_db), QStringLiteral("statement: %1").arg(quoted(sql)));
-    records->FinishFill();
-    return records;
+    if (!result) {
+        result = std::make_shared<Recordset>();
+        result->FinishFill();
+    }
+    return result;
 }
 
 bool SqliteConnection::onlyBlanks(const char* from, const char* end) const
