@@ -44,13 +44,13 @@ protected:
 TEST_F(Locks, AQueryWaitsOutAShortLock)
 {
     ConnectionPtr reader = OpenConnection(m_url);
-    std::thread release = holdLockFor(300);
     QElapsedTimer clock;
     clock.start();
+    std::thread release = holdLockFor(300);
     const ado::RecordsetPtr rows = reader->Execute(QStringLiteral("SELECT COUNT(*) FROM t"));
     release.join();
     EXPECT_EQ(rows->Text(0, 0), QStringLiteral("2")); // it read after the writer committed
-    EXPECT_GE(clock.elapsed(), 250);
+    EXPECT_GE(clock.elapsed(), 300);
 }
 
 TEST_F(Locks, OpeningALockedFileWaitsToo)
@@ -66,7 +66,7 @@ TEST_F(Locks, OpeningALockedFileWaitsToo)
 TEST_F(Locks, ALockLongerThanTheTimeoutFailsAfterIt)
 {
     ConnectionPtr reader = OpenConnection(m_url + QStringLiteral("?busy_timeout=100"));
-    std::thread release = holdLockFor(1500);
+    std::thread release = holdLockFor(3000);
     QElapsedTimer clock;
     clock.start();
     try {
@@ -76,7 +76,7 @@ TEST_F(Locks, ALockLongerThanTheTimeoutFailsAfterIt)
         EXPECT_TRUE(error.description.contains(QStringLiteral("locked"))) << error.what();
     }
     EXPECT_GE(clock.elapsed(), 90);
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), 1000); // it gave up long before the lock went
     release.join();
     EXPECT_EQ(reader->Execute(QStringLiteral("SELECT COUNT(*) FROM t"))->Text(0, 0), QStringLiteral("2"));
 }
