@@ -20,7 +20,7 @@ class Connection {
 public:
     virtual ~Connection();
 
-    /// Runs a query: exactly one statement (blanks, comments and one closing semicolon may
+    /// Runs a query: exactly one statement (blanks, comments and closing semicolons may
     /// follow it). A text with anything after its first statement, or with a NUL, is an
     /// error and nothing of it runs. Every search and lookup goes through here. (A T-SQL
     /// server can take a second statement without a separator, which only the server can
