@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QThread>
 #include <QDateEdit>
 #include <QHash>
 #include <QLineEdit>
@@ -40,6 +43,7 @@ const std::pair<const char*, ActionShape> kActions[] = {
     {"ok", {0, 0, "ok", "click OK"}},
     {"exit", {0, 0, "exit", "click Return"}},
     {"close", {0, 0, "close", "the window's close box"}},
+    {"await", {1, 1, "await FILE", "wait until FILE exists (to act in step with another program)"}},
 };
 
 const QHash<QString, ActionShape>& shapes()
@@ -175,6 +179,22 @@ void ScriptDriver::Run(QDialog& dialog)
         dialog.close();
 }
 
+namespace {
+
+// Waits, the dialog staying live, until another program creates the file (at most a minute).
+void awaitFile(const QString& path)
+{
+    QDeadlineTimer deadline(60000);
+    while (!QFileInfo::exists(path)) {
+        if (deadline.hasExpired())
+            throw std::runtime_error(QStringLiteral("\"%1\" did not appear within a minute").arg(path).toStdString());
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
+    }
+}
+
+} // namespace
+
 void ScriptDriver::runOne(QDialog& dialog, const ScriptAction& action)
 {
     const QString& verb = action.verb;
@@ -269,6 +289,8 @@ void ScriptDriver::runOne(QDialog& dialog, const ScriptAction& action)
         QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
     } else if (verb == QLatin1String("close")) {
         dialog.close();
+    } else if (verb == QLatin1String("await")) {
+        awaitFile(action.args[0]);
     } else {
         runGridAction(dialog, action);
     }

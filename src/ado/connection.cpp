@@ -1,5 +1,7 @@
 #include "ado/connection.h"
 
+#include "ado/connectionstring.h"
+
 #include <QRegularExpression>
 
 namespace ado {
@@ -20,6 +22,12 @@ RecordsetPtr Connection::ExecuteTraced(const QString& sql)
 {
     if (m_trace)
         m_trace(sql);
+    // A NUL ends the text for the engines' C interfaces, which would run the part before it
+    // (or stall on it) without a word; such a text is refused whole.
+    const qsizetype nul = sql.indexOf(QChar(0));
+    if (nul >= 0)
+        throw DbError(kStatementError, QStringLiteral("QivBillSelect63"),
+                      QStringLiteral("The statement holds a NUL character (at position %1) and is not run.").arg(nul + 1));
     return DoExecute(sql);
 }
 
@@ -60,12 +68,17 @@ void Connection::TraceInsertRow(const InsertTarget& target, const QString& value
 
 QString MaskPassword(const QString& text)
 {
-    static const QRegularExpression password(QStringLiteral(R"(((?:^|[;:])\s*(?:PWD|Password)\s*=\s*)(\{(?:[^}]|\}\})*\}|[^;]*))"),
-                                             QRegularExpression::CaseInsensitiveOption);
+    // A URL's scheme ("odbc:", "mssql:") comes before the attributes.
+    static const QRegularExpression scheme(QStringLiteral(R"(^[A-Za-z][A-Za-z0-9+.-]*:)"));
+    const QRegularExpressionMatch schemeMatch = scheme.match(text);
+    QString masked = text;
+    const std::vector<ConnectionAttribute> attributes =
+        ParseConnectionString(text, schemeMatch.hasMatch() ? schemeMatch.capturedLength() : 0);
+    for (auto it = attributes.rbegin(); it != attributes.rend(); ++it)
+        if (IsPasswordKey(it->key) && it->to > it->from)
+            masked.replace(it->from, it->to - it->from, QStringLiteral("***"));
     // user:password@host in a URL of another scheme
     static const QRegularExpression userInfo(QStringLiteral(R"((://[^/@:;]*:)[^/@;]*@)"));
-    QString masked = text;
-    masked.replace(password, QStringLiteral("\\1***"));
     masked.replace(userInfo, QStringLiteral("\\1***@"));
     return masked;
 }

@@ -20,9 +20,15 @@ class Connection {
 public:
     virtual ~Connection();
 
+    /// Runs a query: exactly one statement (blanks, comments and closing semicolons may
+    /// follow it). A text with anything after its first statement, or with a NUL, is an
+    /// error and nothing of it runs. Every search and lookup goes through here. (A T-SQL
+    /// server can take a second statement without a separator, which only the server can
+    /// see; there texts are trusted host SQL.)
     RecordsetPtr Execute(const QString& sql);
 
-    /// Runs several statements in order, stopping at the first failure (which is thrown).
+    /// Runs a batch of the component's own statements (one statement per entry, each as
+    /// Execute takes it) in order, stopping at the first failure (which is thrown).
     /// Each statement is traced on its own. A backend may send them in one round trip or
     /// one transaction; statements that ran before a failure stay done.
     void ExecuteBatch(const QStringList& statements);

@@ -6,6 +6,11 @@
 
 namespace ado {
 
+/// The error number of a statement text the layer refuses before the engine runs it
+/// (a NUL in it, a second statement after the first, parentheses nested too deep);
+/// the number SQLite gives its own syntax errors.
+inline constexpr int kStatementError = 1;
+
 /// A failure reported by the database layer: the engine's or driver's error number,
 /// the component that raised it (the provider or driver) and a text for a person.
 /// Thrown by every operation of the layer that fails; never carries a password.

@@ -220,6 +220,27 @@ TEST_F(OdbcConnectionTest, InsertRowsKeepsTheRoundTripsBeforeAFailureAndCommits)
     EXPECT_EQ(other->Execute(QStringLiteral("SELECT [Key] FROM Keys"))->RecordCount(), 1001);
 }
 
+TEST_F(OdbcConnectionTest, AQueryRunsOneStatementAndNoText)
+{
+    m_db->Execute(QStringLiteral("CREATE TABLE T (A Integer)"));
+    for (const QString& sql : {QStringLiteral("SELECT A FROM T WHERE 1=1 AND (1=1); DROP TABLE T; --)"),
+                               QStringLiteral("SELECT 1") + QChar(0) + QStringLiteral(" junk")}) {
+        const DbError error = errorOf([&] { m_db->Execute(sql); });
+        EXPECT_EQ(error.number, ado::kStatementError) << error.what();
+    }
+    EXPECT_EQ(m_db->Execute(QStringLiteral("SELECT COUNT(*) AS N FROM T"))->RecordCount(), 1); // T is still there
+}
+
+// A password too short to replace safely: neither it nor where it stood shows.
+TEST(OdbcConnectionPasswordTest, AShortPasswordIsNotShownNorReplacedInsideWords)
+{
+    const DbError error =
+        errorOf([] { ado::OpenOdbcConnection(QStringLiteral("Driver=SQLite3;Database=/nonexistent/x.db;PWD=x")); });
+    EXPECT_FALSE(error.description.contains(QStringLiteral("***istent"))) << error.what();
+    EXPECT_FALSE(error.description.contains(QStringLiteral("x.db"))) << error.what();
+    EXPECT_TRUE(error.description.contains(QStringLiteral("not shown"))) << error.what();
+}
+
 struct ConnectFailure {
     const char* connectionString;
     const char* expected; // part of the description that tells what went wrong
@@ -247,6 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConnectFailure{"Driver=SQLite3;Database=/nonexistent-dir/x.db;PWD={secret123}", "[SQLite]connect failed"},
         // The driver manager echoes the driver name: a password that matches it is masked there too.
         ConnectFailure{"Driver=secret123;PWD=secret123", "Can't open lib '***'"},
+        // A brace left open: everything after it may be the password.
+        ConnectFailure{"Driver=NoSuchDriver;PWD={a}b;secret123}", "PWD=***\""},
         // Nothing listens on port 1: the server is unreachable.
         ConnectFailure{"Driver=FreeTDS;Server=127.0.0.1;Port=1;Database=x;UID=sa;PWD=secret123;TDS_Version=7.4",
                        "Unable to connect"}));

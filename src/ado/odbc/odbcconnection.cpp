@@ -1,9 +1,10 @@
 #include "ado/odbc/odbcconnection.h"
 
+#include "ado/connectionstring.h"
 #include "ado/odbcfactory.h"
+#include "ado/tsql/tsqltoken.h"
 #include "ado/tsql/tsqlrewriter.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <functional>
 #include <limits>
@@ -91,30 +92,6 @@ public:
 private:
     locale_t m_previous = nullptr;
 };
-
-/// The password values of a connection string, as written and with "}}" unescaped.
-QStringList passwordsOf(const QString& connectionString)
-{
-    static const QRegularExpression password(
-        QStringLiteral(R"((?:^|;)\s*(?:PWD|Password)\s*=\s*(\{(?:[^}]|\}\})*\}|[^;]*))"),
-        QRegularExpression::CaseInsensitiveOption);
-    QStringList values;
-    auto it = password.globalMatch(connectionString);
-    while (it.hasNext()) {
-        QString value = it.next().captured(1).trimmed();
-        if (value.startsWith(QLatin1Char('{')) && value.endsWith(QLatin1Char('}'))) {
-            value = value.mid(1, value.size() - 2);
-            values << value;
-            value.replace(QStringLiteral("}}"), QStringLiteral("}"));
-        }
-        values << value;
-    }
-    values.removeAll(QString());
-    values.removeDuplicates();
-    // Longest first, so a password that contains another is masked whole.
-    std::sort(values.begin(), values.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    return values;
-}
 
 FieldType fieldTypeOf(SQLSMALLINT sqlType)
 {
@@ -214,10 +191,13 @@ struct OdbcConnection::Handles {
 };
 
 OdbcConnection::OdbcConnection(const QString& connectionString)
-    : m_handles(std::make_unique<Handles>()), m_passwords(passwordsOf(connectionString))
+    : m_handles(std::make_unique<Handles>()), m_passwords(PasswordsOf(connectionString))
 {
-    const QString failure =
-        QStringLiteral("Cannot connect to the ODBC data source \"%1\"").arg(MaskPassword(scrub(connectionString)));
+    // The connection string as shown, or a notice when no part of it can be shown safely.
+    const QString notice = QStringLiteral("(its connection string is not shown: it may contain the password)");
+    const QString shown = MaskPasswordsInMessage(connectionString, m_passwords, notice);
+    const QString failure = QStringLiteral("Cannot connect to the ODBC data source %1")
+                                .arg(shown == notice ? shown : QLatin1Char('"') + shown + QLatin1Char('"'));
 
     const Utf8CharacterScope utf8;
     m_handles->environment = Handle(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
@@ -266,10 +246,7 @@ QString OdbcConnection::Description() const
 
 QString OdbcConnection::scrub(const QString& text) const
 {
-    QString masked = text;
-    for (const QString& password : m_passwords)
-        masked.replace(password, QStringLiteral("***"));
-    return masked;
+    return MaskPasswordsInMessage(text, m_passwords);
 }
 
 void OdbcConnection::throwDiagnostics(short handleType, void* handle, const QString& context) const
@@ -293,13 +270,13 @@ void OdbcConnection::throwDiagnostics(short handleType, void* handle, const QStr
         if (messages.isEmpty())
             number = int(nativeError);
         const qsizetype shown = std::clamp<qsizetype>(length, 0, qsizetype(message.size()) - 1);
-        messages << QStringLiteral("[%1] %2").arg(fromWide(state, 5), fromWide(message.data(), shown));
+        messages << QStringLiteral("[%1] %2").arg(fromWide(state, 5), scrub(fromWide(message.data(), shown)));
     }
     QString description = messages.isEmpty() ? QStringLiteral("The ODBC driver reported a failure without a message.")
                                              : messages.join(QStringLiteral("; "));
     if (!context.isEmpty())
         description = context + QStringLiteral(": ") + description;
-    throw DbError(number, m_source, scrub(description));
+    throw DbError(number, m_source, description);
 }
 
 RecordsetPtr OdbcConnection::DoExecute(const QString& sql)
@@ -309,6 +286,11 @@ RecordsetPtr OdbcConnection::DoExecute(const QString& sql)
     const tsql::SqliteStatement rewritten =
         m_dialect == Dialect::Sqlite ? tsql::RewriteForSqliteTyped(sql) : tsql::SqliteStatement{sql, {}};
     const QString& statement = rewritten.sql;
+    // A query is one statement. A T-SQL server also takes a second one without a
+    // separator, which only the server can tell; the semicolon form is refused here.
+    if (!tsql::IsOneStatement(statement))
+        throw DbError(kStatementError, m_source,
+                      QStringLiteral("The text holds more than one statement; a query runs exactly one."));
 
     SQLHANDLE dbc = m_handles->connection.get();
     Handle owner(SQL_HANDLE_STMT, dbc);

@@ -45,7 +45,7 @@ private:
     struct Handles;
 
     [[noreturn]] void throwDiagnostics(short handleType, void* handle, const QString& context) const;
-    /// The text with every password value of the connection string replaced by "***".
+    /// A driver's message with the passwords of the connection string kept out of it.
     QString scrub(const QString& text) const;
 
     std::unique_ptr<Handles> m_handles;

@@ -3,6 +3,7 @@
 #include "ado/tsql/tsqlrewriter.h"
 
 #include <QFileInfo>
+#include <limits>
 #include <sqlite3.h>
 
 namespace ado {
@@ -64,41 +65,44 @@ Field fieldFor(const QString& name, const QString& declared)
 constexpr qint64 kDefaultMmapBytes = qint64(1) << 30;
 constexpr qint64 kDefaultCacheKib = 64 * 1024;
 
-struct ReadSettings {
+// How long a statement (and the opening) waits for another connection's lock before it
+// fails, unless the URL sets busy_timeout.
+constexpr int kDefaultBusyTimeoutMs = 5000;
+
+struct OpenSettings {
+    QString path;
     qint64 mmapBytes = kDefaultMmapBytes;
     qint64 cacheKib = kDefaultCacheKib;
+    qint64 busyTimeoutMs = kDefaultBusyTimeoutMs;
 };
 
-// Takes "mmap_size=BYTES" and "cache_size=KIB" out of a "?name=value&..." tail of the path
-// and leaves the path with the parameters it does not know. A value that is no
-// non-negative number is refused.
-ReadSettings takeReadSettings(QString& path)
+// "PATH?name=value&...": the path and the settings busy_timeout (milliseconds), mmap_size
+// (bytes) and cache_size (KiB). A value that is no whole number of zero or more is refused;
+// other parameters are left to whoever reads them.
+OpenSettings settingsFromUrl(const QString& url)
 {
-    ReadSettings settings;
-    const qsizetype question = path.lastIndexOf(QLatin1Char('?'));
-    if (question < 0)
+    OpenSettings settings;
+    const qsizetype query = url.indexOf(QLatin1Char('?'));
+    settings.path = url.left(query);
+    if (query < 0)
         return settings;
-    QStringList kept;
-    for (const QString& parameter : path.mid(question + 1).split(QLatin1Char('&'))) {
+    for (const QString& parameter : url.mid(query + 1).split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
         const qsizetype equals = parameter.indexOf(QLatin1Char('='));
         const QString name = parameter.left(equals).trimmed().toLower();
-        qint64* target = name == QLatin1String("mmap_size") ? &settings.mmapBytes
+        qint64* target = name == QLatin1String("busy_timeout") ? &settings.busyTimeoutMs
+                         : name == QLatin1String("mmap_size")  ? &settings.mmapBytes
                          : name == QLatin1String("cache_size") ? &settings.cacheKib
                                                                : nullptr;
-        if (!target || equals < 0) {
-            kept << parameter;
+        if (!target)
             continue;
-        }
         bool ok = false;
-        const qint64 value = parameter.mid(equals + 1).trimmed().toLongLong(&ok);
-        if (!ok || value < 0)
+        const qint64 value = equals < 0 ? -1 : parameter.mid(equals + 1).trimmed().toLongLong(&ok);
+        if (!ok || value < 0 || (target == &settings.busyTimeoutMs && value > std::numeric_limits<int>::max()))
             throw DbError(SQLITE_MISUSE, kSource,
-                          QStringLiteral("The database setting \"%1\" needs a number of zero or more.").arg(parameter));
+                          QStringLiteral("The database setting \"%1\" needs a whole number of zero or more.")
+                              .arg(parameter));
         *target = value;
     }
-    path = path.left(question);
-    if (!kept.isEmpty())
-        path += QLatin1Char('?') + kept.join(QLatin1Char('&'));
     return settings;
 }
 
@@ -112,8 +116,8 @@ struct Statement {
 
 SqliteConnection::SqliteConnection(const QString& url, OpenMode mode)
 {
-    QString path = url;
-    const ReadSettings settings = takeReadSettings(path);
+    const OpenSettings settings = settingsFromUrl(url);
+    const QString& path = settings.path;
     const bool memory = path == QLatin1String(":memory:");
     if (!memory && mode == OpenMode::ExistingOnly && !QFileInfo::exists(path))
         throw DbError(SQLITE_CANTOPEN, kSource,
@@ -130,6 +134,8 @@ SqliteConnection::SqliteConnection(const QString& url, OpenMode mode)
         throw DbError(rc, kSource, QStringLiteral("The database \"%1\" cannot be opened: %2.").arg(path, message));
     }
     sqlite3_extended_result_codes(m_db, 1);
+    // Another program may hold a lock for a moment (also while this one opens the file).
+    sqlite3_busy_timeout(m_db, int(settings.busyTimeoutMs));
     // A file that is not a database is only noticed when the schema is first read.
     char* error = nullptr;
     if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &error) != SQLITE_OK) {
@@ -178,20 +184,32 @@ RecordsetPtr SqliteConnection::DoExecute(const QString& sql)
 {
     const tsql::SqliteStatement rewritten = tsql::RewriteForSqliteTyped(sql);
     const QByteArray text = rewritten.sql.toUtf8();
+    if (text.size() >= std::numeric_limits<int>::max())
+        throw DbError(SQLITE_TOOBIG, kSource, QStringLiteral("The statement is too long to run."));
     const char* next = text.constData();
     const char* const end = text.constData() + text.size();
     RecordsetPtr result;
 
-    // The text may hold several statements; like a server batch, all run and the first
-    // one that returns columns gives the recordset.
+    // A query is one statement, which may be followed by blanks, comments and semicolons.
     while (next < end) {
         Statement statement;
         const char* tail = nullptr;
         if (sqlite3_prepare_v2(m_db, next, int(end - next), &statement.handle, &tail) != SQLITE_OK)
             fail(sqlite3_extended_errcode(m_db), QStringLiteral("statement: %1").arg(quoted(sql)));
+        if (!tail || tail <= next) // the engine reads no further: never loop on the same place
+            throw DbError(kStatementError, kSource,
+                          QStringLiteral("The statement cannot be read past character %1 (statement: %2)")
+                              .arg(QString::fromUtf8(text.constData(), int(next - text.constData())).size() + 1)
+                              .arg(quoted(sql)));
         next = tail;
         if (!statement.handle)
             continue; // blanks or a comment
+        // Nothing of a text that holds another statement after the first one runs.
+        if (!onlyBlanks(next, end))
+            throw DbError(kStatementError, kSource,
+                          QStringLiteral("The text holds more than one statement; a query runs exactly one "
+                                         "(statement: %1)")
+                              .arg(quoted(sql)));
 
         sqlite3_stmt* const handle = statement.handle;
         const int columns = sqlite3_column_count(handle);
@@ -240,6 +258,20 @@ RecordsetPtr SqliteConnection::DoExecute(const QString& sql)
         result->FinishFill();
     }
     return result;
+}
+
+bool SqliteConnection::onlyBlanks(const char* from, const char* end) const
+{
+    while (from < end) {
+        sqlite3_stmt* more = nullptr;
+        const char* after = nullptr;
+        const int rc = sqlite3_prepare_v2(m_db, from, int(end - from), &more, &after);
+        sqlite3_finalize(more);
+        if (rc != SQLITE_OK || more || !after || after <= from)
+            return false;
+        from = after;
+    }
+    return true;
 }
 
 template <typename Work>

@@ -26,6 +26,8 @@ public:
     /// of up to 1 GiB, the page cache holds up to 64 MiB, and temporary tables and indexes
     /// live in memory. The path may end in "?mmap_size=BYTES&cache_size=KIB" to change the
     /// first two (0 turns the map off); other parameters are left in the path.
+    /// `path?busy_timeout=MS` sets how long a statement, and the opening, waits for
+    /// another connection's lock before it fails (default 5000 ms; 0 fails at once).
     SqliteConnection(const QString& path, OpenMode mode);
     ~SqliteConnection() override;
     SqliteConnection(const SqliteConnection&) = delete;
@@ -51,6 +53,8 @@ private:
     void inTransaction(Work work);
 
     void applyReadSettings(qint64 mmapBytes, qint64 cacheKib);
+    /// Whether [from, end) holds no statement: only blanks, comments and semicolons.
+    bool onlyBlanks(const char* from, const char* end) const;
 
     sqlite3* m_db = nullptr;
 };

@@ -1,8 +1,10 @@
 #include "ado/tsql/tsqlrewriter.h"
 
+#include "ado/dberror.h"
 #include "ado/tsql/tsqltoken.h"
 
 #include <QSet>
+#include <algorithm>
 #include <map>
 
 namespace ado::tsql {
@@ -10,6 +12,10 @@ namespace ado::tsql {
 namespace {
 
 using Kind = TsqlToken::Kind;
+
+// Deepest parenthesis nesting a statement may have. The component's statements nest a few
+// levels; SQLite itself refuses expressions much deeper than this.
+constexpr int kMaxNesting = 100;
 
 // A token, or a parenthesised group with the nodes inside it.
 struct Node {
@@ -19,26 +25,38 @@ struct Node {
     QString close; // ")" or empty when the text ends before it
 };
 
-std::vector<Node> buildTree(const std::vector<TsqlToken>& tokens, size_t& i, bool nested)
+// Groups the tokens into a tree of parenthesised groups, with an explicit stack: a text
+// nested deeper than kMaxNesting is refused, so every walk of the tree below is bounded.
+std::vector<Node> buildTree(const std::vector<TsqlToken>& tokens)
 {
-    std::vector<Node> nodes;
-    while (i < tokens.size()) {
-        const TsqlToken& token = tokens[i++];
+    std::vector<Node> top;
+    std::vector<Node> open; // the groups not yet closed, innermost last
+    const auto current = [&]() -> std::vector<Node>& { return open.empty() ? top : open.back().children; };
+    for (const TsqlToken& token : tokens) {
         if (token.kind == Kind::Open) {
+            if (open.size() >= size_t(kMaxNesting))
+                throw DbError(kStatementError, QStringLiteral("QivBillSelect63"),
+                              QStringLiteral("The statement nests parentheses more than %1 deep.").arg(kMaxNesting));
             Node group;
             group.token = token;
             group.isGroup = true;
-            group.children = buildTree(tokens, i, true);
-            if (i > 0 && i <= tokens.size() && tokens[i - 1].kind == Kind::Close)
-                group.close = tokens[i - 1].text;
-            nodes.push_back(std::move(group));
-        } else if (token.kind == Kind::Close && nested) {
-            return nodes;
+            open.push_back(std::move(group));
+        } else if (token.kind == Kind::Close && !open.empty()) {
+            Node group = std::move(open.back());
+            open.pop_back();
+            group.close = token.text;
+            current().push_back(std::move(group));
         } else {
-            nodes.push_back({token, false, {}, {}});
+            current().push_back({token, false, {}, {}});
         }
     }
-    return nodes;
+    // Groups the text leaves open end with it.
+    while (!open.empty()) {
+        Node group = std::move(open.back());
+        open.pop_back();
+        current().push_back(std::move(group));
+    }
+    return top;
 }
 
 bool isWord(const Node& node, QLatin1StringView word)
@@ -173,8 +191,7 @@ public:
     SqliteStatement run(const QString& sql)
     {
         const std::vector<TsqlToken> tokens = TokenizeTsql(sql);
-        size_t i = 0;
-        const std::vector<Node> nodes = buildTree(tokens, i, false);
+        const std::vector<Node> nodes = buildTree(tokens);
         SqliteStatement result;
         m_hints = &result.columnTypes;
         result.sql = renderLevel(nodes, 0, false);
@@ -476,6 +493,11 @@ private:
                 out += catalogue(temp ? QStringLiteral("temp") : QStringLiteral("main"));
                 return k + 1;
             }
+            // The run of names and dots names no catalogue: it passes as written, at once,
+            // so that a long run is not walked again from each of its names.
+            const size_t end = std::max(k, i + 1);
+            out += rawText(nodes, i, end);
+            return end;
         }
         out += node.token.text;
         return i + 1;
@@ -526,8 +548,9 @@ private:
         const QString name = type.name;
         if (name == QLatin1String("char") || name == QLatin1String("nchar") || name == QLatin1String("character")) {
             const int length = type.length > 0 ? type.length : (type.length < 0 ? 30 : 1);
-            return QStringLiteral("(CASE WHEN (%1) IS NULL THEN NULL ELSE printf('%!-%2.%2s',%1) END)")
-                .arg(value, QString::number(length));
+            // Blanks appended, then cut to the length (substr counts characters); the
+            // operand is written once and NULL stays NULL through ||.
+            return QStringLiteral("substr((%1)||printf('%%2s',''),1,%2)").arg(value, QString::number(length));
         }
         if (name == QLatin1String("varchar") || name == QLatin1String("nvarchar")) {
             if (type.length > 0 || type.length == -1)
@@ -539,7 +562,8 @@ private:
             const double number = value.toDouble(&ok);
             if (ok)
                 return number != 0 ? QStringLiteral("1") : QStringLiteral("0");
-            return QStringLiteral("(CASE WHEN (%1) IS NULL THEN NULL WHEN (%1)<>0 THEN 1 ELSE 0 END)").arg(value);
+            // A comparison gives 1, 0 or NULL for NULL, writing the operand once.
+            return QStringLiteral("((%1)<>0)").arg(value);
         }
         if (name == QLatin1String("date"))
             return QStringLiteral("date(%1)").arg(value);

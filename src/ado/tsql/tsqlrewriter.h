@@ -16,12 +16,15 @@ struct SqliteStatement {
 
 /// Rewrites a T-SQL statement of the subset the component issues into SQLite's dialect.
 /// Works on tokens: string literals and bracketed names pass through untouched.
-/// A statement outside the subset comes back unchanged.
+/// A statement outside the subset comes back unchanged. Any text is handled in bounded
+/// stack and comes back at most a small constant factor longer; a text that nests
+/// parentheses more than 100 deep is refused with a DbError.
 ///
 /// The subset:
 ///  - `alias=expr` select items become `expr AS alias` (select lists only);
 ///  - ISNULL(a,b) becomes IFNULL(a,b);
-///  - CAST(x AS Char(n)) pads with blanks and cuts to n characters, NULL staying NULL;
+///  - CAST(x AS Char(n)) pads with blanks and cuts to n characters, NULL staying NULL
+///    (the operand is written once, here and in every other cast);
 ///    CAST(x AS Varchar(n)) cuts to n; CAST(x AS Bit) gives 0, 1 or NULL; casts to
 ///    Date and DateTime give ISO text;
 ///  - `+` in a chain of operands holding a string literal, a character cast or a

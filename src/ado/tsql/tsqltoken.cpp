@@ -122,4 +122,16 @@ std::vector<TsqlToken> TokenizeTsql(const QString& sql)
     return tokens;
 }
 
+bool IsOneStatement(const QString& sql)
+{
+    bool ended = false;
+    for (const TsqlToken& token : TokenizeTsql(sql)) {
+        if (token.kind == TsqlToken::Kind::Semicolon)
+            ended = true;
+        else if (ended && !token.isSpace())
+            return false;
+    }
+    return true;
+}
+
 } // namespace ado::tsql

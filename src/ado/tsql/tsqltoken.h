@@ -41,4 +41,8 @@ struct TsqlToken {
 /// comment runs to the end of the text, where the database will report it.
 std::vector<TsqlToken> TokenizeTsql(const QString& sql);
 
+/// Whether the text holds at most one statement by its semicolons: after the first
+/// semicolon only blanks, comments and semicolons follow.
+bool IsOneStatement(const QString& sql);
+
 } // namespace ado::tsql

@@ -1,0 +1,1 @@
+SELECT IsSelected=CAST(0 AS Bit) ,A.m_Back_No,A.HandNo,A.CreateDate,A.Store_ID,B.Name  FROM m_Back A  LEFT JOIN m_Store B ON A.Store_ID=B.Store_ID WHERE 1=1  AND (A.[m_Back_No] LIKE '%TL%') ORDER BY A.m_Back_No DESC

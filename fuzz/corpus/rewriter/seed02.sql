@@ -1,0 +1,1 @@
+Select * From tempdb..sysObjects Where [Name]='##A0120000500'

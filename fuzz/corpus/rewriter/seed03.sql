@@ -1,0 +1,1 @@
+Select * From sysObjects Where [Name]='M_STORE'

@@ -1,0 +1,1 @@
+SELECT CAST(CAST(CAST('ab' AS Char(3)) AS Char(3)) AS Char(3))+'|'

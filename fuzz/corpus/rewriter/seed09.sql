@@ -1,0 +1,1 @@
+SELECT CAST(CAST(CAST(Posted AS Bit) AS Bit) AS Bit) FROM m_Back

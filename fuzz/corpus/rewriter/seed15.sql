@@ -1,0 +1,1 @@
+SELECT A.*, Code=CAST(A.Ma_Stk_Chk_Data_No AS Char(8)) + '|' + A.m_Store FROM Ma_Stk_Chk A WHERE 1=1 AND ( ISNULL(A.[Posted],0)=0 OR ISNULL(A.[Posted],0)=1) AND (A.[Add_Date] < '2026-12-14')

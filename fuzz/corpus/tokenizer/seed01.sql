@@ -1,0 +1,1 @@
+SELECT DISTINCT  TmpName=CAST([Store_ID] AS Char(10))+'|'+[Name]  FROM m_Store ORDER BY TmpName 

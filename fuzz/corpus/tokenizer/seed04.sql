@@ -1,0 +1,1 @@
+CREATE TABLE ##A0094339867([m_Back_No] Varchar(30))

@@ -1,0 +1,1 @@
+SELECT v=ISNULL(CAST(NULL AS Char(5)),'null'), w=CAST('abcdef' AS Varchar(3)), d=CAST(x AS Date), t=CAST(y AS DateTime)

@@ -1,0 +1,1 @@
+SELECT * FROM m_Back WHERE 1=1 AND (1=1); DROP TABLE m_Back; --)

@@ -1,0 +1,1 @@
+SELECT dbo.dbo.dbo.dbo.x FROM tempdb.dbo.sysObjects

@@ -1,0 +1,106 @@
+// What a user types into the filter panel never changes a search statement outside its
+// string literals: the statement built from the typed texts, rewritten for SQLite, has the
+// same tokens outside literals as the statement built from harmless texts.
+//
+// Input: a kind byte, a flags byte, then the five typed texts separated by 0x01 bytes.
+
+#include "ado/dberror.h"
+#include "ado/tsql/tsqlrewriter.h"
+#include "ado/tsql/tsqltoken.h"
+#include "billsearch/catalogue/catalogue.h"
+#include "billsearch/catalogue/catalogueentry.h"
+#include "billsearch/filterclause.h"
+
+#include <QDate>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using billsearch::PanelState;
+using billsearch::Slot;
+
+// The tags the entry gives the panel's slots (a later setup of a slot wins).
+PanelState panelOf(const billsearch::CatalogueEntry& entry)
+{
+    PanelState panel;
+    const auto tag = [](const char* t) { return t ? QString::fromUtf8(t) : QString(); };
+    for (const billsearch::SlotSetup& setup : entry.panel) {
+        switch (setup.slot) {
+        case Slot::Text0: panel.texts[0].tag = tag(setup.tag); break;
+        case Slot::Text1: panel.texts[1].tag = tag(setup.tag); break;
+        case Slot::Text2: panel.texts[2].tag = tag(setup.tag); break;
+        case Slot::Combo0: panel.combos[0].tag = tag(setup.tag); break;
+        case Slot::Combo1: panel.combos[1].tag = tag(setup.tag); break;
+        case Slot::Date0: panel.dates[0].beginTag = panel.dates[0].endTag = tag(setup.tag); break;
+        case Slot::Date1: panel.dates[1].beginTag = panel.dates[1].endTag = tag(setup.tag); break;
+        case Slot::Date2: panel.dates[2].beginTag = panel.dates[2].endTag = tag(setup.tag); break;
+        case Slot::Posted: panel.posted[0].tag = panel.posted[1].tag = tag(setup.tag); break;
+        case Slot::Finished: panel.finished[0].tag = panel.finished[1].tag = tag(setup.tag); break;
+        default: break;
+        }
+    }
+    return panel;
+}
+
+// The rewritten statement's tokens outside string literals, and how many literals it has.
+QStringList skeleton(const QString& sql)
+{
+    QStringList tokens;
+    for (const ado::tsql::TsqlToken& token : ado::tsql::TokenizeTsql(ado::tsql::RewriteForSqlite(sql)))
+        tokens << (token.kind == ado::tsql::TsqlToken::Kind::String ? QStringLiteral("'literal'") : token.text);
+    return tokens;
+}
+
+QString statementOf(const billsearch::CatalogueEntry& entry, const PanelState& panel, bool sortDesc)
+{
+    return billsearch::CatalogueStatement(entry, billsearch::BuildFilterClause(panel), QString(), sortDesc);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    const billsearch::CatalogueEntry* entry = billsearch::FindCatalogueEntry(data[0] % 43);
+    if (!entry)
+        return 0;
+    const uint8_t flags = data[1];
+    const QList<QByteArray> texts =
+        QByteArray(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2)).split('\x01');
+
+    PanelState typed = panelOf(*entry);
+    for (int i = 0; i < 2; ++i) {
+        typed.posted[size_t(i)].ticked = flags & (1 << i);
+        typed.finished[size_t(i)].ticked = flags & (1 << (2 + i));
+    }
+    if (flags & 0x10)
+        typed.dates[0].begin = QDate(2026, 12, 1);
+    if (flags & 0x20)
+        typed.dates[0].end = QDate(2026, 12, 13);
+    PanelState harmless = typed;
+    for (int i = 0; i < 5; ++i) {
+        const QString text = QString::fromUtf8(texts.value(i));
+        PanelState::Text& slot = i < 3 ? typed.texts[size_t(i)] : typed.combos[size_t(i - 3)];
+        PanelState::Text& same = i < 3 ? harmless.texts[size_t(i)] : harmless.combos[size_t(i - 3)];
+        slot.text = text;
+        same.text = text.isEmpty() ? QString() : QStringLiteral("a");
+    }
+
+    const bool sortDesc = flags & 0x40;
+    try {
+        const QStringList got = skeleton(statementOf(*entry, typed, sortDesc));
+        const QStringList expected = skeleton(statementOf(*entry, harmless, sortDesc));
+        if (got != expected) {
+            std::fprintf(stderr, "typed text changed the statement:\n%s\n",
+                         qPrintable(ado::tsql::RewriteForSqlite(statementOf(*entry, typed, sortDesc))));
+            std::abort();
+        }
+    } catch (const ado::DbError& error) {
+        std::fprintf(stderr, "a search statement was refused: %s\n", error.what());
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,97 @@
+// SQLite connections wait for another connection's lock before they fail.
+
+#include "ado/connection.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <thread>
+
+using ado::ConnectionPtr;
+using ado::DbError;
+using ado::OpenConnection;
+
+namespace {
+
+class Locks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_url = QStringLiteral("sqlite:") + m_dir.filePath(QStringLiteral("locked.db"));
+        ConnectionPtr setup = OpenConnection(m_url, ado::OpenMode::CreateIfMissing);
+        setup->Execute(QStringLiteral("CREATE TABLE t(a INT)"));
+        setup->Execute(QStringLiteral("INSERT INTO t VALUES(1)"));
+        m_holder = OpenConnection(m_url);
+    }
+
+    // Takes a lock no reader passes and gives it up after `ms` on another thread.
+    std::thread holdLockFor(int ms)
+    {
+        m_holder->Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        m_holder->Execute(QStringLiteral("INSERT INTO t VALUES(2)"));
+        return std::thread([this, ms] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            m_holder->Execute(QStringLiteral("COMMIT"));
+        });
+    }
+
+    QTemporaryDir m_dir;
+    QString m_url;
+    ConnectionPtr m_holder;
+};
+
+TEST_F(Locks, AQueryWaitsOutAShortLock)
+{
+    ConnectionPtr reader = OpenConnection(m_url);
+    QElapsedTimer clock;
+    clock.start();
+    std::thread release = holdLockFor(300);
+    const ado::RecordsetPtr rows = reader->Execute(QStringLiteral("SELECT COUNT(*) FROM t"));
+    release.join();
+    EXPECT_EQ(rows->Text(0, 0), QStringLiteral("2")); // it read after the writer committed
+    EXPECT_GE(clock.elapsed(), 300);
+}
+
+TEST_F(Locks, OpeningALockedFileWaitsToo)
+{
+    std::thread release = holdLockFor(300);
+    ConnectionPtr reader;
+    EXPECT_NO_THROW(reader = OpenConnection(m_url));
+    release.join();
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->Execute(QStringLiteral("SELECT COUNT(*) FROM t"))->Text(0, 0), QStringLiteral("2"));
+}
+
+TEST_F(Locks, ALockLongerThanTheTimeoutFailsAfterIt)
+{
+    ConnectionPtr reader = OpenConnection(m_url + QStringLiteral("?busy_timeout=100"));
+    std::thread release = holdLockFor(3000);
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        reader->Execute(QStringLiteral("SELECT COUNT(*) FROM t"));
+        ADD_FAILURE() << "read through a lock";
+    } catch (const DbError& error) {
+        EXPECT_TRUE(error.description.contains(QStringLiteral("locked"))) << error.what();
+    }
+    EXPECT_GE(clock.elapsed(), 90);
+    EXPECT_LT(clock.elapsed(), 1000); // it gave up long before the lock went
+    release.join();
+    EXPECT_EQ(reader->Execute(QStringLiteral("SELECT COUNT(*) FROM t"))->Text(0, 0), QStringLiteral("2"));
+}
+
+TEST_F(Locks, TheTimeoutMustBeAWholeNumber)
+{
+    for (const char* bad : {"?busy_timeout=soon", "?busy_timeout=-1", "?busy_timeout"}) {
+        try {
+            OpenConnection(m_url + QLatin1String(bad));
+            ADD_FAILURE() << bad;
+        } catch (const DbError& error) {
+            EXPECT_TRUE(error.description.contains(QStringLiteral("busy_timeout"))) << error.what();
+        }
+    }
+    EXPECT_NO_THROW(OpenConnection(m_url + QStringLiteral("?busy_timeout=0")));
+}
+
+} // namespace
