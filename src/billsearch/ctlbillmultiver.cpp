@@ -16,6 +16,7 @@
 #include "forms/hourglass.h"
 #include "forms/nullabledateedit.h"
 #include "forms/panellabel.h"
+#include "forms/placed.h"
 #include "forms/searchlayout.h"
 #include "forms/sendkeys.h"
 #include "forms/textselection.h"
@@ -34,27 +35,16 @@ namespace billsearch {
 
 namespace {
 
+using forms::IndexedName;
+using forms::Placed;
+
 const char* const kTag = "Tag";
 const QString kTickKey = QStringLiteral("IsSelected");
 
 QString tagOf(const QObject* control) { return control->property(kTag).toString(); }
 void setTag(QObject* control, const QString& tag) { control->setProperty(kTag, tag); }
 
-QString indexedName(const char* name, int index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
-
 using forms::PanelLabel;
-
-// Names a child control and puts it at its design place (twips).
-template <typename Control>
-Control* placed(Control* control, const QString& name, int left, int top, int width, int height)
-{
-    control->setObjectName(name);
-    forms::PlaceInTwips(control, left, top, width, height);
-    return control;
-}
 
 PanelLabel* panelLabel(QWidget* label) { return static_cast<PanelLabel*>(label); }
 
@@ -73,7 +63,7 @@ CtlBillMultiVer::~CtlBillMultiVer() = default;
 void CtlBillMultiVer::createControls()
 {
     // Created in tab order: texts, combos, dates, boxes, buttons, grid.
-    m_frame = placed(new QGroupBox(QStringLiteral("条件"), this), QStringLiteral("FRA"), 30, 30, 8175, 2055);
+    m_frame = Placed(new QGroupBox(QStringLiteral("条件"), this), QStringLiteral("FRA"), 30, 30, 8175, 2055);
 
     struct LabelDesign {
         const char* caption;
@@ -88,26 +78,26 @@ void CtlBillMultiVer::createControls()
     };
     for (int i = 0; i < 8; ++i) {
         auto* label = new PanelLabel(QString::fromUtf8(labels[i].caption), labels[i].rightAligned, m_frame);
-        label->setObjectName(indexedName("labFilter", i));
+        label->setObjectName(IndexedName("labFilter", i));
         label->place(labels[i].left, labels[i].top, labels[i].width, labels[i].height);
         m_labFilter[size_t(i)] = label;
     }
 
     const char* const textTags[3] = {"Prod_No", "JO", "Goods_No"};
     for (int i = 0; i < 3; ++i) {
-        auto* text = placed(new QLineEdit(m_frame), indexedName("txtFilter", i), 960, 240 + 360 * i, 1815, 300);
+        auto* text = Placed(new QLineEdit(m_frame), IndexedName("txtFilter", i), 960, 240 + 360 * i, 1815, 300);
         setTag(text, QLatin1String(textTags[i]));
         forms::FilterInput::Apply(text);
         m_txtFilter[size_t(i)] = text;
     }
-    m_cmdGoods = placed(new QPushButton(QStringLiteral("..."), m_frame), QStringLiteral("cmdGoods"), 2400, 975, 350, 255);
+    m_cmdGoods = Placed(new QPushButton(QStringLiteral("..."), m_frame), QStringLiteral("cmdGoods"), 2400, 975, 350, 255);
     m_cmdGoods->setFont(QFont(QStringLiteral("Arial"), 9, QFont::Bold));
     m_cmdGoods->setFocusPolicy(Qt::NoFocus);
     setTag(m_cmdGoods, QString());
 
     const char* const comboTags[2] = {"Client", "Factory"};
     for (int i = 0; i < 2; ++i) {
-        auto* combo = placed(new QComboBox(m_frame), indexedName("cmbFilter", i), 960, 1320 + 360 * i, 1815, 300);
+        auto* combo = Placed(new QComboBox(m_frame), IndexedName("cmbFilter", i), 960, 1320 + 360 * i, 1815, 300);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setCompleter(nullptr);
@@ -121,12 +111,12 @@ void CtlBillMultiVer::createControls()
     const int dateTops[3] = {240, 720, 1200};
     const int dateLefts[3] = {3840, 3840, 3855};
     for (int i = 0; i < 3; ++i) {
-        auto* begin = placed(new forms::NullableDateEdit(m_frame), indexedName("dtpBegin_Date", i), dateLefts[i],
+        auto* begin = Placed(new forms::NullableDateEdit(m_frame), IndexedName("dtpBegin_Date", i), dateLefts[i],
                              dateTops[i], 1455, 300);
-        auto* dash = placed(new QLabel(QStringLiteral("-"), m_frame), indexedName("labLine", i), 5325, dateTops[i] + 15, 120, 240);
+        auto* dash = Placed(new QLabel(QStringLiteral("-"), m_frame), IndexedName("labLine", i), 5325, dateTops[i] + 15, 120, 240);
         dash->setFont(QFont(QStringLiteral("宋体"), 12));
         dash->setAlignment(Qt::AlignCenter);
-        auto* end = placed(new forms::NullableDateEdit(m_frame), indexedName("dtpEnd_Date", i), dateLefts[i] + 1680,
+        auto* end = Placed(new forms::NullableDateEdit(m_frame), IndexedName("dtpEnd_Date", i), dateLefts[i] + 1680,
                            dateTops[i], 1455, 300);
         for (forms::NullableDateEdit* picker : {begin, end}) {
             setTag(picker, QString());
@@ -142,27 +132,27 @@ void CtlBillMultiVer::createControls()
     const char* const finishedCaptions[2] = {"&D.未完", "&E.完成"};
     // Created pair after pair, so that Tab visits them left to right.
     for (int i = 0; i < 2; ++i) {
-        m_chkPosted[size_t(i)] = placed(new QCheckBox(QString::fromUtf8(postedCaptions[i]), m_frame),
-                                        indexedName("chkPosted", i), 3000 + 1035 * i, 1695, 915, 255);
+        m_chkPosted[size_t(i)] = Placed(new QCheckBox(QString::fromUtf8(postedCaptions[i]), m_frame),
+                                        IndexedName("chkPosted", i), 3000 + 1035 * i, 1695, 915, 255);
         setTag(m_chkPosted[size_t(i)], QStringLiteral("Posted"));
     }
     for (int i = 0; i < 2; ++i) {
-        m_chkFinished[size_t(i)] = placed(new QCheckBox(QString::fromUtf8(finishedCaptions[i]), m_frame),
-                                          indexedName("chkFinished", i), 5160 + 1035 * i, 1695, 915, 255);
+        m_chkFinished[size_t(i)] = Placed(new QCheckBox(QString::fromUtf8(finishedCaptions[i]), m_frame),
+                                          IndexedName("chkFinished", i), 5160 + 1035 * i, 1695, 915, 255);
         setTag(m_chkFinished[size_t(i)], QStringLiteral("Finished"));
     }
     for (QCheckBox* box : {m_chkPosted[0], m_chkPosted[1], m_chkFinished[0], m_chkFinished[1]})
         forms::FilterInput::Apply(box);
 
-    m_cmdClear = placed(new QPushButton(QStringLiteral("&C.清除"), m_frame), QStringLiteral("cmdClear"), 7200, 480, 855, 300);
-    m_cmdSearch = placed(new QPushButton(QStringLiteral("&F.查找"), m_frame), QStringLiteral("cmdSearch"), 7200, 1320, 855, 300);
-    m_chkAll = placed(new QCheckBox(QStringLiteral("&S.全选"), this), QStringLiteral("chkAll"), 30, 2160, 975, 255);
-    m_cmdOK = placed(new QPushButton(QStringLiteral("&O.确定"), this), QStringLiteral("cmdOK"), 6000, 2160, 855, 300);
-    m_cmdExit = placed(new QPushButton(QStringLiteral("&Q.返回"), this), QStringLiteral("cmdExit"), 7230, 2160, 855, 300);
+    m_cmdClear = Placed(new QPushButton(QStringLiteral("&C.清除"), m_frame), QStringLiteral("cmdClear"), 7200, 480, 855, 300);
+    m_cmdSearch = Placed(new QPushButton(QStringLiteral("&F.查找"), m_frame), QStringLiteral("cmdSearch"), 7200, 1320, 855, 300);
+    m_chkAll = Placed(new QCheckBox(QStringLiteral("&S.全选"), this), QStringLiteral("chkAll"), 30, 2160, 975, 255);
+    m_cmdOK = Placed(new QPushButton(QStringLiteral("&O.确定"), this), QStringLiteral("cmdOK"), 6000, 2160, 855, 300);
+    m_cmdExit = Placed(new QPushButton(QStringLiteral("&Q.返回"), this), QStringLiteral("cmdExit"), 7230, 2160, 855, 300);
     for (QPushButton* button : {m_cmdClear, m_cmdSearch, m_cmdOK, m_cmdExit})
         button->setAutoDefault(false); // Enter moves on in the panel; it never presses a button
 
-    m_grid = placed(new flexgrid::FlexGrid(this), QStringLiteral("VSG"), 30, 2520, 8175, 2520);
+    m_grid = Placed(new flexgrid::FlexGrid(this), QStringLiteral("VSG"), 30, 2520, 8175, 2520);
 
     // Each filter label names its input: the buddy gives a text box and a combo the label's
     // text as their accessible name; a date picker takes it on its parts (nameDatePickers).
@@ -426,28 +416,20 @@ void CtlBillMultiVer::showColumnsByRules()
 
 QString CtlBillMultiVer::RusultID()
 {
-    return common::ReadResult(QStringLiteral("获得当前行ID值时发生错误!"), [this](int& line) {
-        line = 3;
-        return common::CurrentKey(*m_grid, m_keyColumn);
-    });
+    return common::ReadCurrentKey(*m_grid, m_keyColumn);
 }
 
 QString CtlBillMultiVer::ResultSQL()
 {
-    return common::ReadResult(QStringLiteral("获得所选择的ID语句时发生错误!"), [this](int& line) {
-        line = 3;
-        return common::TickedKeyList(*m_grid, m_keyColumn);
-    });
+    return common::ReadTickedKeyList(*m_grid, m_keyColumn);
 }
 
 QString CtlBillMultiVer::ResultTable()
 {
-    return common::ReadResult(QStringLiteral("获得所选择内容临时时发生错误!"), [this](int& line) {
-        return common::MakeResultTable(connection(), *m_grid, m_keyColumn,
-                                       QStringLiteral("([") + m_keyColumn + QStringLiteral("] Varchar(")
-                                           + QString::number(m_keyColumnLen) + QStringLiteral("))"),
-                                       QStringLiteral("([") + m_keyColumn + QStringLiteral("])"), line);
-    });
+    return common::ReadResultTable([this]() -> ado::Connection& { return connection(); }, *m_grid, m_keyColumn,
+                                   QStringLiteral("([") + m_keyColumn + QStringLiteral("] Varchar(")
+                                       + QString::number(m_keyColumnLen) + QStringLiteral("))"),
+                                   QStringLiteral("([") + m_keyColumn + QStringLiteral("])"));
 }
 
 void CtlBillMultiVer::resizeEvent(QResizeEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/errorbox.h"
+#include "common/resulttable.h"
 #include "forms/hourglass.h"
 
 #include <QString>
@@ -25,6 +26,36 @@ QString ReadResult(const QString& message, Body body)
         ShowErrorBox(message, kErrorCaption, CurrentFailure(line));
         return {};
     }
+}
+
+/// The result properties of a selection grid whose key column is keyColumn, each read
+/// through ReadResult with its own error message: the current key and the ticked keys as a
+/// quoted list.
+inline QString ReadCurrentKey(const flexgrid::FlexGrid& grid, const QString& keyColumn)
+{
+    return ReadResult(QStringLiteral("获得当前行ID值时发生错误!"), [&](int& line) {
+        line = 3;
+        return CurrentKey(grid, keyColumn);
+    });
+}
+
+inline QString ReadTickedKeyList(const flexgrid::FlexGrid& grid, const QString& keyColumn)
+{
+    return ReadResult(QStringLiteral("获得所选择的ID语句时发生错误!"), [&](int& line) {
+        line = 3;
+        return TickedKeyList(grid, keyColumn);
+    });
+}
+
+/// A new result table holding the ticked keys, as MakeResultTable makes it; `connection()`
+/// gives the connection and is asked inside the error handling, so a missing one is reported.
+template <typename GetConnection>
+QString ReadResultTable(GetConnection connection, const flexgrid::FlexGrid& grid, const QString& keyColumn,
+                        const QString& columnDefinition, const QString& insertColumns)
+{
+    return ReadResult(QStringLiteral("获得所选择内容临时时发生错误!"), [&](int& line) {
+        return MakeResultTable(connection(), grid, keyColumn, columnDefinition, insertColumns, line);
+    });
 }
 
 } // namespace common

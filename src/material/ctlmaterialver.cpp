@@ -8,6 +8,7 @@
 #include "flexgrid/cellborderdelegate.h"
 #include "flexgrid/flexgrid.h"
 #include "forms/hourglass.h"
+#include "forms/placed.h"
 #include "forms/sendkeys.h"
 #include "forms/textselection.h"
 #include "forms/twips.h"
@@ -31,6 +32,9 @@
 namespace material {
 
 namespace {
+
+using forms::IndexedName;
+using forms::Placed;
 
 const char* const kTag = "Tag";
 const QString kIdKey = QStringLiteral("Material_ID");
@@ -78,20 +82,6 @@ qint64 idValue(const QString& text)
     if (!ok || number < double(std::numeric_limits<qint64>::min()) || number > double(std::numeric_limits<qint64>::max()))
         throw std::runtime_error("类型不匹配: \"" + text.toStdString() + "\"");
     return qint64(std::llround(number));
-}
-
-QString indexedName(const char* name, int index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
-
-// Names a child control and puts it at its design place (twips).
-template <typename Control>
-Control* placed(Control* control, const QString& name, int left, int top, int width, int height)
-{
-    control->setObjectName(name);
-    forms::PlaceInTwips(control, left, top, width, height);
-    return control;
 }
 
 // A label at its design place, as wide as its caption.
@@ -157,14 +147,14 @@ void CtlMaterialVer::createControls()
 {
     // Created in tab order: the four boxes, Clear, Find, the result grid, the buttons
     // below and the chosen grid.
-    m_picBackTop = placed(new QWidget(this), QStringLiteral("picBackTop"), 0, 0, 8940, 4695);
-    m_picMove = placed(new QWidget(this), QStringLiteral("picMove"), 0, 4695, 8940, kDividerHeight);
+    m_picBackTop = Placed(new QWidget(this), QStringLiteral("picBackTop"), 0, 0, 8940, 4695);
+    m_picMove = Placed(new QWidget(this), QStringLiteral("picMove"), 0, 4695, 8940, kDividerHeight);
     m_picMove->setCursor(Qt::SizeVerCursor);
     m_picMove->setMouseTracking(true);
     m_picMove->setAccessibleName(QStringLiteral("分隔条"));
-    m_picBackBottom = placed(new QWidget(this), QStringLiteral("picBackBottom"), 0, 4770, 8940, 2415);
+    m_picBackBottom = Placed(new QWidget(this), QStringLiteral("picBackBottom"), 0, 4770, 8940, 2415);
 
-    m_fraFilter = placed(new QGroupBox(QStringLiteral("条件"), m_picBackTop), QStringLiteral("fraFilter"), 0, 0, 8895, 1095);
+    m_fraFilter = Placed(new QGroupBox(QStringLiteral("条件"), m_picBackTop), QStringLiteral("fraFilter"), 0, 0, 8895, 1095);
     struct BoxDesign {
         const char* labelName;
         const char* caption;
@@ -182,15 +172,15 @@ void CtlMaterialVer::createControls()
     for (const BoxDesign& design : boxes) {
         QLabel* caption = designLabel(QString::fromUtf8(design.caption), QLatin1String(design.labelName), design.labelLeft,
                                 design.labelTop, m_fraFilter);
-        auto* box = placed(new QLineEdit(m_fraFilter), QLatin1String(design.boxName), design.left, design.top,
+        auto* box = Placed(new QLineEdit(m_fraFilter), QLatin1String(design.boxName), design.left, design.top,
                            design.width, 300);
         caption->setBuddy(box);
         box->installEventFilter(this);
         *design.box = box;
     }
-    m_cmdClear = placed(new QPushButton(QStringLiteral("&C.清除"), m_fraFilter), QStringLiteral("cmdClear"), 7800, 240, 855, 300);
-    m_cmdFind = placed(new QPushButton(QStringLiteral("&F.查找"), m_fraFilter), QStringLiteral("cmdFind"), 7800, 600, 855, 300);
-    m_vsgRes = placed(new flexgrid::FlexGrid(m_picBackTop), QStringLiteral("vsgRes"), 0, 1050, 8895, 3615);
+    m_cmdClear = Placed(new QPushButton(QStringLiteral("&C.清除"), m_fraFilter), QStringLiteral("cmdClear"), 7800, 240, 855, 300);
+    m_cmdFind = Placed(new QPushButton(QStringLiteral("&F.查找"), m_fraFilter), QStringLiteral("cmdFind"), 7800, 600, 855, 300);
+    m_vsgRes = Placed(new flexgrid::FlexGrid(m_picBackTop), QStringLiteral("vsgRes"), 0, 1050, 8895, 3615);
     m_vsgRes->setAccessibleName(QStringLiteral("物料查询结果"));
 
     m_labRemark = designLabel(QStringLiteral("已选物料"), QStringLiteral("labRemark"), 15, 150, m_picBackBottom);
@@ -198,27 +188,27 @@ void CtlMaterialVer::createControls()
     const char* const moveNames[4] = {"选入所选物料", "选入全部物料", "退回所选物料", "退回全部物料"};
     const int lefts[4] = {1200, 1800, 2760, 3360};
     for (int i = 0; i < 4; ++i) {
-        auto* button = placed(new QPushButton(QString::fromUtf8(arrows[i]), m_picBackBottom), indexedName("cmdSelect", i),
+        auto* button = Placed(new QPushButton(QString::fromUtf8(arrows[i]), m_picBackBottom), IndexedName("cmdSelect", i),
                               lefts[i], 80, 600, 300);
         button->setAccessibleName(QString::fromUtf8(moveNames[i]));
         m_cmdSelect[size_t(i)] = button;
     }
     for (int i = 0; i < 2; ++i)
         m_cmdSelect[size_t(i)]->setFont(QFont(QStringLiteral("宋体"), 9));
-    m_cmdOK = placed(new QPushButton(QStringLiteral("&O.确定"), m_picBackBottom), QStringLiteral("cmdOK"), 6600, 80, 855, 300);
-    m_cmdExit = placed(new QPushButton(QStringLiteral("&Q.返回"), m_picBackBottom), QStringLiteral("cmdExit"), 7800, 80, 855, 300);
-    m_PGB = placed(new QProgressBar(m_picBackBottom), QStringLiteral("PGB"), 0, 375, 8895, 105);
+    m_cmdOK = Placed(new QPushButton(QStringLiteral("&O.确定"), m_picBackBottom), QStringLiteral("cmdOK"), 6600, 80, 855, 300);
+    m_cmdExit = Placed(new QPushButton(QStringLiteral("&Q.返回"), m_picBackBottom), QStringLiteral("cmdExit"), 7800, 80, 855, 300);
+    m_PGB = Placed(new QProgressBar(m_picBackBottom), QStringLiteral("PGB"), 0, 375, 8895, 105);
     m_PGB->setTextVisible(false);
     m_PGB->setAccessibleName(QStringLiteral("处理进度"));
     m_PGB->hide();
     m_linSplit = new DottedLine(m_picBackBottom);
     m_linSplit->setObjectName(QStringLiteral("linSplit"));
     m_linSplit->setGeometry(0, 0, forms::TwipsToPixelsX(8880), 1);
-    m_vsgDes = placed(new flexgrid::FlexGrid(m_picBackBottom), QStringLiteral("vsgDes"), 0, 480, 8895, 1935);
+    m_vsgDes = Placed(new flexgrid::FlexGrid(m_picBackBottom), QStringLiteral("vsgDes"), 0, 480, 8895, 1935);
     m_vsgDes->setAccessibleName(QStringLiteral("已选物料"));
     m_labRemark->setBuddy(m_vsgDes);
 
-    m_vsgSel = placed(new flexgrid::FlexGrid(this), QStringLiteral("vsgSel"), 1080, 960, 2295, 2055);
+    m_vsgSel = Placed(new flexgrid::FlexGrid(this), QStringLiteral("vsgSel"), 1080, 960, 2295, 2055);
     m_vsgSel->setAccessibleName(QStringLiteral("下拉列表"));
     m_vsgSel->setFocusPolicy(Qt::ClickFocus); // the boxes' Up and Down walk it
     m_vsgSel->hide();

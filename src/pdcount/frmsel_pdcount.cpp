@@ -13,6 +13,7 @@
 #include "forms/filterinput.h"
 #include "forms/hourglass.h"
 #include "forms/nullabledateedit.h"
+#include "forms/placed.h"
 #include "forms/twips.h"
 #include "pdcount/pdcountsearch.h"
 
@@ -27,29 +28,18 @@ namespace pdcount {
 
 namespace {
 
+using forms::IndexedName;
+using forms::Placed;
+
 const char* const kTag = "Tag";
 const QString kTickKey = QStringLiteral("IsSelected");
 const QString kKeyColumn = QStringLiteral("PDCounts_No");
-
-QString indexedName(const char* name, int index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
-
-// Names a control and puts it at its design place (twips).
-template <typename Control>
-Control* placed(Control* control, const QString& name, int left, int top, int width, int height)
-{
-    control->setObjectName(name);
-    forms::PlaceInTwips(control, left, top, width, height);
-    return control;
-}
 
 // A right-aligned label sized to its caption: it keeps the right edge and the vertical
 // middle of its design place, so the caption stays beside its input in any font.
 QLabel* rightLabel(QWidget* parent, const QString& name, const char* caption, int left, int top, int width)
 {
-    auto* label = placed(new QLabel(QString::fromUtf8(caption), parent), name, left, top, width, 180);
+    auto* label = Placed(new QLabel(QString::fromUtf8(caption), parent), name, left, top, width, 180);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const QRect design = label->geometry();
     const QSize size = label->sizeHint().expandedTo(design.size());
@@ -86,7 +76,7 @@ void frmSel_PDCount::createControls()
 {
     // Created in tab order: the texts of the left column, dates, author, posting boxes,
     // the frame's buttons, then select-all, OK, Return and the grid.
-    m_frame = placed(new QGroupBox(QStringLiteral("工序计数查找"), this), QStringLiteral("Frame1"), 30, 60, 8175, 1755);
+    m_frame = Placed(new QGroupBox(QStringLiteral("工序计数查找"), this), QStringLiteral("Frame1"), 30, 60, 8175, 1755);
 
     struct TextDesign {
         QLineEdit** text;
@@ -103,7 +93,7 @@ void frmSel_PDCount::createControls()
         {&m_txtStuf, "txtStuf", "Label2", "员工:", 450, 450, 1350},
     };
     for (const TextDesign& design : texts) {
-        auto* text = placed(new QLineEdit(m_frame), QLatin1String(design.name), 930, design.top, 1815, 300);
+        auto* text = Placed(new QLineEdit(m_frame), QLatin1String(design.name), 930, design.top, 1815, 300);
         QLabel* label = rightLabel(m_frame, QLatin1String(design.label), design.caption, design.labelLeft,
                                    design.top + 45, design.labelWidth);
         label->setBuddy(text);
@@ -121,12 +111,12 @@ void frmSel_PDCount::createControls()
     const DateDesign dates[2] = {{"登记日期:", "Add_Date", 270, 300}, {"审核日期:", "PostedDate", 630, 645}};
     for (int i = 0; i < 2; ++i) {
         const DateDesign& design = dates[i];
-        QLabel* label = rightLabel(m_frame, indexedName("labFilter", 5 + i), design.caption, 3000, design.top + 45, 810);
-        auto* begin = placed(new forms::NullableDateEdit(m_frame), indexedName("dtpBegin_Date", i), 3870, design.top, 1485, 300);
-        auto* dash = placed(new QLabel(QStringLiteral("-"), m_frame), indexedName("labLine", i), 5400, design.dashTop, 120, 240);
+        QLabel* label = rightLabel(m_frame, IndexedName("labFilter", 5 + i), design.caption, 3000, design.top + 45, 810);
+        auto* begin = Placed(new forms::NullableDateEdit(m_frame), IndexedName("dtpBegin_Date", i), 3870, design.top, 1485, 300);
+        auto* dash = Placed(new QLabel(QStringLiteral("-"), m_frame), IndexedName("labLine", i), 5400, design.dashTop, 120, 240);
         dash->setFont(QFont(QStringLiteral("宋体"), 12));
         dash->setAlignment(Qt::AlignCenter);
-        auto* end = placed(new forms::NullableDateEdit(m_frame), indexedName("dtpEnd_Date", i), 5655, design.top, 1485, 300);
+        auto* end = Placed(new forms::NullableDateEdit(m_frame), IndexedName("dtpEnd_Date", i), 5655, design.top, 1485, 300);
         label->setBuddy(begin);
         const QString name = label->text().chopped(1);
         begin->SetAccessibleName(name + QStringLiteral("起"));
@@ -139,7 +129,7 @@ void frmSel_PDCount::createControls()
         m_dtpEnd[size_t(i)] = end;
     }
 
-    m_txtAddUser = placed(new QLineEdit(m_frame), QStringLiteral("txtAdd_User"), 3870, 990, 1485, 300);
+    m_txtAddUser = Placed(new QLineEdit(m_frame), QStringLiteral("txtAdd_User"), 3870, 990, 1485, 300);
     m_txtAddUser->setProperty(kTag, QStringLiteral("Add_User"));
     QLabel* operatorLabel = rightLabel(m_frame, QStringLiteral("labOperator"), "制单人:", 3195, 1035, 630);
     operatorLabel->setBuddy(m_txtAddUser);
@@ -149,7 +139,7 @@ void frmSel_PDCount::createControls()
     // The index of a posting box is the posting value it stands for.
     const char* const postedCaptions[2] = {"&A.未审", "&B.已审"};
     for (int i = 0; i < 2; ++i) {
-        auto* box = placed(new QCheckBox(QString::fromUtf8(postedCaptions[i]), m_frame), indexedName("chkPosted", i),
+        auto* box = Placed(new QCheckBox(QString::fromUtf8(postedCaptions[i]), m_frame), IndexedName("chkPosted", i),
                            5655, 1035 + 360 * i, 885, 255);
         box->setProperty(kTag, QStringLiteral("Posted"));
         box->setAccessibleName(box->text().mid(3));
@@ -157,18 +147,18 @@ void frmSel_PDCount::createControls()
         m_chkPosted[size_t(i)] = box;
     }
 
-    m_cmdClear = placed(new QPushButton(QStringLiteral("&C.清除"), m_frame), QStringLiteral("cmdClear"), 7245, 375, 855, 300);
-    m_cmdSearch = placed(new QPushButton(QStringLiteral("&F.查找"), m_frame), QStringLiteral("cmdSearch"), 7245, 1215, 855, 300);
-    m_chkAll = placed(new QCheckBox(QStringLiteral("&S.全选"), this), QStringLiteral("chkAll"), 30, 1905, 900, 200);
-    m_cmdOK = placed(new QPushButton(QStringLiteral("&O.确定"), this), QStringLiteral("cmdOK"), 6120, 1860, 855, 300);
-    m_cmdExit = placed(new QPushButton(QStringLiteral("&Q.返回"), this), QStringLiteral("cmdExit"), 7245, 1860, 855, 300);
+    m_cmdClear = Placed(new QPushButton(QStringLiteral("&C.清除"), m_frame), QStringLiteral("cmdClear"), 7245, 375, 855, 300);
+    m_cmdSearch = Placed(new QPushButton(QStringLiteral("&F.查找"), m_frame), QStringLiteral("cmdSearch"), 7245, 1215, 855, 300);
+    m_chkAll = Placed(new QCheckBox(QStringLiteral("&S.全选"), this), QStringLiteral("chkAll"), 30, 1905, 900, 200);
+    m_cmdOK = Placed(new QPushButton(QStringLiteral("&O.确定"), this), QStringLiteral("cmdOK"), 6120, 1860, 855, 300);
+    m_cmdExit = Placed(new QPushButton(QStringLiteral("&Q.返回"), this), QStringLiteral("cmdExit"), 7245, 1860, 855, 300);
     for (QPushButton* button : {m_cmdClear, m_cmdSearch, m_cmdOK, m_cmdExit}) {
         button->setAutoDefault(false); // Enter moves on in the panel; it never presses a button
         button->setAccessibleName(button->text().mid(3));
     }
     m_chkAll->setAccessibleName(m_chkAll->text().mid(3));
 
-    m_grid = placed(new flexgrid::FlexGrid(this), QStringLiteral("VSG"), 30, 2190, 8145, 3210);
+    m_grid = Placed(new flexgrid::FlexGrid(this), QStringLiteral("VSG"), 30, 2190, 8145, 3210);
     m_grid->setAccessibleName(QStringLiteral("工序计数单"));
 }
 
@@ -286,26 +276,18 @@ void frmSel_PDCount::setHeaders()
 
 QString frmSel_PDCount::GetCurrentNo()
 {
-    return common::ReadResult(QStringLiteral("获得当前行ID值时发生错误!"), [this](int& line) {
-        line = 3;
-        return common::CurrentKey(*m_grid, kKeyColumn);
-    });
+    return common::ReadCurrentKey(*m_grid, kKeyColumn);
 }
 
 QString frmSel_PDCount::GetResultSQL()
 {
-    return common::ReadResult(QStringLiteral("获得所选择的ID语句时发生错误!"), [this](int& line) {
-        line = 3;
-        return common::TickedKeyList(*m_grid, kKeyColumn);
-    });
+    return common::ReadTickedKeyList(*m_grid, kKeyColumn);
 }
 
 QString frmSel_PDCount::GetResultTable()
 {
-    return common::ReadResult(QStringLiteral("获得所选择内容临时时发生错误!"), [this](int& line) {
-        return common::MakeResultTable(connection(), *m_grid, kKeyColumn, QStringLiteral("(PDCounts_No Varchar(15)) "),
-                                       QStringLiteral("(PDCounts_No)"), line);
-    });
+    return common::ReadResultTable(connection, *m_grid, kKeyColumn, QStringLiteral("(PDCounts_No Varchar(15)) "),
+                                   QStringLiteral("(PDCounts_No)"));
 }
 
 void frmSel_PDCount::onOK()

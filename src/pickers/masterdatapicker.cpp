@@ -11,6 +11,7 @@
 #include "flexgrid/flexgrid.h"
 #include "forms/nullabledateedit.h"
 #include "forms/panellabel.h"
+#include "forms/placed.h"
 #include "forms/searchlayout.h"
 #include "forms/sendkeys.h"
 #include "forms/textselection.h"
@@ -29,6 +30,8 @@ namespace pickers {
 
 namespace {
 
+using forms::IndexedName;
+
 const char* const kTag = "Tag";
 // Set while a combo's typed text has been searched and no list pick has followed yet.
 const char* const kTextSearched = "textSearched";
@@ -44,8 +47,6 @@ void place(QWidget* widget, const QString& name, const Place& at)
     widget->setObjectName(name);
     forms::PlaceInTwips(widget, at.left, at.top, at.width, at.height);
 }
-
-QString indexedName(const char* array, int index) { return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index); }
 
 // A button's caption without its access key prefix ("&O.确定" → "确定"), for screen readers.
 QString spokenCaption(const QString& caption)
@@ -84,14 +85,14 @@ void MasterDataPicker::createControls()
 
     auto addLabel = [this](const FilterLabel& label, const Place& input, QWidget* buddy) {
         auto* widget = new forms::PanelLabel(QString::fromUtf8(label.caption), m_design.labelsRightAligned, m_frame);
-        widget->setObjectName(indexedName("labFilter", label.index));
+        widget->setObjectName(IndexedName("labFilter", label.index));
         widget->place(label.left, input.top, input.left - label.left - kLabelGap, input.height);
         widget->setBuddy(buddy);
     };
 
     for (const TextFilter& filter : m_design.texts) {
         auto* text = new QLineEdit(m_frame);
-        place(text, indexedName("txtFilter", int(m_txtFilter.size())), filter.place);
+        place(text, IndexedName("txtFilter", int(m_txtFilter.size())), filter.place);
         text->setProperty(kTag, QLatin1String(filter.tag));
         text->installEventFilter(this);
         forms::SelectAllWhenEntered(text);
@@ -100,7 +101,7 @@ void MasterDataPicker::createControls()
     }
     for (const ComboFilter& filter : m_design.combos) {
         auto* combo = new QComboBox(m_frame);
-        place(combo, indexedName("cmbFilter", int(m_cmbFilter.size())), filter.place);
+        place(combo, IndexedName("cmbFilter", int(m_cmbFilter.size())), filter.place);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setCompleter(nullptr);
