@@ -2,6 +2,7 @@
 #include "common/today.h"
 #include "demofixture.h"
 #include "dialogpick.h"
+#include "hostdialogfixture.h"
 #include "entry/dispatch.h"
 #include "entry/frmbillselect.h"
 #include "entry/modulestate.h"
@@ -20,20 +21,8 @@
 namespace {
 
 // Runs ShowBillSelect with `user` acting on the open dialog.
-class BillDialog : public ::testing::Test {
+class BillDialog : public testsupport::HostDialogTest {
 protected:
-    void SetUp() override
-    {
-        common::SetToday(testsupport::kDemoToday);
-        forms::SetErrorPresenter(std::make_unique<forms::RecordingPresenter>());
-        m_host.Connect(testsupport::OpenDemo(&m_trace));
-    }
-    void TearDown() override
-    {
-        entry::SetDialogShownHook(nullptr);
-        forms::SetErrorPresenter(nullptr);
-    }
-
     void pick(gBillType kind, const std::function<void(QDialog&)>& user) { testsupport::PickWith(m_host, kind, user); }
 
     static flexgrid::FlexGrid& grid(QDialog& dialog) { return *dialog.findChild<flexgrid::FlexGrid*>(QStringLiteral("VSG")); }
@@ -43,9 +32,6 @@ protected:
         flexgrid::FlexGrid& vsg = grid(dialog);
         return vsg.TextMatrix(row, vsg.ColIndex(QStringLiteral("Ma_Stk_Chk_Data_No"))).trimmed();
     }
-
-    clsMain m_host;
-    QStringList m_trace;
 };
 
 TEST_F(BillDialog, OkReturnsTheCurrentKeyAndTheTickedOnes)

@@ -1,6 +1,7 @@
 #include "common/today.h"
 #include "demofixture.h"
 #include "dialogpick.h"
+#include "hostdialogfixture.h"
 #include "entry/dispatch.h"
 #include "entry/masterdataform.h"
 #include "entry/modulestate.h"
@@ -19,20 +20,8 @@
 namespace {
 
 // Runs ShowBillSelect with `user` acting on the open dialog.
-class MasterDataDialog : public ::testing::Test {
+class MasterDataDialog : public testsupport::HostDialogTest {
 protected:
-    void SetUp() override
-    {
-        common::SetToday(testsupport::kDemoToday);
-        forms::SetErrorPresenter(std::make_unique<forms::RecordingPresenter>());
-        m_host.Connect(testsupport::OpenDemo(&m_trace));
-    }
-    void TearDown() override
-    {
-        entry::SetDialogShownHook(nullptr);
-        forms::SetErrorPresenter(nullptr);
-    }
-
     void pick(gBillType kind, const std::function<void(QDialog&)>& user) { testsupport::PickWith(m_host, kind, user); }
 
     static pickers::MasterDataPicker& picker(QDialog& dialog) { return *dialog.findChild<pickers::MasterDataPicker*>(); }
@@ -44,9 +33,6 @@ protected:
         return vsg.TextMatrix(row, vsg.ColIndex(QLatin1String(picker(dialog).Design().keyColumn))).trimmed();
     }
     QString lastSearch() const { return m_trace.filter(QStringLiteral("SELECT IsSelected")).last(); }
-
-    clsMain m_host;
-    QStringList m_trace;
 };
 
 struct FormCase {

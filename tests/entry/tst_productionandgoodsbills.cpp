@@ -5,6 +5,7 @@
 #include "billsearch/ctlbillmultiver.h"
 #include "common/today.h"
 #include "demofixture.h"
+#include "hostdialogfixture.h"
 #include "entry/dispatch.h"
 #include "entry/modulestate.h"
 #include "flexgrid/flexgrid.h"
@@ -67,22 +68,8 @@ QString ruleCaption(const billsearch::CtlBillMultiVer& control, const QString& c
 QString quoted(QString key) { return QLatin1Char('\'') + key.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); }
 
 // Runs ShowBillSelect with `user` acting on the open dialog through its widgets.
-class ProductionAndGoodsBills : public ::testing::Test {
+class ProductionAndGoodsBills : public testsupport::HostDialogTest {
 protected:
-    void SetUp() override
-    {
-        common::SetToday(testsupport::kDemoToday);
-        auto recorder = std::make_unique<forms::RecordingPresenter>();
-        m_boxes = recorder.get();
-        forms::SetErrorPresenter(std::move(recorder));
-        m_host.Connect(testsupport::OpenDemo(&m_trace));
-    }
-    void TearDown() override
-    {
-        entry::SetDialogShownHook(nullptr);
-        forms::SetErrorPresenter(nullptr);
-    }
-
     void pick(gBillType kind, std::function<void(QDialog&)> user)
     {
         m_trace.clear();
@@ -145,10 +132,6 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                           list->visualRect(list->model()->index(index, 0)).center());
     }
-
-    clsMain m_host;
-    QStringList m_trace;
-    forms::RecordingPresenter* m_boxes = nullptr;
 };
 
 TEST_F(ProductionAndGoodsBills, EachKindOpensOnTheLastMonthAndReturnsItsTickedKeys)

@@ -3,6 +3,7 @@
 
 #include "common/today.h"
 #include "demofixture.h"
+#include "hostdialogfixture.h"
 #include "entry/dispatch.h"
 #include "entry/modulestate.h"
 #include "flexgrid/flexgrid.h"
@@ -35,22 +36,8 @@ const QString kHead = QStringLiteral(
 const QString kLastMonth = QStringLiteral(" AND (Add_Date>='2026-11-13')  AND (Add_Date<'2026-12-14') ");
 
 // Opens kind 42 through clsMain with `user` acting on the open dialog.
-class ProcessCountDialog : public ::testing::Test {
+class ProcessCountDialog : public testsupport::HostDialogTest {
 protected:
-    void SetUp() override
-    {
-        common::SetToday(testsupport::kDemoToday);
-        auto recorder = std::make_unique<forms::RecordingPresenter>();
-        m_boxes = recorder.get();
-        forms::SetErrorPresenter(std::move(recorder));
-        m_host.Connect(testsupport::OpenDemo(&m_trace));
-    }
-    void TearDown() override
-    {
-        entry::SetDialogShownHook(nullptr);
-        forms::SetErrorPresenter(nullptr);
-    }
-
     void pick(std::function<void(QDialog&)> user)
     {
         entry::SetDialogShownHook([this, user](QDialog& dialog) {
@@ -104,9 +91,6 @@ protected:
     }
     QStringList query(const QString& sql) const { return testsupport::QueryLines(*entry::gConnection, sql); }
 
-    clsMain m_host;
-    QStringList m_trace;
-    forms::RecordingPresenter* m_boxes = nullptr;
     QDialog* m_dialog = nullptr;
 };
 
