@@ -1,6 +1,7 @@
 // Blank-material use sheets, staff groups and group registration sheets.
 
 #include "billsearch/catalogue/families.h"
+#include "billsearch/catalogue/sharedrows.h"
 
 namespace billsearch {
 
@@ -24,13 +25,6 @@ const std::vector<SlotSetup> kTwoTextsOnly = {
     {Slot::Date2, "Input_Date", "输入日期:"},
 };
 
-const std::vector<ColumnRule> kEnteredAndPosted = {
-    {"Input_Date", "输入日期", false},
-    {"Operator", "制单", false},
-    {"Posted", "审核", false},
-    {"PostedDate", "审核日期", false},
-    {"PostedUser", "审核人", false},
-};
 const std::vector<ColumnRule> kRemark = {{"Remark", "备注", false}};
 
 } // namespace
@@ -56,7 +50,7 @@ const CatalogueFamily& BlankUseStaffGroupsRegistration()
                  {"Use_Date", "领用日期", false},
                  {"UseMan", "领料人", false},
                  {"HandMan", "发料人", false},
-             }, kEnteredAndPosted), kRemark),
+             }, kEnteredAndPostedRules), kRemark),
              "SELECT IsSelected=CAST(0 AS Bit)"
              " ,A.PackUse_ID,A.Manual_ID "
              " ,A.Use_Date,A.UseMan,A.HandMan,A.Operator,A.Posted,A.PostedDate,A.PostedUser "
@@ -74,7 +68,7 @@ const CatalogueFamily& BlankUseStaffGroupsRegistration()
                  {"Compress_ID", "组合编号", true},
                  {"Compress_Name", "组合名称", true},
                  {"Add_Date", "日期", false},
-             }, kEnteredAndPosted),
+             }, kEnteredAndPostedRules),
              "SELECT IsSelected=CAST(0 AS Bit)"
              " ,A.Compress_ID,A.Compress_Name "
              " ,A.Add_Date,A.Operator,A.Posted,A.PostedDate,A.PostedUser "
@@ -92,7 +86,7 @@ const CatalogueFamily& BlankUseStaffGroupsRegistration()
                  {"Register_ID", "登记单号", true},
                  {"Manual_ID", "手工号", true},
                  {"Add_Date", "登记日期", false},
-             }, kEnteredAndPosted), kRemark),
+             }, kEnteredAndPostedRules), kRemark),
              "SELECT IsSelected=CAST(0 AS Bit)"
              ",A.Register_ID,A.Manual_ID "
              " ,A.Add_Date,A.Operator,A.Posted,A.PostedDate,A.PostedUser,Remark "

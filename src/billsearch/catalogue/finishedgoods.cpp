@@ -2,6 +2,7 @@
 // receipts into a store.
 
 #include "billsearch/catalogue/families.h"
+#include "billsearch/catalogue/sharedrows.h"
 
 namespace billsearch {
 
@@ -19,16 +20,6 @@ const std::vector<SlotSetup> kSharedByDocuments = {
     {Slot::Date2, "Input_Date", "输入日期:"},
     {Slot::Posted, "Posted"},
     {Slot::Finished, "Finished", nullptr, false},
-};
-
-// The rules that follow each document's own.
-const std::vector<ColumnRule> kSharedRules = {
-    {"Input_Date", "输入日期", false},
-    {"Operator", "制单", false},
-    {"Posted", "审核", false},
-    {"PostedDate", "审核日期", false},
-    {"PostedUser", "审核人", false},
-    {"Remark", "备注", false},
 };
 
 } // namespace
@@ -83,7 +74,7 @@ const CatalogueFamily& FinishedGoods()
                  {"Customer_ID", "客户编号", false},
                  {"Abbrev", "客户简称", false},
                  {"Pay_Date", "付款日期", false},
-             }, kSharedRules),
+             }, kEnteredPostedAndRemarkRules),
              "SELECT IsSelected=CAST(0 AS Bit)"
              " ,A.Box_ID,A.Manual_ID,A.Customer_ID,B.Abbrev,A.Box_Date,A.Operator "
              " ,A.Posted,A.PostedUser,A.PostedDate,A.Remark "
@@ -103,7 +94,7 @@ const CatalogueFamily& FinishedGoods()
                  {"Customer_ID", "客户编号", false},
                  {"Abbrev", "客户简称", false},
                  {"Delivery_Date", "出货日期", false},
-             }, kSharedRules),
+             }, kEnteredPostedAndRemarkRules),
              "SELECT IsSelected=CAST(0 AS Bit)"
              " ,A.Delivery_ID,A.Manual_ID,A.Customer_ID,B.Abbrev,A.Delivery_Date,A.Operator "
              " ,A.Posted,A.PostedUser,A.PostedDate,A.Remark "
@@ -124,7 +115,7 @@ const CatalogueFamily& FinishedGoods()
                  {"Store_ID", "仓库编号", false},
                  {"Abbrev", "仓库简称", false},
                  {"Receipt_Date", "入仓日期", false},
-             }, kSharedRules),
+             }, kEnteredPostedAndRemarkRules),
              "SELECT IsSelected=CAST(0 AS Bit)"
              " ,A.Receipt_ID,A.Manual_ID,A.Store_ID,B.Abbrev,A.Receipt_Date,A.Operator "
              " ,A.Posted,A.PostedUser,A.PostedDate,A.Remark "

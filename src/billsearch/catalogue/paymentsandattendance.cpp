@@ -2,6 +2,7 @@
 // gain and loss sheets, and attendance records.
 
 #include "billsearch/catalogue/families.h"
+#include "billsearch/catalogue/sharedrows.h"
 
 namespace billsearch {
 
@@ -25,16 +26,6 @@ const std::vector<SlotSetup> kShared = {
 const std::vector<SlotSetup> kNoCombos = {
     {Slot::Combo0, "", "客户:", false},
     {Slot::Combo1, "", "加工厂:", false},
-};
-
-// The closing rules of the sheets that record who entered and who posted them.
-const std::vector<ColumnRule> kEnteredAndPosted = {
-    {"Input_Date", "输入日期", false},
-    {"Operator", "制单", false},
-    {"Posted", "审核", false},
-    {"PostedDate", "审核日期", false},
-    {"PostedUser", "审核人", false},
-    {"Remark", "备注", false},
 };
 
 } // namespace
@@ -91,7 +82,7 @@ const CatalogueFamily& PaymentsAndAttendance()
                  {"Machining_ID", "加工厂编号", false},
                  {"Abbrev", "加工厂简称", false},
                  {"Pay_Date", "付款日期", false},
-             }, kEnteredAndPosted),
+             }, kEnteredPostedAndRemarkRules),
              "SELECT IsSelected=CAST(0 AS Bit)"
              " ,A.Pay_ID,A.Manual_ID,A.Machining_ID,B.Abbrev,A.Pay_Date,A.Operator "
              " ,A.Posted,A.PostedUser,A.PostedDate,A.Remark "
@@ -117,7 +108,7 @@ const CatalogueFamily& PaymentsAndAttendance()
                  {"AccountNo", "帐户", false},
                  {"PayType", "付款方式", false},
                  {"Charge_Date", "付款日期", false},
-             }, kEnteredAndPosted),
+             }, kEnteredPostedAndRemarkRules),
              "SELECT IsSelected=CAST(0 AS Bit)"
              " ,A.Charge_ID,A.Manual_ID,A.PayType,A.BankNo,A.AccountNo "
              " ,A.Charge_Date,A.Remark,A.Operator "
@@ -138,7 +129,7 @@ const CatalogueFamily& PaymentsAndAttendance()
                  {"Balance_ID", "损益单号", true},
                  {"Manual_ID", "手工号", true},
                  {"Balance_Date", "损益日期", false},
-             }, kEnteredAndPosted),
+             }, kEnteredPostedAndRemarkRules),
              "SELECT IsSelected=CAST(0 AS Bit)"
              " ,A.Balance_ID,A.Manual_ID "
              " ,A.Balance_Date,A.Operator,A.Posted,A.PostedDate,A.PostedUser "

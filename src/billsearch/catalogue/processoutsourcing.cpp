@@ -2,6 +2,7 @@
 // out to it and of goods called back from it.
 
 #include "billsearch/catalogue/families.h"
+#include "billsearch/catalogue/sharedrows.h"
 
 namespace billsearch {
 
@@ -18,16 +19,6 @@ const std::vector<SlotSetup> kShared = {
     {Slot::Date2, "Input_Date", "输入日期:"},
     {Slot::Posted, "Posted"},
     {Slot::Finished, "Finished", nullptr, false},
-};
-
-// The rules that follow each entry's own.
-const std::vector<ColumnRule> kSharedRules = {
-    {"Input_Date", "输入日期", false},
-    {"Operator", "制单", false},
-    {"Posted", "审核", false},
-    {"PostedDate", "审核日期", false},
-    {"PostedUser", "审核人", false},
-    {"Remark", "备注", false},
 };
 
 } // namespace
@@ -53,7 +44,7 @@ const CatalogueFamily& ProcessOutsourcing()
                  {"Procedue_No", "工序编号", false},
                  {"Command_Date", "开单日期", false},
                  {"Finished_Date", "计划完成日期", false},
-             }, kSharedRules),
+             }, kEnteredPostedAndRemarkRules),
              "SELECT IsSelected=CAST(0 AS Bit)"
              " ,A.Command_ID,A.Manual_ID,A.Machining_ID,B.Abbrev,A.Command_Date "
              " ,A.Finished_Date,A.Operator,A.Prod_No,Procedue_No "
@@ -76,7 +67,7 @@ const CatalogueFamily& ProcessOutsourcing()
                  {"Prod_No", "生产单ID", false},
                  {"Procedue_No", "工序编号", false},
                  {"SendOut_Date", "发出日期", false},
-             }, kSharedRules),
+             }, kEnteredPostedAndRemarkRules),
              "SELECT IsSelected=CAST(0 AS Bit)"
              " ,A.SendOut_ID,A.Manual_ID,A.Machining_ID,B.Abbrev,A.SendOut_Date "
              " ,A.Operator,A.Prod_No,Procedue_No,A.Command_ID "
@@ -99,7 +90,7 @@ const CatalogueFamily& ProcessOutsourcing()
                  {"Prod_No", "生产单ID", false},
                  {"Procedue_No", "工序编号", false},
                  {"CallBack_Date", "回收日期", false},
-             }, kSharedRules),
+             }, kEnteredPostedAndRemarkRules),
              "SELECT IsSelected=CAST(0 AS Bit)"
              " ,A.CallBack_ID,A.Manual_ID,A.Machining_ID,B.Abbrev,A.CallBack_Date "
              " ,A.Operator,A.Prod_No,Procedue_No,A.Command_ID "

@@ -1,6 +1,7 @@
 // Production orders, production plans and customer order forms.
 
 #include "billsearch/catalogue/families.h"
+#include "billsearch/catalogue/sharedrows.h"
 
 namespace billsearch {
 
@@ -100,20 +101,14 @@ const CatalogueFamily& ProductionBills()
                  {Slot::Date2, "Input_Date", "输入日期:"},
                  {Slot::Finished, "Finished", nullptr, false},
              }),
-             {
+             Concat<ColumnRule>({
                  {"OrderID", "订货单号", true},
                  {"Manual_ID", "手工号", true},
                  {"Customer_ID", "客户编号", false},
                  {"Abbrev", "简称", false},
                  {"Order_Date", "订货日期", false},
                  {"DeliType", "交货方式", false},
-                 {"Input_Date", "输入日期", false},
-                 {"Operator", "制单", false},
-                 {"Posted", "审核", false},
-                 {"PostedDate", "审核日期", false},
-                 {"PostedUser", "审核人", false},
-                 {"Remark", "备注", false},
-             },
+             }, kEnteredPostedAndRemarkRules),
              "SELECT IsSelected=CAST(0 AS Bit)"
              " ,A.OrderID,A.Manual_ID,A.Customer_ID,B.Abbrev,A.Order_Date "
              " ,A.DeliType,A.Operator,A.Posted,A.PostedUser,A.PostedDate,A.Remark "
