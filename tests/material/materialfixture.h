@@ -3,6 +3,7 @@
 #include "ado/connection.h"
 #include "common/today.h"
 #include "demofixture.h"
+#include "errorboxes.h"
 #include "forms/errorpresenter.h"
 #include "flexgrid/flexgrid.h"
 
@@ -36,17 +37,6 @@ private:
     ado::ConnectionPtr m_inner;
     QString m_failing;
 };
-
-/// Fixes today at the demo database's day and installs an error presenter that records
-/// the boxes instead of showing them; the presenter stays until the next one is installed.
-inline forms::RecordingPresenter* RecordErrorBoxesOnDemoDay()
-{
-    common::SetToday(testsupport::kDemoToday);
-    auto recorder = std::make_unique<forms::RecordingPresenter>();
-    forms::RecordingPresenter* boxes = recorder.get();
-    forms::SetErrorPresenter(std::move(recorder));
-    return boxes;
-}
 
 /// Types text into an editor as a keyboard and an input method deliver it: one key event
 /// per character, carrying the character.

@@ -31,7 +31,7 @@ class MaterialPicker : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_boxes = materialtest::RecordErrorBoxesOnDemoDay();
+        m_boxes = testsupport::RecordErrorBoxesOnDemoDay();
         open(testsupport::DemoDatabasePath());
     }
     void TearDown() override { forms::SetErrorPresenter(nullptr); }

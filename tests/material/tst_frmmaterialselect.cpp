@@ -24,7 +24,7 @@ class MaterialDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_boxes = materialtest::RecordErrorBoxesOnDemoDay();
+        m_boxes = testsupport::RecordErrorBoxesOnDemoDay();
         m_connection = std::make_shared<materialtest::FailingConnection>(testsupport::OpenDemo(&m_trace));
         m_host.Connect(m_connection);
     }

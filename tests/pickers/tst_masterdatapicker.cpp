@@ -1,5 +1,6 @@
 #include "common/today.h"
 #include "demofixture.h"
+#include "errorboxes.h"
 #include "flexgrid/flexgrid.h"
 #include "forms/errorpresenter.h"
 #include "forms/nullabledateedit.h"
@@ -68,10 +69,7 @@ class Picker : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        common::SetToday(testsupport::kDemoToday);
-        auto recorder = std::make_unique<forms::RecordingPresenter>();
-        m_boxes = recorder.get();
-        forms::SetErrorPresenter(std::move(recorder));
+        m_boxes = testsupport::RecordErrorBoxesOnDemoDay();
         m_connection = std::make_shared<CapitalsConnection>(testsupport::OpenDemo());
         m_connection->SetTraceSink([this](const QString& sql) { m_trace << sql; });
     }

@@ -3,6 +3,7 @@
 #include "billsearch/ctlbillmultiver.h"
 #include "common/today.h"
 #include "demofixture.h"
+#include "errorboxes.h"
 #include "flexgrid/flexgrid.h"
 #include "forms/errorpresenter.h"
 
@@ -22,10 +23,7 @@ class BillControlTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        common::SetToday(kDemoToday);
-        auto recorder = std::make_unique<forms::RecordingPresenter>();
-        m_boxes = recorder.get();
-        forms::SetErrorPresenter(std::move(recorder));
+        m_boxes = RecordErrorBoxesOnDemoDay();
         m_connection = OpenDemo(&m_trace);
         renew();
     }

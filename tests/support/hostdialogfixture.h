@@ -1,15 +1,13 @@
 #pragma once
 
-#include "common/today.h"
 #include "demofixture.h"
+#include "errorboxes.h"
 #include "entry/dispatch.h"
 #include "forms/errorpresenter.h"
 #include "qivbillselect/clsmain.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace testsupport {
 
@@ -20,10 +18,7 @@ class HostDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        common::SetToday(kDemoToday);
-        auto recorder = std::make_unique<forms::RecordingPresenter>();
-        m_boxes = recorder.get();
-        forms::SetErrorPresenter(std::move(recorder));
+        m_boxes = RecordErrorBoxesOnDemoDay();
         m_host.Connect(OpenDemo(&m_trace));
     }
     void TearDown() override
