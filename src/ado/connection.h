@@ -38,7 +38,7 @@ public:
     struct InsertTarget {
         QString table;
         QString columns;
-        QString closing;
+        QString closing = {};
     };
 
     /// Fills a one-column table with one row per value, in order: the rows that the
