@@ -635,7 +635,7 @@ void DemoGenerator::FillDocuments(const char* table, const char* prefix)
     RowInserter insert(m_db, table, names);
     DemoRandom random = DemoRandom::ForTable(m_options.seed, table);
     // The key column is the first; its declared width, as in "VARCHAR(30)".
-    const std::string& keyType = m_db.Columns(table).front().type;
+    const std::string keyType = m_db.Columns(table).front().type;
     const std::size_t open = keyType.find('(');
     const std::size_t keyWidth = open == std::string::npos ? 0 : std::size_t(std::atoi(keyType.c_str() + open + 1));
     Pool& pool = m_pools[table];
