@@ -6,10 +6,6 @@
 #include "common/gridstyle.h"
 #include "common/lookupcombo.h"
 #include "common/resultread.h"
-#include "common/resulttable.h"
-#include "common/temptable.h"
-#include "common/selectiongridwiring.h"
-#include "common/sqltext.h"
 #include "common/today.h"
 #include "flexgrid/flexgrid.h"
 #include "forms/filterinput.h"
@@ -18,8 +14,6 @@
 #include "forms/panellabel.h"
 #include "forms/placed.h"
 #include "forms/searchlayout.h"
-#include "forms/sendkeys.h"
-#include "forms/textselection.h"
 #include "forms/twips.h"
 
 #include <QCheckBox>

@@ -9,6 +9,7 @@
 #include "common/temptable.h"
 #include "common/today.h"
 #include "flexgrid/flexgrid.h"
+#include "forms/filterinput.h"
 #include "forms/nullabledateedit.h"
 #include "forms/panellabel.h"
 #include "forms/placed.h"
@@ -106,8 +107,7 @@ void MasterDataPicker::createControls()
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setCompleter(nullptr);
         combo->setProperty(kTag, QLatin1String(filter.tag));
-        combo->installEventFilter(this);
-        combo->lineEdit()->installEventFilter(this);
+        forms::FilterInput::Apply(combo, {combo->lineEdit()});
         addLabel(filter.label, filter.place, combo);
         m_cmbFilter.push_back(combo);
     }
@@ -115,8 +115,7 @@ void MasterDataPicker::createControls()
         m_date = new forms::NullableDateEdit(m_frame);
         place(m_date, QLatin1String(m_design.date->name), m_design.date->place);
         m_date->setProperty(kTag, QString());
-        m_date->CheckBox()->installEventFilter(this);
-        m_date->DateField()->installEventFilter(this);
+        forms::FilterInput::Apply(m_date, {m_date->CheckBox(), m_date->DateField()});
         addLabel(m_design.date->label, m_design.date->place, m_date->DateField());
         m_date->SetAccessibleName(QString::fromUtf8(m_design.date->label.caption));
     }
@@ -357,11 +356,6 @@ bool MasterDataPicker::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         return false;
-    }
-    // Combos and the date picker: Enter moves on as Tab does, at any time.
-    if (enter) {
-        forms::SendTabKey();
-        return true;
     }
     return QWidget::eventFilter(watched, event);
 }
