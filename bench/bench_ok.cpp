@@ -1,7 +1,8 @@
-// OK with every row of the kind-0 dialog ticked (100,000 keys by default): ResultTable makes
-// the result temp table and fills it, against the bare loop the fill cannot beat, one
-// prepared INSERT bound per key in one transaction on an SQLite handle with the same
-// settings and the same table. Interleaved.
+// OK with every row of the kind-0 dialog ticked (100,000 keys by default): ResultSQL writes
+// the quoted key list and ResultTable makes the result temp table and fills it, reading the
+// ticks once as OK does, against the bare loop the fill cannot beat, one prepared INSERT
+// bound per key in one transaction on an SQLite handle with the same settings and the same
+// table. Interleaved.
 //
 //   bench_ok [--rows 100000] [--rounds 7]
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
         keys.push_back(grid.TextMatrix(row, keyColumn).trimmed().toUtf8());
 
     QString table;
+    QString resultSql;
     const auto dropTable = [&] {
         if (!table.isEmpty())
             dialog.connection->Execute(QStringLiteral("DROP TABLE ") + table);
@@ -59,7 +61,14 @@ int main(int argc, char** argv)
     bool bareExists = false;
 
     std::vector<bench::Contender> contenders{
-        {"OK: ResultTable", [&] { table = dialog.control.ResultTable(); }, dropTable, {}},
+        {"OK: ResultSQL + ResultTable",
+         [&] {
+             const auto sameKeys = dialog.control.ShareTickedKeys();
+             resultSql = dialog.control.ResultSQL();
+             table = dialog.control.ResultTable();
+         },
+         dropTable,
+         {}},
         {"bare prepared-insert loop",
          [&] {
              exec(bare, QString::fromUtf8(create));
@@ -85,7 +94,9 @@ int main(int argc, char** argv)
     };
     bench::Interleave(contenders, options.rounds);
     const int written = dialog.connection->Execute(QStringLiteral("SELECT * FROM ") + table)->RecordCount();
-    std::printf("ticked keys: %zu; rows in %s: %d\n", keys.size(), qPrintable(table), written);
+    const qsizetype listed = resultSql.isEmpty() ? 0 : resultSql.count(QStringLiteral("','")) + 1;
+    std::printf("ticked keys: %zu; in ResultSQL: %lld; rows in %s: %d\n", keys.size(), qlonglong(listed),
+                qPrintable(table), written);
     const double ratio = bench::Ratio(contenders[0], contenders[1], "ratio OK/bare loop");
     const std::string& suffix = options.suffix;
     bench::Figure("ok_keys" + suffix, double(keys.size()), "%.0f");
@@ -93,5 +104,5 @@ int main(int argc, char** argv)
     bench::Figure("ok_bare_ms" + suffix, bench::Median(bench::CpuMs(contenders[1])), "%.1f");
     bench::Figure("ok_ratio" + suffix, ratio);
     sqlite3_close(bare);
-    return written == int(keys.size()) ? 0 : 1;
+    return written == int(keys.size()) && listed == qsizetype(keys.size()) ? 0 : 1;
 }

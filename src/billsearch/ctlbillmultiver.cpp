@@ -415,13 +415,13 @@ QString CtlBillMultiVer::RusultID()
 
 QString CtlBillMultiVer::ResultSQL()
 {
-    return common::ReadTickedKeyList(*m_grid, m_keyColumn);
+    return common::ReadTickedKeyList(*m_grid, m_keyColumn, m_tickedKeys);
 }
 
 QString CtlBillMultiVer::ResultTable()
 {
     return common::ReadResultTable([this]() -> ado::Connection& { return connection(); }, *m_grid, m_keyColumn,
-                                   QStringLiteral("([") + m_keyColumn + QStringLiteral("] Varchar(")
+                                   m_tickedKeys, QStringLiteral("([") + m_keyColumn + QStringLiteral("] Varchar(")
                                        + QString::number(m_keyColumnLen) + QStringLiteral("))"),
                                    QStringLiteral("([") + m_keyColumn + QStringLiteral("])"));
 }

@@ -2,6 +2,7 @@
 
 #include "common/errorbox.h"
 #include "common/resulttable.h"
+#include "common/sharedtickedkeys.h"
 #include "forms/hourglass.h"
 
 #include <QString>
@@ -30,7 +31,7 @@ QString ReadResult(const QString& message, Body body)
 
 /// The result properties of a selection grid whose key column is keyColumn, each read
 /// through ReadResult with its own error message: the current key and the ticked keys as a
-/// quoted list.
+/// quoted list (read through `ticked`).
 inline QString ReadCurrentKey(const flexgrid::FlexGrid& grid, const QString& keyColumn)
 {
     return ReadResult(QStringLiteral("获得当前行ID值时发生错误!"), [&](int& line) {
@@ -39,11 +40,11 @@ inline QString ReadCurrentKey(const flexgrid::FlexGrid& grid, const QString& key
     });
 }
 
-inline QString ReadTickedKeyList(const flexgrid::FlexGrid& grid, const QString& keyColumn)
+inline QString ReadTickedKeyList(const flexgrid::FlexGrid& grid, const QString& keyColumn, SharedTickedKeys& ticked)
 {
     return ReadResult(QStringLiteral("获得所选择的ID语句时发生错误!"), [&](int& line) {
         line = 3;
-        return TickedKeyList(grid, keyColumn);
+        return TickedKeyList(grid, keyColumn, ticked);
     });
 }
 
@@ -51,10 +52,10 @@ inline QString ReadTickedKeyList(const flexgrid::FlexGrid& grid, const QString& 
 /// gives the connection and is asked inside the error handling, so a missing one is reported.
 template <typename GetConnection>
 QString ReadResultTable(GetConnection connection, const flexgrid::FlexGrid& grid, const QString& keyColumn,
-                        const QString& columnDefinition, const QString& insertColumns)
+                        SharedTickedKeys& ticked, const QString& columnDefinition, const QString& insertColumns)
 {
     return ReadResult(QStringLiteral("获得所选择内容临时时发生错误!"), [&](int& line) {
-        return MakeResultTable(connection(), grid, keyColumn, columnDefinition, insertColumns, line);
+        return MakeResultTable(connection(), grid, keyColumn, ticked, columnDefinition, insertColumns, line);
     });
 }
 

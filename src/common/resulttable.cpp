@@ -1,10 +1,12 @@
 #include "common/resulttable.h"
 
 #include "ado/connection.h"
+#include "common/sharedtickedkeys.h"
 #include "common/sqltext.h"
 #include "common/temptable.h"
 #include "flexgrid/flexgrid.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace common {
@@ -13,9 +15,20 @@ namespace {
 
 const QString kTickKey = QStringLiteral("IsSelected");
 
-QStringList tickedKeys(const flexgrid::FlexGrid& grid, const QString& keyColumn)
+// Appends the key between apostrophes, its own apostrophes doubled.
+void appendQuotedKey(QString& text, const QString& key)
 {
-    return TickedKeys(grid, grid.ColIndex(keyColumn), grid.ColIndex(kTickKey));
+    text += QLatin1Char('\'');
+    if (key.contains(QLatin1Char('\''))) {
+        for (const QChar c : key) {
+            if (c == QLatin1Char('\''))
+                text += c;
+            text += c;
+        }
+    } else {
+        text += key;
+    }
+    text += QLatin1Char('\'');
 }
 
 void insertKeys(ado::Connection& connection, const QString& name, const QString& insertColumns,
@@ -29,6 +42,8 @@ void insertKeys(ado::Connection& connection, const QString& name, const QString&
 QStringList TickedKeys(const flexgrid::FlexGrid& grid, int keyColumn, int tickColumn)
 {
     QStringList keys;
+    // Room for every row: OK after select-all ticks them all.
+    keys.reserve(std::max(grid.Rows() - grid.FixedRows(), 0));
     for (int row = grid.FixedRows(); row < grid.Rows(); ++row) {
         const std::optional<bool> tick = grid.BooleanMatrix(row, tickColumn);
         if (!tick)
@@ -39,14 +54,35 @@ QStringList TickedKeys(const flexgrid::FlexGrid& grid, int keyColumn, int tickCo
     return keys;
 }
 
-QString QuotedKey(const QString& key) { return QLatin1Char('\'') + SqlText(key) + QLatin1Char('\''); }
+QStringList TickedKeys(const flexgrid::FlexGrid& grid, const QString& keyColumn)
+{
+    return TickedKeys(grid, grid.ColIndex(keyColumn), grid.ColIndex(kTickKey));
+}
+
+QString QuotedKey(const QString& key)
+{
+    QString quoted;
+    quoted.reserve(key.size() + 2);
+    appendQuotedKey(quoted, key);
+    return quoted;
+}
 
 QString QuotedKeyList(const QStringList& keys)
 {
-    QStringList items;
+    if (keys.isEmpty())
+        return {};
+    // Room for every key with its apostrophes and comma; only a doubled apostrophe grows it.
+    qsizetype length = 0;
     for (const QString& key : keys)
-        items << QuotedKey(key);
-    return items.join(QLatin1Char(','));
+        length += key.size() + 3;
+    QString list;
+    list.reserve(length);
+    for (const QString& key : keys) {
+        if (!list.isEmpty())
+            list += QLatin1Char(',');
+        appendQuotedKey(list, key);
+    }
+    return list;
 }
 
 QString CurrentKey(const flexgrid::FlexGrid& grid, const QString& keyColumn)
@@ -63,9 +99,9 @@ bool HasKeysAndTicks(const flexgrid::FlexGrid& grid, const QString& keyColumn)
            && grid.ColIndex(kTickKey) >= 0;
 }
 
-QString TickedKeyList(const flexgrid::FlexGrid& grid, const QString& keyColumn)
+QString TickedKeyList(const flexgrid::FlexGrid& grid, const QString& keyColumn, SharedTickedKeys& ticked)
 {
-    return HasKeysAndTicks(grid, keyColumn) ? QuotedKeyList(tickedKeys(grid, keyColumn)) : QString();
+    return HasKeysAndTicks(grid, keyColumn) ? QuotedKeyList(ticked.Read(grid, keyColumn)) : QString();
 }
 
 void FillResultTable(ado::Connection& connection, const QString& name, const QString& columnDefinition,
@@ -76,7 +112,8 @@ void FillResultTable(ado::Connection& connection, const QString& name, const QSt
 }
 
 QString MakeResultTable(ado::Connection& connection, const flexgrid::FlexGrid& grid, const QString& keyColumn,
-                        const QString& columnDefinition, const QString& insertColumns, int& line, const QString& closing)
+                        SharedTickedKeys& ticked, const QString& columnDefinition, const QString& insertColumns,
+                        int& line, const QString& closing)
 {
     if (!HasKeysAndTicks(grid, keyColumn))
         return {};
@@ -85,7 +122,7 @@ QString MakeResultTable(ado::Connection& connection, const flexgrid::FlexGrid& g
     line = 4;
     connection.Execute(QStringLiteral("CREATE TABLE ") + name + columnDefinition);
     line = 5;
-    insertKeys(connection, name, insertColumns, tickedKeys(grid, keyColumn), closing);
+    insertKeys(connection, name, insertColumns, ticked.Read(grid, keyColumn), closing);
     return name;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ado/connection.h"
+#include "common/sharedtickedkeys.h"
 
 #include <QWidget>
 
@@ -33,6 +34,10 @@ public:
     /// a double-click raise nothing.
     bool IsReady() const { return m_ready; }
 
+    /// While the returned hold lives, the results read the ticks once and share the keys:
+    /// OK holds them across ResultSQL and ResultTable.
+    SharedTickedKeys::Hold ShareTickedKeys() { return m_tickedKeys.Keep(); }
+
 signals:
     void OKClick();
     void ExitClick();
@@ -57,6 +62,8 @@ protected:
     bool m_ready = false;
     bool m_sortDesc = false;
     ado::ConnectionPtr m_connection;
+    /// Where ResultSQL and ResultTable read the ticked keys.
+    SharedTickedKeys m_tickedKeys;
 };
 
 } // namespace common

@@ -37,6 +37,7 @@ void frmBillSelect::Form_Load()
 
 void frmBillSelect::onOKClick()
 {
+    const auto sameKeys = m_control->ShareTickedKeys(); // ResultSQL and ResultTable read the ticks once
     gBillID = m_control->RusultID();
     gResultSQL = m_control->ResultSQL();
     gResultTable = m_control->ResultTable();

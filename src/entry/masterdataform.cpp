@@ -58,9 +58,11 @@ void MasterDataForm::Form_Load()
 }
 
 // OK takes all three results, a double-click the current key alone, Return none; they are
-// read in this order, and ResultTable (which makes the table) only on OK.
+// read in this order, and ResultTable (which makes the table) only on OK. ResultSQL and
+// ResultTable read the ticks once.
 void MasterDataForm::closeWith(Outcome outcome)
 {
+    const auto sameKeys = m_control->ShareTickedKeys();
     gBillID = outcome == Outcome::Exit ? QString() : m_control->RusultNo();
     gResultSQL = outcome == Outcome::OK ? m_control->ResultSQL() : QString();
     gResultTable = outcome == Outcome::OK ? m_control->ResultTable() : QString();

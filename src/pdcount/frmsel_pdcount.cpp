@@ -281,17 +281,18 @@ QString frmSel_PDCount::GetCurrentNo()
 
 QString frmSel_PDCount::GetResultSQL()
 {
-    return common::ReadTickedKeyList(*m_grid, kKeyColumn);
+    return common::ReadTickedKeyList(*m_grid, kKeyColumn, m_tickedKeys);
 }
 
 QString frmSel_PDCount::GetResultTable()
 {
-    return common::ReadResultTable(connection, *m_grid, kKeyColumn, QStringLiteral("(PDCounts_No Varchar(15)) "),
-                                   QStringLiteral("(PDCounts_No)"));
+    return common::ReadResultTable(connection, *m_grid, kKeyColumn, m_tickedKeys,
+                                   QStringLiteral("(PDCounts_No Varchar(15)) "), QStringLiteral("(PDCounts_No)"));
 }
 
 void frmSel_PDCount::onOK()
 {
+    const auto sameKeys = m_tickedKeys.Keep(); // GetResultSQL and GetResultTable read the ticks once
     entry::gBillID = GetCurrentNo();
     entry::gResultSQL = GetResultSQL();
     entry::gResultTable = GetResultTable();

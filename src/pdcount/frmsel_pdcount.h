@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/sharedtickedkeys.h"
 #include "entry/dispatch.h"
 
 #include <QString>
@@ -68,6 +69,8 @@ private:
 
     bool m_ready = false;
     QString m_initSQL;
+    /// Where GetResultSQL and GetResultTable read the ticked keys.
+    common::SharedTickedKeys m_tickedKeys;
 
     QGroupBox* m_frame = nullptr;
     QLineEdit* m_txtNo = nullptr;

@@ -290,7 +290,7 @@ QString MasterDataPicker::ResultSQL()
 {
     return common::ReadResult(QString::fromUtf8(m_design.messages.keyList), [this](int& line) {
         line = 3;
-        return common::TickedKeyList(*m_grid, QLatin1String(m_design.keyColumn));
+        return common::TickedKeyList(*m_grid, QLatin1String(m_design.keyColumn), m_tickedKeys);
     });
 }
 
@@ -298,7 +298,7 @@ QString MasterDataPicker::ResultTable()
 {
     return common::ReadResult(kTableMessage, [this](int& line) {
         const QString keyColumn = QLatin1String(m_design.keyColumn);
-        return common::MakeResultTable(connection(), *m_grid, keyColumn,
+        return common::MakeResultTable(connection(), *m_grid, keyColumn, m_tickedKeys,
                                        QStringLiteral("([") + keyColumn + QStringLiteral("] ")
                                            + QLatin1String(m_design.keyColumnType) + QStringLiteral(")"),
                                        QStringLiteral("([") + keyColumn + QStringLiteral("])"), line, QStringLiteral(" "));

@@ -8,6 +8,7 @@
 #include "entry/modulestate.h"
 #include "flexgrid/flexgrid.h"
 #include "forms/errorpresenter.h"
+#include "forms/nullabledateedit.h"
 #include "forms/twips.h"
 #include "qivbillselect/clsmain.h"
 
@@ -57,6 +58,66 @@ TEST_F(BillDialog, OkReturnsTheCurrentKeyAndTheTickedOnes)
     EXPECT_EQ(testsupport::QueryLines(*entry::gConnection, QStringLiteral("SELECT * FROM ") + table), QStringList{ticked});
     // KeyColumnLen 30 by default reaches the table.
     EXPECT_TRUE(m_trace.filter(QStringLiteral("CREATE TABLE")).last().endsWith(QStringLiteral("([Ma_Stk_Chk_Data_No] Varchar(30))")));
+}
+
+// OK reads the ticks once for both results: the list and the table hold the same keys in
+// the grid's order, a key with an apostrophe included.
+TEST_F(BillDialog, OkListsAndStoresTheSameTickedKeysInTheGridsOrder)
+{
+    QStringList shown;
+    pick(gBillTypeBack, [&](QDialog& dialog) {
+        dialog.findChild<forms::NullableDateEdit*>(QStringLiteral("dtpBegin_Date(0)"))->SetValue(QDate(2026, 11, 1));
+        QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("txtFilter(0)")), QStringLiteral("0"));
+        click(dialog, "chkAll");
+        flexgrid::FlexGrid& vsg = grid(dialog);
+        const int keyColumn = vsg.ColIndex(QStringLiteral("m_Back_No"));
+        for (int row = 1; row < vsg.Rows(); ++row)
+            shown << vsg.TextMatrix(row, keyColumn).trimmed();
+        m_trace.clear();
+        click(dialog, "cmdOK");
+    });
+    ASSERT_TRUE(shown.contains(QStringLiteral("O'K-0001")));
+    ASSERT_GT(shown.size(), 2);
+    const QString table = m_host.ResultTable().toString();
+    QStringList quoted, inserts;
+    for (QString key : shown) {
+        key.replace(QLatin1String("'"), QLatin1String("''"));
+        quoted << QLatin1Char('\'') + key + QLatin1Char('\'');
+        inserts << QStringLiteral("INSERT INTO ") + table + QStringLiteral("([m_Back_No]) VALUES('") + key + QStringLiteral("')");
+    }
+    EXPECT_EQ(m_host.ResultSQL(), quoted.join(QLatin1Char(',')));
+    EXPECT_EQ(m_trace.filter(QStringLiteral("INSERT INTO ")), inserts);
+    EXPECT_EQ(testsupport::QueryLines(*entry::gConnection, QStringLiteral("SELECT * FROM ") + table), shown);
+    EXPECT_TRUE(m_boxes->boxes.isEmpty());
+}
+
+// A tick that reads as no Boolean fails both results, each with its own message and step,
+// and the table is created but gets no rows.
+TEST_F(BillDialog, OkWithATickThatIsNoBooleanReportsItForTheListAndForTheTable)
+{
+    QString current;
+    pick(gBillTypeStkChk, [&](QDialog& dialog) {
+        flexgrid::FlexGrid& vsg = grid(dialog);
+        ASSERT_GT(vsg.Rows(), 2);
+        vsg.SetTextMatrix(1, 1, QStringLiteral("True"));
+        vsg.SetTextMatrix(2, 1, QStringLiteral("maybe"));
+        vsg.SetRow(1);
+        current = key(dialog, 1);
+        m_trace.clear();
+        click(dialog, "cmdOK");
+    });
+    EXPECT_EQ(m_host.BillID(), current);
+    EXPECT_EQ(m_host.ResultSQL(), QString());
+    EXPECT_EQ(m_host.ResultTable(), QVariant(QString()));
+    ASSERT_EQ(m_boxes->boxes.size(), 2);
+    EXPECT_TRUE(m_boxes->boxes[0].text.startsWith(QStringLiteral("获得所选择的ID语句时发生错误!\r\n\r\n错误源:")));
+    EXPECT_TRUE(m_boxes->boxes[0].text.contains(QStringLiteral("\r\n错误行号:3\r\n")));
+    EXPECT_TRUE(m_boxes->boxes[1].text.startsWith(QStringLiteral("获得所选择内容临时时发生错误!\r\n\r\n错误源:")));
+    EXPECT_TRUE(m_boxes->boxes[1].text.contains(QStringLiteral("\r\n错误行号:5\r\n")));
+    for (const auto& box : m_boxes->boxes)
+        EXPECT_TRUE(box.text.contains(QStringLiteral("类型不匹配: maybe"))) << box.text.toStdString();
+    EXPECT_EQ(m_trace.filter(QStringLiteral("CREATE TABLE")).size(), 1);
+    EXPECT_TRUE(m_trace.filter(QStringLiteral("INSERT INTO ")).isEmpty());
 }
 
 TEST_F(BillDialog, ADoubleClickReturnsOnlyThatRowsKey)
