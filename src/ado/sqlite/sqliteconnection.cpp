@@ -3,7 +3,10 @@
 #include "ado/tsql/tsqlrewriter.h"
 
 #include <QFileInfo>
+#include <QStringEncoder>
+#include <algorithm>
 #include <limits>
+#include <vector>
 #include <sqlite3.h>
 
 namespace ado {
@@ -300,30 +303,118 @@ void SqliteConnection::DoExecuteBatch(const QStringList& statements)
     });
 }
 
+namespace {
+
+// Rows one step of a multi-row INSERT adds. A step's own work (checking the transaction,
+// opening the table's cursor, resetting) is shared by the rows of its block; the block
+// stays far below the engine's limit of bound parameters per statement.
+constexpr qsizetype kRowsPerInsert = 500;
+
+// The INSERT of `rows` rows, "... VALUES(?),(?),..." + closing, rewritten like any other
+// statement. The row statement ends in "('')" + closing; what comes before is shared.
+QByteArray insertRowsText(const Connection::InsertTarget& target, qsizetype rows)
+{
+    const QString row = Connection::InsertRowStatement(target, QString());
+    QString sql = row.left(row.size() - 4 - target.closing.size());
+    sql.reserve(sql.size() + 4 * rows + target.closing.size());
+    for (qsizetype i = 0; i < rows; ++i)
+        sql += i == 0 ? QLatin1String("(?)") : QLatin1String(",(?)");
+    sql += target.closing;
+    return tsql::RewriteForSqlite(sql).toUtf8();
+}
+
+// The UTF-8 texts of one block of values, side by side in one buffer that the next block
+// reuses, so that no value needs a buffer of its own.
+class Utf8Block {
+public:
+    void Fill(const QStringList& values, qsizetype from, qsizetype rows)
+    {
+        qsizetype room = 0;
+        for (qsizetype i = from; i < from + rows; ++i)
+            room += m_encoder.requiredSpace(values[i].size());
+        if (m_bytes.size() < room)
+            m_bytes.resize(room);
+        m_ends.clear();
+        char* const begin = m_bytes.data();
+        char* end = begin;
+        for (qsizetype i = from; i < from + rows; ++i) {
+            end = m_encoder.appendToBuffer(end, values[i]);
+            m_ends.push_back(end - begin);
+        }
+    }
+
+    /// Binds the block's i-th text to parameter `parameter`, without a copy: the buffer
+    /// lives until the next Fill.
+    void Bind(sqlite3_stmt* statement, int parameter, qsizetype i) const
+    {
+        const qsizetype from = i == 0 ? 0 : m_ends[i - 1];
+        sqlite3_bind_text(statement, parameter, m_bytes.constData() + from, int(m_ends[i] - from), SQLITE_STATIC);
+    }
+
+private:
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    QByteArray m_bytes;
+    std::vector<qsizetype> m_ends;
+};
+
+} // namespace
+
 void SqliteConnection::DoInsertRows(const InsertTarget& target, const QStringList& values)
 {
-    // The statement of the first row with its value as a parameter, rewritten like any other.
-    QString pattern = InsertRowStatement(target, QString());
-    pattern.replace(pattern.lastIndexOf(QStringLiteral("''")), 2, QStringLiteral("?"));
-    const QByteArray text = tsql::RewriteForSqlite(pattern).toUtf8();
-    Statement statement;
-    const auto failOn = [&](const QString& value) {
-        fail(sqlite3_extended_errcode(m_db), QStringLiteral("statement: %1").arg(quoted(InsertRowStatement(target, value))));
+    const auto failOn = [&](int code, qsizetype row) {
+        fail(code, QStringLiteral("statement: %1").arg(quoted(InsertRowStatement(target, values[row]))));
     };
-    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &statement.handle, nullptr) != SQLITE_OK
-        || sqlite3_bind_parameter_count(statement.handle) != 1) {
-        TraceInsertRow(target, values.first()); // the statement that would have failed
-        failOn(values.first());
-    }
+    // A statement that cannot be prepared is reported as the first row it was meant for,
+    // traced as the statement that would have failed.
+    const auto prepare = [&](Statement& statement, qsizetype rows, qsizetype first) {
+        const QByteArray text = insertRowsText(target, rows);
+        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &statement.handle, nullptr) != SQLITE_OK
+            || sqlite3_bind_parameter_count(statement.handle) != rows) {
+            TraceInsertRow(target, values[first]);
+            failOn(sqlite3_extended_errcode(m_db), first);
+        }
+    };
+    const qsizetype total = values.size();
+    const qsizetype blockRows = std::min(total, kRowsPerInsert);
+    Statement block; // every full block
+    Statement tail;  // the shorter last block
+    Statement single; // a failing block again, row by row
+    prepare(block, blockRows, 0);
     inTransaction([&] {
-        QByteArray utf8;
-        for (const QString& value : values) {
-            TraceInsertRow(target, value);
-            utf8 = value.toUtf8();
-            sqlite3_bind_text(statement.handle, 1, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
-            if (sqlite3_step(statement.handle) != SQLITE_DONE)
-                failOn(value);
+        Utf8Block utf8;
+        for (qsizetype from = 0; from < total; from += blockRows) {
+            const qsizetype rows = std::min(blockRows, total - from);
+            Statement& statement = rows == blockRows ? block : tail;
+            if (!statement.handle)
+                prepare(statement, rows, from);
+            utf8.Fill(values, from, rows);
+            for (qsizetype i = 0; i < rows; ++i)
+                utf8.Bind(statement.handle, int(i + 1), i);
+            const int result = sqlite3_step(statement.handle);
+            const int code = sqlite3_extended_errcode(m_db);
             sqlite3_reset(statement.handle);
+            if (result == SQLITE_DONE) {
+                for (qsizetype row = from; row < from + rows; ++row)
+                    TraceInsertRow(target, values[row]);
+                continue;
+            }
+            // A refused row undoes its block's statement and nothing before it. Only when
+            // the engine gave up the whole transaction is there no row left to find.
+            if (sqlite3_get_autocommit(m_db) != 0) {
+                TraceInsertRow(target, values[from]);
+                failOn(code, from);
+            }
+            // The rows of the block one by one, up to the refused one, as they would have
+            // been sent.
+            if (!single.handle)
+                prepare(single, 1, from);
+            for (qsizetype i = 0; i < rows; ++i) {
+                TraceInsertRow(target, values[from + i]);
+                utf8.Bind(single.handle, 1, i);
+                if (sqlite3_step(single.handle) != SQLITE_DONE)
+                    failOn(sqlite3_extended_errcode(m_db), from + i);
+                sqlite3_reset(single.handle);
+            }
         }
     });
 }

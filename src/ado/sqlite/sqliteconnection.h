@@ -41,7 +41,9 @@ protected:
     /// committed (as the server, which runs each on its own, would leave them) and the
     /// failure is thrown.
     void DoExecuteBatch(const QStringList& statements) override;
-    /// One prepared INSERT bound and stepped per value, in one transaction as a batch.
+    /// Multi-row INSERTs prepared once, each step adding a block of rows, in one
+    /// transaction as a batch. A block with a refused row is undone by the engine and run
+    /// again row by row, so the error names that row's statement and the rows before it stay.
     void DoInsertRows(const InsertTarget& target, const QStringList& values) override;
 
 private:
