@@ -203,6 +203,42 @@ TEST(SqliteConnection, InsertRowsStopsAtALongKeyAndKeepsTheRowsBefore)
     EXPECT_EQ(traced, QStringList{QStringLiteral("INSERT INTO ##A0120000599([Key]) VALUES('a')")});
 }
 
+TEST(SqliteConnection, InsertRowsOfManyNamesTheRefusedRowWhereverItIsAndKeepsTheRowsBefore)
+{
+    // Enough rows for several multi-row statements and a shorter last one; the refused row
+    // first, inside a block, at the end of one and in the last one.
+    constexpr int kRows = 1234;
+    for (const int refused : {0, 1, 499, 500, 777, 1233}) {
+        ConnectionPtr connection = OpenConnection(QStringLiteral("sqlite::memory:"));
+        const QString name = QStringLiteral("##A0120000504");
+        connection->Execute(QStringLiteral("CREATE TABLE %1([Key] Varchar(6))").arg(name));
+        QStringList keys;
+        for (int i = 0; i < kRows; ++i)
+            keys << (i == refused ? QStringLiteral("toolong") : QStringLiteral("K%1").arg(i));
+        QStringList traced;
+        connection->SetTraceSink([&](const QString& sql) { traced << sql; });
+        try {
+            connection->InsertRows({name, QStringLiteral("([Key])")}, keys);
+            ADD_FAILURE() << "row " << refused << " longer than its column was accepted";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.description.contains(QStringLiteral("VALUES('toolong')"))) << e.description.toStdString();
+        }
+        // the trace is that of the rows sent one by one up to the refused one
+        ASSERT_EQ(traced.size(), refused + 1) << refused;
+        EXPECT_EQ(traced.first(), ado::Connection::InsertRowStatement({name, QStringLiteral("([Key])")}, keys.first()));
+        EXPECT_EQ(traced.last(), QStringLiteral("INSERT INTO ##A0120000504([Key]) VALUES('toolong')"));
+        connection->SetTraceSink({});
+        // every row before the refused one is there, in order, and none after it
+        ado::RecordsetPtr rows = connection->Execute(QStringLiteral("SELECT * FROM %1").arg(name));
+        ASSERT_EQ(rows->RecordCount(), refused) << refused;
+        for (int i = 0; i < refused; ++i)
+            ASSERT_EQ(rows->Text(i, 0), keys[i]) << refused << " " << i;
+        // and the connection goes on filling the table
+        connection->InsertRows({name, QStringLiteral("([Key])")}, {QStringLiteral("after")});
+        EXPECT_EQ(connection->Execute(QStringLiteral("SELECT * FROM %1").arg(name))->RecordCount(), refused + 1);
+    }
+}
+
 TEST(SqliteConnection, ReadSettingsHaveDefaultsThatTheUrlChanges)
 {
     QTemporaryDir dir;
