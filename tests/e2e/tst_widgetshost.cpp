@@ -10,7 +10,7 @@
 
 namespace {
 
-struct Run {
+struct HostRun {
     int exitCode = -1;
     QStringList out;
     QString err;
@@ -23,12 +23,12 @@ struct Run {
     }
 };
 
-Run widgetshost(const QStringList& arguments)
+HostRun widgetshost(const QStringList& arguments)
 {
     QProcess process;
     process.start(qEnvironmentVariable("QIV_WIDGETSHOST"), arguments);
     EXPECT_TRUE(process.waitForFinished(120000));
-    Run run;
+    HostRun run;
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.out = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     run.err = QString::fromUtf8(process.readAllStandardError());
@@ -46,7 +46,7 @@ TEST_P(WidgetsHost, ShowsExactlyTheTickedRecords)
     if (QString::fromLatin1(GetParam()) == QLatin1String("QODBC"))
         arguments.prepend(QStringLiteral("--odbc"));
 
-    const Run run = widgetshost(arguments);
+    const HostRun run = widgetshost(arguments);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QStringList picked = run.value(QStringLiteral("Picked")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     EXPECT_EQ(picked.size(), 3) << run.value(QStringLiteral("Picked")).toStdString();
@@ -64,7 +64,7 @@ TEST(WidgetsHostErrors, ShowsTheComponentsErrorsInItsStatusBar)
     ASSERT_TRUE(QFile::copy(testsupport::DemoDatabasePath(), database));
     ado::OpenConnection(QStringLiteral("sqlite:") + database)->Execute(QStringLiteral("DROP TABLE Ma_Stk_Chk"));
 
-    const Run run = widgetshost({database, QStringLiteral("--autopick"), QStringLiteral("5:1")});
+    const HostRun run = widgetshost({database, QStringLiteral("--autopick"), QStringLiteral("5:1")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QString status = run.value(QStringLiteral("Status"));
     EXPECT_TRUE(status.startsWith(QStringLiteral("错误: 查询单据过程中发生错误!"))) << status.toStdString();

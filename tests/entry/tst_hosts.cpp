@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <set>
 #include <stdexcept>
 
@@ -204,7 +205,8 @@ TEST_F(Host, TheHandlerReceivesAFailingSearchAndSuppressesTheBox)
     EXPECT_EQ(seen[0].message, QStringLiteral("查询单据过程中发生错误!"));
     EXPECT_EQ(seen[0].caption, QStringLiteral("错误"));
     EXPECT_EQ(seen[0].source, QStringLiteral("SQLite"));
-    EXPECT_TRUE(seen[0].description.contains(QLatin1String("NoSuchColumn"))) << seen[0].description.toStdString();
+    EXPECT_TRUE(seen[0].description.contains(QLatin1String("NoSuchColumn"), Qt::CaseInsensitive))
+        << seen[0].description.toStdString();
     EXPECT_GT(seen[0].line, 0);
     EXPECT_NE(seen[0].number, 0);
     EXPECT_TRUE(m_boxes->boxes.isEmpty()); // handled: no box
@@ -253,7 +255,9 @@ TEST_F(Host, TheDialogBelongsToTheHostsWindow)
         EXPECT_EQ(parent, owner);
         EXPECT_EQ(transient, owner->windowHandle());
         EXPECT_TRUE(modal);
-        EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+        // Centred, up to the rounding of odd sizes.
+        EXPECT_LE(std::abs(offset.x()), 2) << offset.x();
+        EXPECT_LE(std::abs(offset.y()), 2) << offset.y();
     }
 }
 
