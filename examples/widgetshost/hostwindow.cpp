@@ -107,8 +107,10 @@ void HostWindow::showPicked()
 {
     const Kind& kind = kKinds[m_kinds->currentIndex()];
     const QString table = m_picker.ResultTable().toString();
-    if (table.isEmpty()) {
+    if (table.isEmpty()) { // nothing ticked, or the dialog closed without OK
         m_model->clear();
+        if (!m_failed)
+            statusBar()->showMessage(QStringLiteral("未选择单据"));
         return;
     }
     // The program's own statement, written as for SQL Server: the temp table in brackets.

@@ -63,9 +63,12 @@ public:
     /// Stores the kind; ShowBillSelect overwrites it, so it has no effect on a later call.
     void BillType(gBillType kind);
     QString ResultSQL() const;
-    /// The host's extra condition, ANDed into every search of the bill kinds as written
-    /// (SQL of the host's own; see the README for the table alias each kind's condition
-    /// refers to: A for most bills, the table's own name for the master-data kinds).
+    /// The host's extra condition (SQL of the host's own), ANDed into the searches. A
+    /// leading "AND" is dropped and the suite's alias "TmpQueryTable." becomes the alias of
+    /// the kind's search: "A." for the bills (kinds 0-13, 23-41) and the materials (14);
+    /// for the pickers (15, 16, 18, 20) and the process-count sheets (42) it is removed and
+    /// the columns stand unqualified. The bills' and process-count sheets' conditions are
+    /// upper-cased whole. The README has the table.
     QString InitSQL() const;
     void InitSQL(const QString& value);
     qint16 KeyColumnLen() const;
