@@ -37,9 +37,11 @@ LibVersion sqliteOfDriver(const QSqlDriver* driver)
     return version;
 }
 
+} // namespace
+
 // A statement run on another copy of SQLite than the one that opened the handle would
 // corrupt it: both must be the library this one links.
-void checkSameSqlite(const QSqlDriver* driver)
+void CheckSameSqlite(const QSqlDriver* driver)
 {
     const LibVersion theirs = sqliteOfDriver(driver);
     const LibVersion ours = &sqlite3_libversion;
@@ -52,6 +54,8 @@ void checkSameSqlite(const QSqlDriver* driver)
                                    "QivBillSelect63 uses (%1); its connection cannot be shared.")
                         .arg(QLatin1String(ours())));
 }
+
+namespace {
 
 // The native handle as the driver hands it out: a pointer in a QVariant.
 void* nativeHandle(const QSqlDatabase& database, std::initializer_list<const char*> typeNames)
@@ -87,7 +91,7 @@ ConnectionPtr AdoptDatabase(const QSqlDatabase& database)
     auto adopted = std::make_shared<Adopted>();
     adopted->database = database;
     if (sqlite) {
-        checkSameSqlite(database.driver());
+        CheckSameSqlite(database.driver());
         auto* handle = static_cast<sqlite3*>(nativeHandle(database, {"sqlite3*"}));
         adopted->connection = std::make_shared<SqliteConnection>(handle);
     } else {

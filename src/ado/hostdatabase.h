@@ -3,6 +3,7 @@
 #include "ado/connection.h"
 
 class QSqlDatabase;
+class QSqlDriver;
 
 namespace ado {
 
@@ -17,5 +18,10 @@ namespace ado {
 /// one that is not open, and a QSQLITE driver that runs on another SQLite library than
 /// this one (its handles cannot be shared with a second copy of SQLite).
 ConnectionPtr AdoptDatabase(const QSqlDatabase& database);
+
+/// Throws std::invalid_argument unless the driver's code calls the SQLite library this one
+/// links: a handle must never be used by two copies of SQLite. The library is the one the
+/// shared object holding the driver (its plugin) resolves sqlite3_libversion to.
+void CheckSameSqlite(const QSqlDriver* driver);
 
 } // namespace ado

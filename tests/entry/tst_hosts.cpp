@@ -2,8 +2,10 @@
 // library connection, its error handler, its window as the dialog's owner, and a host
 // without a QApplication.
 
+#include "ado/hostdatabase.h"
 #include "demofixture.h"
 #include "dialogpick.h"
+#include "entry/modulestate.h"
 #include "errorboxes.h"
 #include "flexgrid/flexgrid.h"
 #include "forms/errorpresenter.h"
@@ -114,6 +116,13 @@ TEST_P(HostDatabase, HostReadsTheResultTableWithItsOwnQuery)
         joined.insert(query.value(0).toString());
     EXPECT_EQ(joined, ticked);
     EXPECT_TRUE(m_boxes->boxes.isEmpty());
+
+    // Chinese text arrives whole on both sides of the shared connection.
+    const QString store = QStringLiteral("SELECT Name FROM m_Store WHERE Store_ID='CK01'");
+    EXPECT_EQ(testsupport::QueryLines(*entry::gConnection, store), QStringList{QStringLiteral("面料仓库")});
+    ASSERT_TRUE(query.exec(store));
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toString(), QStringLiteral("面料仓库"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, HostDatabase,
@@ -161,6 +170,19 @@ TEST_F(Host, RefusesDatabasesItCannotShare)
         // The connection in use stays.
         const qivbillselect::QueryResult one = qivbillselect::Execute(before, QStringLiteral("SELECT v=1"));
         EXPECT_EQ(one.rows, QList<QVariantList>{QVariantList{1}});
+    }
+}
+
+TEST_F(Host, SharesOnlyAHandleOfItsOwnSqliteLibrary)
+{
+    // Debian's QSQLITE driver runs on the system's SQLite, as the component does.
+    EXPECT_NO_THROW(ado::CheckSameSqlite(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("a")).driver()));
+    // A driver whose plugin brings no SQLite of the component's (here the ODBC one) is refused.
+    try {
+        ado::CheckSameSqlite(QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("b")).driver());
+        ADD_FAILURE() << "accepted a driver without the component's SQLite";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QLatin1String("cannot be shared"))) << error.what();
     }
 }
 
