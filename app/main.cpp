@@ -9,6 +9,7 @@
 #include "entry/dispatch.h"
 #include "forms/errorpresenter.h"
 #include "qivbillselect/clsmain.h"
+#include "qivbillselect/errorhandler.h"
 #include "qivbillselect/version.h"
 
 #include <QApplication>
@@ -26,9 +27,16 @@
 namespace {
 
 // Exit status: 0 the job ran (for a pick: the results are printed); 1 the database could
-// not be opened or the job failed; 2 bad arguments or an action that could not be done.
+// not be opened or the job failed; 2 bad arguments or an action that could not be done;
+// 3 the pick ran to its end, but at least one error box was shown on the way.
 constexpr int kBadArguments = 2;
 constexpr int kFailed = 1;
+constexpr int kErrorBoxShown = 3;
+
+// Longest key column of a result table (Varchar(8000) on SQL Server); 0 keeps the default.
+constexpr int kMaxKeyLen = 8000;
+// Most records per document table of a demo database.
+constexpr int kMaxDemoRows = 1000000;
 
 QTextStream& out()
 {
@@ -72,16 +80,32 @@ std::optional<int> parseKind(const QString& word)
     return std::nullopt;
 }
 
-// Headless error boxes: one line each, line breaks written \n.
+// Headless error boxes: one line each on stderr, line breaks written \n.
 class PrintingPresenter : public forms::ErrorPresenter {
 public:
     void Present(const QString& caption, const QString& text) override
     {
         QString flat = text;
         flat.replace(QStringLiteral("\r\n"), QStringLiteral("\\n")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-        out() << "ERRORBOX: " << caption << ": " << flat << Qt::endl;
+        err() << "ERRORBOX: " << caption << ": " << flat << Qt::endl;
     }
 };
+
+// Counts the error boxes of a run through the host's error handler, as any host may; the
+// boxes themselves are still shown (or printed, headless).
+int& errorBoxCount()
+{
+    static int count = 0;
+    return count;
+}
+
+void countErrorBoxes()
+{
+    qivbillselect::SetErrorHandler([](const qivbillselect::ErrorInfo&) {
+        ++errorBoxCount();
+        return false;
+    });
+}
 
 void printRecordset(ado::Recordset& rows)
 {
@@ -124,7 +148,10 @@ QString helpTail()
     text += QStringLiteral("\nExit status:\n"
                            "  0  done; for a pick the results are printed (BillID=, ResultSQL=, ResultTable=)\n"
                            "  1  the database cannot be opened, or the statement, the demo database or the dialog failed\n"
-                           "  2  bad arguments, or an action that could not be done (one line on stderr says why)\n");
+                           "  2  bad arguments, or an action that could not be done or came after the dialog had\n"
+                           "     closed (one line on stderr says why)\n"
+                           "  3  the pick ran to its end, but showed at least one error box (printed on stderr\n"
+                           "     as ERRORBOX: CAPTION: TEXT when headless)\n");
     text += QStringLiteral("\nWithout --db the demo database is used:\n  %1\n"
                            "  It is made on first use by a kind that opens a dialog (or by --exec).\n")
                 .arg(defaultDatabasePath());
@@ -171,13 +198,13 @@ std::variant<Options, Message, QString> readOptions(const QStringList& arguments
     const QCommandLineOption db(QStringLiteral("db"), QStringLiteral("database URL: sqlite:PATH, sqlite::memory:, odbc:CONNECTION-STRING"), QStringLiteral("URL"));
     const QCommandLineOption initSql(QStringLiteral("init-sql"), QStringLiteral("the host's extra condition"), QStringLiteral("TEXT"));
     const QCommandLineOption sortAsc(QStringLiteral("sort-asc"), QStringLiteral("order grids by the key ascending"));
-    const QCommandLineOption keyLen(QStringLiteral("key-len"), QStringLiteral("width of the result table's key column"), QStringLiteral("N"));
+    const QCommandLineOption keyLen(QStringLiteral("key-len"), QStringLiteral("width of the result table's key column, 0-%1 (0: the default, 30)").arg(kMaxKeyLen), QStringLiteral("N"));
     const QCommandLineOption today(QStringLiteral("today"), QStringLiteral("the date taken as today"), QStringLiteral("YYYY-MM-DD"));
     const QCommandLineOption trace(QStringLiteral("trace-sql"), QStringLiteral("print every statement to stderr"));
     const QCommandLineOption actions(QStringLiteral("do"), QStringLiteral("run headless: the actions in order, then exit (repeatable)"), QStringLiteral("ACTION"));
     const QCommandLineOption makeDemo(QStringLiteral("make-demo"), QStringLiteral("write a demo database"), QStringLiteral("FILE"));
-    const QCommandLineOption rows(QStringLiteral("rows"), QStringLiteral("records per document table of the demo database"), QStringLiteral("N"), QStringLiteral("200"));
-    const QCommandLineOption exec(QStringLiteral("exec"), QStringLiteral("run one statement on --db and print its rows"), QStringLiteral("SQL"));
+    const QCommandLineOption rows(QStringLiteral("rows"), QStringLiteral("records per document table of the demo database, 0-%1").arg(kMaxDemoRows), QStringLiteral("N"), QStringLiteral("200"));
+    const QCommandLineOption exec(QStringLiteral("exec"), QStringLiteral("run one statement of the suite's T-SQL on --db (rewritten for SQLite as the component's own) and print its rows"), QStringLiteral("SQL"));
     parser.addOptions({db, initSql, sortAsc, keyLen, today, trace, actions, makeDemo, rows, exec});
     if (!parser.parse(arguments))
         return parser.errorText();
@@ -195,8 +222,8 @@ std::variant<Options, Message, QString> readOptions(const QStringList& arguments
     }
     bool ok = false;
     options.rows = parser.value(rows).toInt(&ok);
-    if (!ok || options.rows < 0)
-        return QStringLiteral("--rows needs a whole number, not \"%1\"").arg(parser.value(rows));
+    if (!ok || options.rows < 0 || options.rows > kMaxDemoRows)
+        return QStringLiteral("--rows needs a whole number from 0 to %1, not \"%2\"").arg(kMaxDemoRows).arg(parser.value(rows));
     options.makeDemo = parser.value(makeDemo);
     options.url = parser.value(db);
     options.trace = parser.isSet(trace);
@@ -218,8 +245,10 @@ std::variant<Options, Message, QString> readOptions(const QStringList& arguments
     options.sortAsc = parser.isSet(sortAsc);
     if (parser.isSet(keyLen)) {
         const int width = parser.value(keyLen).toInt(&ok);
-        if (!ok || width < std::numeric_limits<qint16>::min() || width > std::numeric_limits<qint16>::max())
-            return QStringLiteral("--key-len needs a whole number, not \"%1\"").arg(parser.value(keyLen));
+        if (!ok || width < 0 || width > kMaxKeyLen)
+            return QStringLiteral("--key-len needs a whole number from 0 to %1 (0: the default, 30), not \"%2\"")
+                .arg(kMaxKeyLen)
+                .arg(parser.value(keyLen));
         options.keyLen = qint16(width);
     }
     for (const QString& text : parser.values(actions)) {
@@ -286,27 +315,27 @@ int exec(ado::Connection* connection, const QString& sql)
     return 0;
 }
 
-// The results as the host reads them, and the keys of the result table: in table order,
-// except the chosen materials' ids, which are printed in ascending order as the material
-// picker's ResultRs gives them.
+// The results as the host reads them, and the keys of the result table (empty when there
+// is none): in table order, except the chosen materials' ids, which are printed in
+// ascending order as the material picker's ResultRs gives them.
 void printResults(const clsMain& host, ado::Connection* connection, int kind)
 {
     out() << "BillID=" << host.BillID() << '\n';
     out() << "ResultSQL=" << host.ResultSQL() << '\n';
     const QString table = host.ResultTable().toString();
     out() << "ResultTable=" << table << '\n';
+    QStringList values;
     if (!table.isEmpty() && connection) {
         try {
             const QString order = kind == gBillTypeMaterial ? QStringLiteral(" ORDER BY Material_ID") : QString();
             ado::RecordsetPtr keys = connection->Execute(QStringLiteral("SELECT * FROM ") + table + order);
-            QStringList values;
             for (int r = 0; r < keys->RowCount(); ++r)
                 values << keys->Text(r, 0);
-            out() << "ResultRows=" << values.join(QLatin1Char(',')) << '\n';
         } catch (const ado::DbError& error) {
             err() << "billselect: cannot read " << table << ": " << error.description << Qt::endl;
         }
     }
+    out() << "ResultRows=" << values.join(QLatin1Char(',')) << '\n';
     out().flush();
 }
 
@@ -323,6 +352,7 @@ int pick(const Options& options, const ado::ConnectionPtr& connection)
 
     // Scripted: the actions run on the dialog once it shows; error boxes are printed.
     ScriptDriver driver(options.actions, out());
+    countErrorBoxes();
     if (!options.actions.isEmpty()) {
         forms::SetErrorPresenter(std::make_unique<PrintingPresenter>());
         entry::SetDialogShownHook([&driver](QDialog& dialog) {
@@ -338,7 +368,7 @@ int pick(const Options& options, const ado::ConnectionPtr& connection)
     if (driver.Failed())
         return usageError(driver.Failure());
     printResults(host, connection.get(), options.kind);
-    return 0;
+    return errorBoxCount() > 0 ? kErrorBoxShown : 0;
 }
 
 } // namespace

@@ -165,8 +165,12 @@ void ScriptDriver::Run(QDialog& dialog)
     if (!QTest::qWaitForWindowActive(&dialog))
         m_out << "note: the dialog did not become the active window" << Qt::endl;
     for (const ScriptAction& action : std::as_const(m_actions)) {
-        if (!dialog.isVisible())
+        // An action the dialog is no longer there for is not silently dropped.
+        if (!dialog.isVisible()) {
+            m_failure = QStringLiteral("%1: the dialog has already closed")
+                            .arg(QStringList{action.verb, action.args.join(QLatin1Char(' '))}.join(QLatin1Char(' ')).trimmed());
             break;
+        }
         try {
             runOne(dialog, action);
         } catch (const std::exception& error) {

@@ -27,8 +27,8 @@ public:
     ScriptDriver(QList<ScriptAction> actions, QTextStream& out);
 
     /// Runs the actions in order on the dialog. Stops at the first one that cannot be
-    /// done (Failed() is then true). When the actions leave the dialog open, it is closed
-    /// as with its close box.
+    /// done, or that comes after the dialog has closed (Failed() is then true). When the
+    /// actions leave the dialog open, it is closed as with its close box.
     void Run(QDialog& dialog);
 
     bool Failed() const { return !m_failure.isEmpty(); }

@@ -8,4 +8,8 @@ namespace ado {
 /// the scheme). Implemented by the ODBC backend; throws DbError when the driver refuses.
 ConnectionPtr OpenOdbcConnection(const QString& connectionString);
 
+/// A connection on an ODBC connection handle (HDBC) another part of the program connected
+/// and keeps; never disconnected or freed by the connection.
+ConnectionPtr AdoptOdbcConnection(void* connectionHandle);
+
 } // namespace ado

@@ -2,6 +2,7 @@
 
 #include "ado/dberror.h"
 #include "forms/errorpresenter.h"
+#include "qivbillselect/errorhandler.h"
 
 #include <exception>
 
@@ -12,6 +13,29 @@ const QString kComponent = QStringLiteral("QivBillSelect63");
 // The number a failure of the component's own code reports (a run-time error, as the
 // suite's programs number them).
 constexpr qint32 kRuntimeErrorNumber = 5;
+
+std::function<bool(const qivbillselect::ErrorInfo&)>& hostHandler()
+{
+    static std::function<bool(const qivbillselect::ErrorInfo&)> handler;
+    return handler;
+}
+
+// Whether the host's handler took the box over. A handler that throws has not: its
+// exception must not escape into the dialog's event handling.
+bool handledByHost(const QString& message, const QString& caption, const Failure& failure)
+{
+    if (!hostHandler())
+        return false;
+    const qivbillselect::ErrorInfo info{message, caption, failure.source, failure.description, int(failure.line),
+                                        failure.number};
+    // The handler may replace itself; it runs from a copy.
+    const auto handler = hostHandler();
+    try {
+        return handler(info);
+    } catch (...) {
+        return false;
+    }
+}
 } // namespace
 
 Failure CurrentFailure(qint32 line)
@@ -52,8 +76,18 @@ bool ShowErrorBox(const QString& message, const QString& caption, const Failure&
 {
     if (!failure.pending)
         return false;
-    forms::CurrentErrorPresenter().Present(caption, ErrorBoxText(message, failure));
+    if (!handledByHost(message, caption, failure))
+        forms::CurrentErrorPresenter().Present(caption, ErrorBoxText(message, failure));
     return true;
 }
 
 } // namespace common
+
+namespace qivbillselect {
+
+void SetErrorHandler(std::function<bool(const ErrorInfo&)> handler)
+{
+    common::hostHandler() = std::move(handler);
+}
+
+} // namespace qivbillselect

@@ -25,7 +25,8 @@ QString ErrorBoxText(const QString& message, const Failure& failure);
 
 /// Shows the box (modal, critical icon, OK only) through the installed presenter and
 /// returns true once it is closed; returns false and shows nothing when no failure is
-/// pending.
+/// pending. The host's error handler (qivbillselect::SetErrorHandler) sees the box first
+/// and may take it over: then no box is shown, and true is returned all the same.
 bool ShowErrorBox(const QString& message, const QString& caption, const Failure& failure);
 
 /// The caption every caller in the component passes.

@@ -1,8 +1,12 @@
 #include "entry/dispatch.h"
 
+#include "entry/formgeometry.h"
 #include "entry/modulestate.h"
+#include "forms/chinesefontcheck.h"
 
+#include <QApplication>
 #include <QHash>
+#include <QPointer>
 #include <QKeyEvent>
 #include <algorithm>
 #include <initializer_list>
@@ -68,6 +72,19 @@ DialogHook& dialogHook()
     return hook;
 }
 
+// The dialog belongs to the host's window: the owner the host named, or else the window
+// the user works in. It opens centred over it, stays above it and has no taskbar entry of
+// its own; it is modal for the whole application either way.
+void giveOwner(DialogForm& form)
+{
+    QWidget* owner = gOwner ? gOwner->window() : QApplication::activeWindow();
+    if (owner && owner != &form) {
+        form.setParent(owner, form.windowFlags());
+        CentreOver(&form, owner);
+    }
+    form.setWindowModality(Qt::ApplicationModal);
+}
+
 // The common body of every step: when the kind is one of the step's own, create a new
 // form, caption it, load it and show it modally until it is unloaded.
 bool showIfOwn(gBillType kind, std::initializer_list<gBillType> own)
@@ -78,11 +95,17 @@ bool showIfOwn(gBillType kind, std::initializer_list<gBillType> own)
     std::unique_ptr<DialogForm> form = CreateForm(QString::fromLatin1(entry->form));
     if (!form)
         return true; // the kind's form is not part of this build: nothing opens
+    forms::WarnOnceWithoutChineseFont();
     form->setWindowTitle(QString::fromUtf8(entry->caption));
+    giveOwner(*form);
     form->Form_Load();
     if (dialogHook())
         dialogHook()(*form);
+    // An owner closed while the dialog is open takes the dialog with it.
+    const QPointer<DialogForm> alive(form.get());
     form->exec();
+    if (!alive)
+        form.release();
     return true;
 }
 

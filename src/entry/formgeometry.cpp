@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 namespace entry {
 
@@ -16,6 +17,20 @@ void SetClientSizeCentred(QWidget* form, int clientWidth, int clientHeight)
         const QRect available = screen->availableGeometry();
         form->move(available.center() - QPoint(size.width() / 2, size.height() / 2));
     }
+}
+
+void CentreOver(QWidget* form, const QWidget* owner)
+{
+    const QSize size = form->frameGeometry().size();
+    QRect place(owner->frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2), size);
+    if (const QScreen* screen = owner->screen()) {
+        const QRect available = screen->availableGeometry();
+        place.moveRight(std::min(place.right(), available.right()));
+        place.moveBottom(std::min(place.bottom(), available.bottom()));
+        place.moveLeft(std::max(place.left(), available.left()));
+        place.moveTop(std::max(place.top(), available.top()));
+    }
+    form->move(place.topLeft());
 }
 
 namespace {

@@ -8,6 +8,9 @@ namespace entry {
 /// Gives the form a client area of the design size (twips) and centres it on the screen.
 void SetClientSizeCentred(QWidget* form, int clientWidth, int clientHeight);
 
+/// Centres the form over its owner window, kept inside the owner's screen.
+void CentreOver(QWidget* form, const QWidget* owner);
+
 /// Makes the hosted control follow the form: width = form width − control left −
 /// widthMargin, height = form height − control top − heightMargin (the form's outer size,
 /// in twips). Each of the two is skipped on its own when it would be negative.

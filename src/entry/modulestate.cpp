@@ -3,6 +3,7 @@
 namespace entry {
 
 ado::ConnectionPtr gConnection;
+QPointer<QWidget> gOwner;
 gBillType gCurBillType = gBillTypeBack;
 QString gInitSQL;
 bool gSortDesc = false;

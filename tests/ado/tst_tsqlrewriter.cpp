@@ -179,6 +179,14 @@ const Case kCases[] = {
      "'%Li%' OR S.Stuf_Na LIKE '%Li%') )  AND ( ISNULL(Posted,0)=0)  ORDER BY PDCounts_No DESC ",
      "IsSelected,PDCounts_No", "False\tK2"},
     {"mainCatalogue", "Select * From sysObjects Where [Name]='M_STORE'", "name,xtype", "m_Store\tU"},
+    // TOP n: the first rows of the query it starts, also in a subquery and with an alias item
+    {"top", "SELECT TOP 2 Store_ID FROM m_Store ORDER BY Store_ID;", "", "LONGKEY12345\nS01"},
+    {"topInParenthesesDistinctAlias", "SELECT DISTINCT TOP (1) v=[Name] FROM m_Store ORDER BY v DESC -- last\n", "",
+     "O'Brien's"},
+    {"topInSubquery", "SELECT n=COUNT(*) FROM (SELECT TOP 2 Store_ID FROM m_Store) T", "", "2"},
+    {"topInWhereSubquery",
+     "SELECT Store_ID FROM m_Store WHERE Store_ID IN (SELECT TOP 1 Store_ID FROM m_Store ORDER BY Store_ID DESC)",
+     "", "S02"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Statements, RewriterResults, ::testing::ValuesIn(kCases),
@@ -234,6 +242,9 @@ TEST(RewriterText, LeavesStatementsOutsideTheSubsetAlone)
         QStringLiteral("UPDATE t SET a=1 WHERE b=2"),
         QStringLiteral("SELEC 1"),
         QStringLiteral("SELECT 'unterminated"),
+        QStringLiteral("SELECT TOP 10 PERCENT a FROM t"),
+        QStringLiteral("SELECT TOP 1 a FROM t UNION SELECT TOP 1 b FROM u"),
+        QStringLiteral("SELECT 'TOP 1' AS top1"),
     };
     for (const QString& sql : statements)
         EXPECT_EQ(ado::tsql::RewriteForSqlite(sql).toStdString(), sql.toStdString());

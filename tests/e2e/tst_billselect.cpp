@@ -3,6 +3,7 @@
 #include "billsearch/catalogue/catalogue.h"
 #include "demofixture.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -80,7 +81,11 @@ TEST(BillSelect, BadArgumentsExitWithTwoAndOneLine)
         {QStringList{QStringLiteral("0")} + actions({"jump VSG"}), "unknown action \"jump VSG\""},
         {QStringList{QStringLiteral("0")} + actions({"key VSG F13"}), "unknown key \"F13\""},
         {QStringList{QStringLiteral("0")} + actions({"click cmdNothing"}), "click: no control named \"cmdNothing\""},
-        {QStringList{QStringLiteral("0"), QStringLiteral("--key-len"), QStringLiteral("wide")} + actions({"ok"}), "--key-len needs a whole number"},
+        {QStringList{QStringLiteral("0"), QStringLiteral("--key-len"), QStringLiteral("wide")} + actions({"ok"}), "--key-len needs a whole number from 0 to 8000 (0: the default, 30), not \"wide\""},
+        {QStringList{QStringLiteral("0"), QStringLiteral("--key-len"), QStringLiteral("8001")} + actions({"ok"}), "--key-len needs a whole number from 0 to 8000"},
+        {{QStringLiteral("--make-demo"), QStringLiteral("x.db"), QStringLiteral("--rows"), QStringLiteral("2000000")}, "--rows needs a whole number from 0 to 1000000, not \"2000000\""},
+        // An action after the dialog has closed is named, not dropped.
+        {QStringList{QStringLiteral("0")} + actions({"ok", "set txtFilter(0) TL"}), "set txtFilter(0) TL: the dialog has already closed"},
         {QStringList{QStringLiteral("0"), QStringLiteral("--today"), QStringLiteral("2026-13-01")}, "--today needs a date"},
     };
     for (const Case& c : cases) {
@@ -97,7 +102,8 @@ TEST(BillSelect, KindsWithoutADialogReturnAtOnce)
     for (const char* kind : {"17", "43", "gBillTypeQivOrder", "warehouse"}) {
         const Outcome run = billselect(QStringList{QString::fromLatin1(kind)} + actions({"ok"}));
         EXPECT_EQ(run.exitCode, 0) << kind;
-        EXPECT_EQ(run.out, (QStringList{QStringLiteral("BillID="), QStringLiteral("ResultSQL="), QStringLiteral("ResultTable=")}))
+        EXPECT_EQ(run.out, (QStringList{QStringLiteral("BillID="), QStringLiteral("ResultSQL="), QStringLiteral("ResultTable="),
+                                        QStringLiteral("ResultRows=")}))
             << kind;
     }
 }
@@ -153,14 +159,15 @@ TEST(BillSelect, DoubleClickReturnAndCloseBox)
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.value(QStringLiteral("BillID")), QString()) << leave;
         EXPECT_EQ(run.value(QStringLiteral("ResultSQL")), QString()) << leave;
-        EXPECT_EQ(run.value(QStringLiteral("ResultRows")), QStringLiteral("<missing>")) << leave;
+        EXPECT_EQ(run.value(QStringLiteral("ResultRows")), QString()) << leave; // printed, empty
     }
 }
 
 TEST(BillSelect, ApostrophesInTextAndKeys)
 {
     const Outcome run = billselect(QStringList{QStringLiteral("0")} + actions({"set txtFilter(0) O'K", "check chkAll on", "ok"}));
-    EXPECT_TRUE(run.out.filter(QStringLiteral("ERRORBOX")).isEmpty());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.err.filter(QStringLiteral("ERRORBOX")).isEmpty());
     EXPECT_EQ(run.value(QStringLiteral("BillID")), QStringLiteral("O'K-0001"));
     EXPECT_EQ(run.value(QStringLiteral("ResultSQL")), QStringLiteral("'O''K-0001'"));
     EXPECT_EQ(run.value(QStringLiteral("ResultRows")), QStringLiteral("O'K-0001"));
@@ -170,8 +177,9 @@ TEST(BillSelect, ABadInitSqlIsReportedAndTheDialogStillWorks)
 {
     const Outcome run = billselect(QStringList{QStringLiteral("0"), QStringLiteral("--init-sql"), QStringLiteral("NoSuchColumn=1")}
                                + actions({"exit"}));
-    EXPECT_EQ(run.exitCode, 0);
-    const QStringList boxes = run.out.filter(QStringLiteral("ERRORBOX: "));
+    EXPECT_EQ(run.exitCode, 3); // the run ended normally, after an error box
+    EXPECT_TRUE(run.out.filter(QStringLiteral("ERRORBOX")).isEmpty());
+    const QStringList boxes = run.err.filter(QStringLiteral("ERRORBOX: "));
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("ERRORBOX: 错误: 查询单据过程中发生错误!\\n\\n错误源:SQLite\\n错误行号:3\\n")))
         << boxes[0].toStdString();
@@ -182,8 +190,8 @@ TEST(BillSelect, AKeyLongerThanKeyLenLeavesNoResultTable)
 {
     const Outcome run = billselect(QStringList{QStringLiteral("0"), QStringLiteral("--key-len"), QStringLiteral("15")}
                                + actions({"set txtFilter(0) LONG", "check chkAll on", "ok"}));
-    EXPECT_EQ(run.exitCode, 0);
-    const QStringList boxes = run.out.filter(QStringLiteral("ERRORBOX: "));
+    EXPECT_EQ(run.exitCode, 3);
+    const QStringList boxes = run.err.filter(QStringLiteral("ERRORBOX: "));
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("ERRORBOX: 错误: 获得所选择内容临时时发生错误!\\n")));
     EXPECT_EQ(run.value(QStringLiteral("ResultTable")), QString());
@@ -258,7 +266,7 @@ TEST(BillSelect, LaterBillKindsPickEverythingTheFirstSearchFinds)
             const Outcome run = billselect(QStringList{QStringLiteral("--trace-sql")} + variant.options
                                            + QStringList{QString::number(kind)} + actions({"check chkAll on", "ok"}));
             ASSERT_EQ(run.exitCode, 0);
-            EXPECT_TRUE(run.out.filter(QStringLiteral("ERRORBOX")).isEmpty()) << run.out.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(run.err.filter(QStringLiteral("ERRORBOX")).isEmpty()) << run.err.join(QLatin1Char('\n')).toStdString();
             const QStringList searches = run.err.filter(QStringLiteral("SQL: SELECT IsSelected"));
             ASSERT_EQ(searches.size(), 1);
             EXPECT_EQ(searches[0], QStringLiteral("SQL: ") + billsearch::CatalogueStatement(*entry, range, variant.initSQL, variant.desc));
@@ -337,7 +345,7 @@ TEST(BillSelect, ProcessCountExtraConditionInCapitals)
     const QStringList searches = run.err.filter(QStringLiteral("SQL: SELECT IsSelected"));
     ASSERT_EQ(searches.size(), 1);
     EXPECT_TRUE(searches[0].endsWith(QStringLiteral("  AND (ADD_USER='X') ORDER BY PDCounts_No  DESC ")));
-    EXPECT_TRUE(run.out.filter(QStringLiteral("ERRORBOX")).isEmpty());
+    EXPECT_TRUE(run.err.filter(QStringLiteral("ERRORBOX")).isEmpty());
 }
 
 // A home of its own, so that the default demo database can be looked for.
@@ -356,10 +364,43 @@ TEST(BillSelect, AKindThatOpensNothingReturnsHeadlessWithoutTouchingTheDemoDatab
     for (const char* kind : {"17", "gBillTypeWarehouse", "43"}) {
         const Outcome run = billselect({QString::fromLatin1(kind)}, false, freshHome(home));
         EXPECT_EQ(run.exitCode, 0) << kind;
-        EXPECT_EQ(run.out, (QStringList{QStringLiteral("BillID="), QStringLiteral("ResultSQL="), QStringLiteral("ResultTable=")}))
+        EXPECT_EQ(run.out, (QStringList{QStringLiteral("BillID="), QStringLiteral("ResultSQL="), QStringLiteral("ResultTable="),
+                                        QStringLiteral("ResultRows=")}))
             << kind;
     }
     EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/data/QivBillSelect/billselect/demo.db")));
+}
+
+TEST(BillSelect, ExecTakesTheSuitesTsql)
+{
+    const Outcome run = billselect({QStringLiteral("--exec"),
+                                    QStringLiteral("SELECT TOP 2 Code=Store_ID, Store=ISNULL(Name,'') FROM m_Store ORDER BY Store_ID")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(run.out.size(), 3);
+    EXPECT_EQ(run.out[0], QStringLiteral("Code\tStore"));
+}
+
+TEST(BillSelect, WarnsOnceWhenNoFontCoversChinese)
+{
+    // A font configuration without any font directory.
+    const QTemporaryDir fonts;
+    QFile config(fonts.filePath(QStringLiteral("fonts.conf")));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n  <cachedir>"
+                 + QFile::encodeName(fonts.path()) + "</cachedir>\n</fontconfig>\n");
+    config.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), config.fileName());
+    const QStringList aPick = QStringList{QStringLiteral("0")} + actions({"exit"});
+
+    const Outcome bare = billselect(aPick, true, environment);
+    EXPECT_EQ(bare.exitCode, 0) << bare.err.join(QLatin1Char('\n')).toStdString();
+    const QStringList warnings = bare.err.filter(QStringLiteral("fonts-noto-cjk"));
+    ASSERT_EQ(warnings.size(), 1) << bare.err.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("Simplified Chinese")));
+
+    const Outcome fine = billselect(aPick);
+    EXPECT_TRUE(fine.err.filter(QStringLiteral("fonts-noto-cjk")).isEmpty());
 }
 
 TEST(BillSelect, VersionAndHelp)
@@ -380,6 +421,7 @@ TEST(BillSelect, VersionAndHelp)
              " 0  gBillTypeBack", "生产退料查找",                                         // kinds: number, name, caption
              "42  gBillTypePDCount", "17  gBillTypeStuf", "(opens nothing)",
              "Exit status", "  1  the database cannot be opened", "  2  bad arguments",
+             "  3  the pick ran to its end, but showed at least one error box", "0-8000", "0-1000000",
              "/data/QivBillSelect/billselect/demo.db"}) {                                // the default database
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     }

@@ -66,7 +66,7 @@ public:
         EXPECT_EQ(m_process.exitCode(), exitCode) << m_err.join(QLatin1Char('\n')).toStdString();
     }
 
-    QStringList errorBoxes() const { return m_out.filter(QStringLiteral("ERRORBOX: ")); }
+    QStringList errorBoxes() const { return m_err.filter(QStringLiteral("ERRORBOX: ")); }
     QString value(const QString& name) const
     {
         for (const QString& line : m_out)
@@ -134,7 +134,7 @@ struct Fault {
     int errorBoxes;      // expected number of error boxes
     const char* message; // in every error box, or (when the opening fails) in billselect's stderr
     bool resultsAfter;   // the last search's rows and the results are those of the database
-    int exitCode = 0;    // 1: the database cannot be opened and no dialog opens
+    int exitCode = 0;    // 1: the database cannot be opened and no dialog opens; 3: error boxes were shown
 };
 
 void dropTable(const QString& path)
@@ -174,9 +174,9 @@ const Fault kFaults[] = {
      },
      "", {QStringLiteral("set txtFilter(0) TL"), QStringLiteral("exit")}, nullptr, 0, "not a database", false, 1},
     {"tableMissing", dropTable, "", {QStringLiteral("set txtFilter(0) TL"), QStringLiteral("exit")}, nullptr, 3,
-     "no such table", false},
+     "no such table", false, 3},
     {"columnMissing", renameColumn, "", {QStringLiteral("set txtFilter(0) TL"), QStringLiteral("exit")}, nullptr, 3,
-     "no such column", false},
+     "no such column", false, 3},
     // Typing while another program writes for a second: every search waits, none fails.
     {"lockForASecondWhileTyping", nullptr, "",
      QStringList{QStringLiteral("await %1/locked")} + kFinalActions,
@@ -186,8 +186,8 @@ const Fault kFaults[] = {
      QStringList{QStringLiteral("await %1/locked"), QStringLiteral("set txtFilter(0) TL"),
                  QStringLiteral("await %1/released")}
          + kFinalActions,
-     holdLock([](Session& run) { EXPECT_TRUE(run.waitFor(QStringLiteral("ERRORBOX: "), 2, true)); }), 2, "locked",
-     true},
+     holdLock([](Session& run) { EXPECT_TRUE(run.waitFor(QStringLiteral("ERRORBOX: "), 2)); }), 2, "locked",
+     true, 3},
     // Replaced by a rename (as a copy tool or a restore does): the open file reads on.
     {"fileReplacedMidRun", nullptr, "",
      QStringList{QStringLiteral("await %1/replaced")} + kFinalActions,
@@ -211,7 +211,7 @@ const Fault kFaults[] = {
          file.close();
          run.signal(QStringLiteral("replaced"));
      },
-     2, "not a database", false},
+     2, "not a database", false, 3},
 };
 
 class Faults : public ::testing::TestWithParam<Fault> {};

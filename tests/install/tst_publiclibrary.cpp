@@ -31,7 +31,11 @@ TEST_F(PublicLibrary, ExportsTheComFunctionsAndTheCppInterface)
                                "_ZN7clsMainC1Ev",                                   // clsMain::clsMain()
                                "_ZN7clsMain14ShowBillSelectE9gBillType",           // clsMain::ShowBillSelect
                                "_ZN13qivbillselect14OpenConnectionERK7QString",    // qivbillselect::OpenConnection
-                               "_ZN13qivbillselect7VersionEv"})
+                               "_ZN13qivbillselect7VersionEv",
+                               "_ZN7clsMain7ConnectERK12QSqlDatabase",              // clsMain::Connect(QSqlDatabase)
+                               "_ZN7clsMain8SetOwnerEP7QWidget",                    // clsMain::SetOwner
+                               "_ZN13qivbillselect15SetErrorHandlerESt8functionIFbRKNS_9ErrorInfoEEE",
+                               "_ZN13qivbillselect7ExecuteERKSt10shared_ptrIN3ado10ConnectionEERK7QString"})
         EXPECT_TRUE(exports(symbol)) << symbol;
 }
 

@@ -37,7 +37,8 @@ QString fromWide(const SQLWCHAR* text, qsizetype length)
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(text), length);
 }
 
-/// Owns one ODBC handle and frees it on every way out.
+/// Owns one ODBC handle and frees it on every way out, or uses one that someone else
+/// allocated and frees (a borrowed handle).
 class Handle {
 public:
     Handle() = default;
@@ -46,18 +47,29 @@ public:
         if (!SQL_SUCCEEDED(SQLAllocHandle(type, parent, &m_handle)))
             m_handle = SQL_NULL_HANDLE;
     }
+    static Handle Borrowed(SQLHANDLE handle)
+    {
+        Handle borrowed;
+        borrowed.m_handle = handle;
+        borrowed.m_owned = false;
+        return borrowed;
+    }
     ~Handle()
     {
-        if (m_handle != SQL_NULL_HANDLE)
+        if (m_owned && m_handle != SQL_NULL_HANDLE)
             SQLFreeHandle(m_type, m_handle);
     }
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
-    Handle(Handle&& other) noexcept : m_type(other.m_type), m_handle(std::exchange(other.m_handle, SQLHANDLE(nullptr))) {}
+    Handle(Handle&& other) noexcept
+        : m_type(other.m_type), m_handle(std::exchange(other.m_handle, SQLHANDLE(nullptr))), m_owned(other.m_owned)
+    {
+    }
     Handle& operator=(Handle&& other) noexcept
     {
         std::swap(m_type, other.m_type);
         std::swap(m_handle, other.m_handle);
+        std::swap(m_owned, other.m_owned);
         return *this;
     }
 
@@ -67,6 +79,7 @@ public:
 private:
     SQLSMALLINT m_type = 0;
     SQLHANDLE m_handle = SQL_NULL_HANDLE;
+    bool m_owned = true;
 };
 
 /// Gives the calling thread a UTF-8 LC_CTYPE while it lives. unixODBC fixes, when the handles
@@ -219,7 +232,21 @@ OdbcConnection::OdbcConnection(const QString& connectionString)
     if (!SQL_SUCCEEDED(rc))
         throwDiagnostics(SQL_HANDLE_DBC, dbc, failure);
     m_handles->connected = true;
+    readDriverInfo();
+}
 
+OdbcConnection::OdbcConnection(Borrowed handle) : m_handles(std::make_unique<Handles>())
+{
+    if (!handle.connectionHandle)
+        throw DbError(-1, m_source, QStringLiteral("No connected ODBC connection handle was given."));
+    // Not connected by us: never disconnected or freed by us either.
+    m_handles->connection = Handle::Borrowed(handle.connectionHandle);
+    readDriverInfo();
+}
+
+void OdbcConnection::readDriverInfo()
+{
+    SQLHANDLE dbc = m_handles->connection.get();
     const auto info = [dbc](SQLUSMALLINT type) {
         SQLWCHAR buffer[512];
         SQLSMALLINT bytes = 0;
@@ -484,6 +511,11 @@ void OdbcConnection::DoInsertRows(const InsertTarget& target, const QStringList&
 ConnectionPtr OpenOdbcConnection(const QString& connectionString)
 {
     return std::make_shared<OdbcConnection>(connectionString);
+}
+
+ConnectionPtr AdoptOdbcConnection(void* connectionHandle)
+{
+    return std::make_shared<OdbcConnection>(OdbcConnection::Borrowed{connectionHandle});
 }
 
 } // namespace ado

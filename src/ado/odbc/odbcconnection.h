@@ -14,8 +14,8 @@ namespace ado {
 /// with the driver's diagnostics (SQLSTATE and message); the password of the connection
 /// string is masked in every text this class produces.
 ///
-/// Owns its environment and connection handles and frees them on destruction. Used on
-/// one thread at a time.
+/// Owns its environment and connection handles and frees them on destruction, unless it
+/// was given a connection handle to use. Used on one thread at a time.
 class OdbcConnection : public Connection {
 public:
     /// The SQL dialect statements are given to the data source in.
@@ -24,6 +24,14 @@ public:
     /// Connects without prompting. Throws DbError with a readable text when the driver or
     /// data source cannot be found or the server refuses the connection.
     explicit OdbcConnection(const QString& connectionString);
+    /// Runs on a connection handle (HDBC) another part of the program connected and keeps
+    /// (a host's QSqlDatabase): it is never disconnected or freed here, and its attributes
+    /// stay as they are, except that inserting result rows turns autocommit off for the
+    /// time of the rows when it was on.
+    struct Borrowed {
+        void* connectionHandle;
+    };
+    explicit OdbcConnection(Borrowed handle);
     ~OdbcConnection() override;
 
     /// The database product and version as the driver reports them: "SQLite 3.40.1".
@@ -44,6 +52,8 @@ public:
 private:
     struct Handles;
 
+    /// Reads the driver's name, the database product and the dialect it speaks.
+    void readDriverInfo();
     [[noreturn]] void throwDiagnostics(short handleType, void* handle, const QString& context) const;
     /// A driver's message with the passwords of the connection string kept out of it.
     QString scrub(const QString& text) const;

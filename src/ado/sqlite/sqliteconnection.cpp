@@ -152,6 +152,12 @@ SqliteConnection::SqliteConnection(const QString& url, OpenMode mode)
     applyReadSettings(settings.mmapBytes, settings.cacheKib);
 }
 
+SqliteConnection::SqliteConnection(sqlite3* borrowed) : m_db(borrowed), m_ownsHandle(false)
+{
+    if (!m_db)
+        throw DbError(SQLITE_MISUSE, kSource, QStringLiteral("No open SQLite database was given."));
+}
+
 void SqliteConnection::applyReadSettings(qint64 mmapBytes, qint64 cacheKib)
 {
     // Settings only: a build of SQLite without memory maps simply ignores the first.
@@ -164,7 +170,8 @@ void SqliteConnection::applyReadSettings(qint64 mmapBytes, qint64 cacheKib)
 
 SqliteConnection::~SqliteConnection()
 {
-    sqlite3_close_v2(m_db);
+    if (m_ownsHandle)
+        sqlite3_close_v2(m_db);
 }
 
 QString SqliteConnection::Description() const

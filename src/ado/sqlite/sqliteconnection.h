@@ -16,7 +16,7 @@ namespace ado {
 /// CHAR/VARCHAR/TEXT → Text with the declared width); a cast in the select list gives
 /// its own type. Temp tables (#name, ##name) are TEMP tables of this connection.
 ///
-/// Used on one thread at a time; owns its database handle.
+/// Used on one thread at a time; owns its database handle, unless it was given one to use.
 class SqliteConnection : public Connection {
 public:
     /// Opens `path` (":memory:" for a private in-memory database). Throws DbError when
@@ -29,6 +29,10 @@ public:
     /// `path?busy_timeout=MS` sets how long a statement, and the opening, waits for
     /// another connection's lock before it fails (default 5000 ms; 0 fails at once).
     SqliteConnection(const QString& path, OpenMode mode);
+    /// Runs on a handle another part of the program opened and keeps open (a host's
+    /// QSqlDatabase): its settings stay as they are, and the handle is never closed here.
+    /// What this connection creates (temp tables) is visible to the handle's other users.
+    explicit SqliteConnection(sqlite3* borrowed);
     ~SqliteConnection() override;
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
@@ -59,6 +63,7 @@ private:
     bool onlyBlanks(const char* from, const char* end) const;
 
     sqlite3* m_db = nullptr;
+    bool m_ownsHandle = true;
 };
 
 } // namespace ado

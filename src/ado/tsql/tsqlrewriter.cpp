@@ -204,6 +204,8 @@ private:
         QSet<size_t> concat;              // '+' operators that become '||'
         std::map<size_t, size_t> aliased; // alias item start (the alias) -> item end
         std::map<size_t, QString> after;  // text appended after a node
+        QSet<size_t> dropped;             // nodes not written (a TOP clause)
+        QString limit;                    // the row count of the level's TOP clause, for its LIMIT
         int depth = 0;
     };
 
@@ -301,6 +303,56 @@ private:
         return any;
     }
 
+    // `TOP n` or `TOP (n)` at nodes[top] with a plain row count: its end (the node after
+    // the count and the blanks after it) and the count; {top, ""} when it is none, or one
+    // SQLite has no form for (PERCENT, WITH TIES).
+    static std::pair<size_t, QString> topClause(const std::vector<Node>& nodes, size_t top)
+    {
+        if (top >= nodes.size() || !isWord(nodes[top], QLatin1StringView("TOP")))
+            return {top, {}};
+        const size_t count = nextSignificant(nodes, top + 1, nodes.size());
+        if (count >= nodes.size())
+            return {top, {}};
+        const std::vector<Node>& inner = nodes[count].isGroup ? nodes[count].children : nodes;
+        const size_t number = nodes[count].isGroup ? nextSignificant(inner, 0, inner.size()) : count;
+        const bool plain = number < inner.size() && !inner[number].isGroup && inner[number].token.kind == Kind::Number
+                        && (!nodes[count].isGroup || nextSignificant(inner, number + 1, inner.size()) >= inner.size());
+        const size_t after = nextSignificant(nodes, count + 1, nodes.size());
+        if (!plain || (after < nodes.size() && isOneOf(nodes[after], {"PERCENT", "WITH"})))
+            return {top, {}};
+        return {after, inner[number].token.text};
+    }
+
+    // SELECT TOP n … becomes SELECT … LIMIT n, the LIMIT closing the level (the statement,
+    // or the parenthesised query) the SELECT is in. A level that combines several queries
+    // (UNION, …) or already has a LIMIT keeps its TOP, outside the subset.
+    void findTop(const std::vector<Node>& nodes, Level& level) const
+    {
+        size_t selects = 0;
+        std::pair<size_t, QString> found{0, {}};
+        size_t top = 0;
+        for (size_t s = 0; s < nodes.size(); ++s) {
+            if (isOneOf(nodes[s], {"UNION", "EXCEPT", "INTERSECT", "LIMIT"}))
+                return;
+            if (!isWord(nodes[s], QLatin1StringView("SELECT")))
+                continue;
+            ++selects;
+            size_t k = nextSignificant(nodes, s + 1, nodes.size());
+            if (k < nodes.size() && isOneOf(nodes[k], {"DISTINCT", "ALL"}))
+                k = nextSignificant(nodes, k + 1, nodes.size());
+            const auto clause = topClause(nodes, k);
+            if (!clause.second.isEmpty()) {
+                found = clause;
+                top = k;
+            }
+        }
+        if (selects != 1 || found.second.isEmpty())
+            return;
+        for (size_t i = top; i < found.first; ++i)
+            level.dropped.insert(i);
+        level.limit = found.second;
+    }
+
     void findSelectItems(const std::vector<Node>& nodes, Level& level) const
     {
         for (size_t s = 0; s < nodes.size(); ++s) {
@@ -310,6 +362,10 @@ private:
             size_t k = nextSignificant(nodes, item, nodes.size());
             if (k < nodes.size() && isOneOf(nodes[k], {"DISTINCT", "ALL"}))
                 item = k + 1;
+            // The items start after a TOP clause.
+            const size_t top = nextSignificant(nodes, item, nodes.size());
+            if (level.dropped.contains(top))
+                item = topClause(nodes, top).first;
             size_t i = item;
             for (;; ++i) {
                 const bool last = i >= nodes.size() || endsSelectList(nodes[i])
@@ -373,10 +429,18 @@ private:
                 for (size_t plus : pluses)
                     level.concat.insert(plus);
         });
+        findTop(nodes, level);
         findSelectItems(nodes, level);
         if (createColumns)
             findLengthChecks(nodes, level);
-        return renderRange(nodes, 0, nodes.size(), level);
+        if (level.limit.isEmpty())
+            return renderRange(nodes, 0, nodes.size(), level);
+        // The LIMIT goes after the last node that is no blank, comment or semicolon.
+        size_t end = nodes.size();
+        while (end > 0 && (isSpace(nodes[end - 1]) || (!nodes[end - 1].isGroup && nodes[end - 1].token.kind == Kind::Semicolon)))
+            --end;
+        return renderRange(nodes, 0, end, level) + QStringLiteral(" LIMIT ") + level.limit
+             + renderRange(nodes, end, nodes.size(), level);
     }
 
     QString renderRange(const std::vector<Node>& nodes, size_t from, size_t to, const Level& level)
@@ -384,6 +448,10 @@ private:
         QString out;
         size_t i = from;
         while (i < to) {
+            if (level.dropped.contains(i)) {
+                ++i;
+                continue;
+            }
             const auto item = level.aliased.find(i);
             if (item != level.aliased.end() && item->second <= to) {
                 out += renderAliasItem(nodes, i, item->second, level);

@@ -33,7 +33,8 @@ struct SqliteStatement {
 ///  - a Char/Varchar(n) column of CREATE TABLE refuses longer values through a CHECK;
 ///  - tempdb..sysObjects and sysObjects become the temp and main SQLite catalogues
 ///    with the columns name, xtype and type (name compared ignoring case);
-///  - N'text' literals lose their N.
+///  - N'text' literals lose their N;
+///  - SELECT [DISTINCT] TOP n (or TOP (n)) becomes a LIMIT n closing that query.
 QString RewriteForSqlite(const QString& sql);
 
 /// As RewriteForSqlite, with the declared types of cast result columns.
