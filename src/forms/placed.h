@@ -23,4 +23,17 @@ Control* Placed(Control* control, const QString& name, int left, int top, int wi
     return control;
 }
 
+/// Lets a captioned control (a check box) whose design height is below what its caption
+/// needs grow to that height about the same vertical middle, so that neither the caption nor
+/// the underline of its access key is cut off; a control high enough keeps its design place.
+template <typename Control>
+Control* TallEnoughForCaption(Control* control)
+{
+    const QRect design = control->geometry();
+    const int height = control->sizeHint().height();
+    if (height > design.height())
+        control->setGeometry(design.x(), design.center().y() + 1 - (height + 1) / 2, design.width(), height);
+    return control;
+}
+
 } // namespace forms

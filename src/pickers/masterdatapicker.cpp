@@ -10,6 +10,7 @@
 #include "common/today.h"
 #include "flexgrid/flexgrid.h"
 #include "forms/filterinput.h"
+#include "forms/framestyle.h"
 #include "forms/nullabledateedit.h"
 #include "forms/panellabel.h"
 #include "forms/placed.h"
@@ -83,6 +84,7 @@ void MasterDataPicker::createControls()
     // Created in tab order: text boxes, combos, date, frame buttons, the rest.
     m_frame = new QGroupBox(QString::fromUtf8(m_design.frameCaption), this);
     place(m_frame, QLatin1String(m_design.frameName), m_design.frame);
+    forms::FrameStyle::Apply(m_frame);
 
     auto addLabel = [this](const FilterLabel& label, const Place& input, QWidget* buddy) {
         auto* widget = new forms::PanelLabel(QString::fromUtf8(label.caption), m_design.labelsRightAligned, m_frame);

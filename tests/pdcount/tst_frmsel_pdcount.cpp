@@ -412,18 +412,19 @@ TEST_F(ProcessCountDialog, ARejectedSearchIsReportedAndTheDialogStaysUsable)
 
 TEST_F(ProcessCountDialog, FrameAndGridFollowTheFormsSize)
 {
-    QRect frame, grid, outer;
+    QRect frame, grid;
+    QSize outer;
     pick([&](QDialog& dialog) {
         dialog.resize(forms::TwipsToPixelsX(10000), forms::TwipsToPixelsY(8000));
         frame = forms::GeometryInTwips(child("Frame1"));
         grid = forms::GeometryInTwips(child("VSG"));
-        outer = dialog.frameGeometry();
+        outer = forms::OuterSizeInTwips(&dialog); // the design's frame, whatever the window manager draws
         dialog.resize(forms::TwipsToPixelsX(10000), forms::TwipsToPixelsY(1000));
         EXPECT_EQ(forms::GeometryInTwips(child("VSG")).height(), grid.height()); // would be negative: kept
     });
-    EXPECT_NEAR(frame.width(), forms::PixelsToTwipsX(outer.width()) - 30 - 150, 20);
-    EXPECT_NEAR(grid.width(), forms::PixelsToTwipsX(outer.width()) - 30 - 150, 20);
-    EXPECT_NEAR(grid.height(), forms::PixelsToTwipsY(outer.height()) - 2190 - 400, 20);
+    EXPECT_NEAR(frame.width(), outer.width() - 30 - 150, 20);
+    EXPECT_NEAR(grid.width(), outer.width() - 30 - 150, 20);
+    EXPECT_NEAR(grid.height(), outer.height() - 2190 - 400, 20);
     EXPECT_EQ(frame.height(), 1755);
 }
 

@@ -1,11 +1,13 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-// Every test binary runs with a QApplication on the offscreen platform, so widget
-// tests can create windows and send input without a display.
+// Every test binary runs with a QApplication, so widget tests can create windows and send
+// input. Without a display they run on the offscreen platform; the real-display run of the
+// GUI tests names its platform (QT_QPA_PLATFORM=xcb) and keeps it.
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
