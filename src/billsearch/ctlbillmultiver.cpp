@@ -11,6 +11,7 @@
 #include "forms/filterinput.h"
 #include "forms/framestyle.h"
 #include "forms/hourglass.h"
+#include "forms/namedcomboaccessible.h"
 #include "forms/nullabledateedit.h"
 #include "forms/panellabel.h"
 #include "forms/placed.h"
@@ -99,6 +100,7 @@ void CtlBillMultiVer::createControls()
         combo->setCompleter(nullptr);
         setTag(combo, QLatin1String(comboTags[i]));
         forms::FilterInput::Apply(combo, {combo->lineEdit()});
+        forms::NamedComboAccessible::Apply(combo);
         combo->installEventFilter(this); // leaving it keeps the key part
         combo->lineEdit()->installEventFilter(this);
         m_cmbFilter[size_t(i)] = combo;

@@ -11,6 +11,7 @@
 #include "flexgrid/flexgrid.h"
 #include "forms/filterinput.h"
 #include "forms/framestyle.h"
+#include "forms/namedcomboaccessible.h"
 #include "forms/nullabledateedit.h"
 #include "forms/panellabel.h"
 #include "forms/placed.h"
@@ -110,6 +111,7 @@ void MasterDataPicker::createControls()
         combo->setCompleter(nullptr);
         combo->setProperty(kTag, QLatin1String(filter.tag));
         forms::FilterInput::Apply(combo, {combo->lineEdit()});
+        forms::NamedComboAccessible::Apply(combo);
         addLabel(filter.label, filter.place, combo);
         m_cmbFilter.push_back(combo);
     }

@@ -167,6 +167,9 @@ TEST_F(BillDialog, TheControlFollowsTheFormAndKeepsASizeThatWouldBeNegative)
         grown = forms::GeometryInTwips(control);
         outer = forms::OuterSizeInTwips(&dialog);
         client = dialog.size();
+        // Filling the client area, the control gets a negative height only when it starts
+        // below the form's bottom edge.
+        control->move(0, forms::TwipsToPixelsY(400));
         dialog.resize(forms::TwipsToPixelsX(10000), forms::TwipsToPixelsY(200));
         shrunk = forms::GeometryInTwips(control);
     });

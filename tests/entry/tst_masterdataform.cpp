@@ -188,6 +188,7 @@ TEST_F(MasterDataDialog, TheOtherFormsSizeTheirPickerByTheFixedMargins)
         dialog.resize(forms::TwipsToPixelsX(9000), forms::TwipsToPixelsY(7000));
         grown = forms::GeometryInTwips(&control);
         outer = forms::OuterSizeInTwips(&dialog); // the design's frame, whatever the window manager draws
+        control.move(0, forms::TwipsToPixelsY(400)); // below the bottom edge: a negative height
         dialog.resize(forms::TwipsToPixelsX(9000), forms::TwipsToPixelsY(200));
         shrunk = forms::GeometryInTwips(&control);
     });

@@ -300,7 +300,7 @@ TEST_F(FlexGridTest, TheCurrentRowIsFramedWhileTheGridHasTheFocus)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&m_grid));
     m_grid.setFocus();
     m_grid.SetRow(3);
-    const QColor frame = m_grid.palette().color(QPalette::Active, QPalette::Highlight).darker(140);
+    const QColor frame = QColor(m_grid.palette().color(QPalette::Active, QPalette::Highlight).darker(140).rgb());
     const QRect first = m_grid.visualRect(m_grid.Model()->index(3 - 1, 0));
     const QRect last = m_grid.visualRect(m_grid.Model()->index(3 - 1, m_grid.Cols() - 2));
     const auto pixel = [this](int x, int y) { return QColor(m_grid.viewport()->grab().toImage().pixel(x, y)); };
