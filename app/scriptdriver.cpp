@@ -1,6 +1,7 @@
 #include "scriptdriver.h"
 
 #include "flexgrid/flexgrid.h"
+#include "forms/controllayout.h"
 #include "forms/nullabledateedit.h"
 
 #include <QAbstractButton>
@@ -38,6 +39,7 @@ const std::pair<const char*, ActionShape> kActions[] = {
     {"dblclick", {2, 2, "dblclick GRID ROW", "double-click a grid row"}},
     {"print", {1, 1, "print GRID", "print the header and visible cells, tab-separated"}},
     {"shot", {1, 1, "shot FILE.png", "save a picture of the dialog"}},
+    {"layout", {0, 0, "layout", "print each visible named control: LAYOUT NAME X Y W H inside=yes|no"}},
     {"resize", {2, 2, "resize WIDTH HEIGHT", "drag the window to this outer size in pixels"}},
     {"wait", {1, 1, "wait MILLISECONDS", "let the dialog run on its own for a while (to watch a run)"}},
     {"ok", {0, 0, "ok", "click OK"}},
@@ -269,6 +271,8 @@ void ScriptDriver::runOne(QDialog& dialog, const ScriptAction& action)
     } else if (verb == QLatin1String("shot")) {
         if (!dialog.grab().save(action.args[0]))
             throw std::runtime_error(QStringLiteral("cannot write \"%1\"").arg(action.args[0]).toStdString());
+    } else if (verb == QLatin1String("layout")) {
+        printLayout(dialog);
     } else if (verb == QLatin1String("resize")) {
         // As a user dragging the window's edge: the outer size in pixels.
         bool okWidth = false;
@@ -377,4 +381,16 @@ void ScriptDriver::runGridAction(QDialog& dialog, const ScriptAction& action)
         }
         m_out.flush();
     }
+}
+
+// Pixels relative to the client area; inside=no marks a control that its frame or the window
+// cuts off.
+void ScriptDriver::printLayout(QDialog& dialog)
+{
+    for (const forms::ControlLayout::Place& place : forms::ControlLayout::Places(&dialog)) {
+        const QRect& r = place.rect;
+        m_out << "LAYOUT " << place.control->objectName() << ' ' << r.x() << ' ' << r.y() << ' ' << r.width() << ' '
+              << r.height() << " inside=" << (place.inside ? "yes" : "no") << '\n';
+    }
+    m_out.flush();
 }

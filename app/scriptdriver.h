@@ -37,6 +37,7 @@ public:
 private:
     void runOne(QDialog& dialog, const ScriptAction& action);
     void runGridAction(QDialog& dialog, const ScriptAction& action);
+    void printLayout(QDialog& dialog);
     QWidget* control(QDialog& dialog, const QString& name) const;
     template <typename T>
     T* control(QDialog& dialog, const QString& name) const;

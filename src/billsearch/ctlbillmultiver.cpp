@@ -9,7 +9,9 @@
 #include "common/today.h"
 #include "flexgrid/flexgrid.h"
 #include "forms/filterinput.h"
+#include "forms/framestyle.h"
 #include "forms/hourglass.h"
+#include "forms/namedcomboaccessible.h"
 #include "forms/nullabledateedit.h"
 #include "forms/panellabel.h"
 #include "forms/placed.h"
@@ -58,6 +60,7 @@ void CtlBillMultiVer::createControls()
 {
     // Created in tab order: texts, combos, dates, boxes, buttons, grid.
     m_frame = Placed(new QGroupBox(QStringLiteral("条件"), this), QStringLiteral("FRA"), 30, 30, 8175, 2055);
+    forms::FrameStyle::Apply(m_frame);
 
     struct LabelDesign {
         const char* caption;
@@ -97,6 +100,7 @@ void CtlBillMultiVer::createControls()
         combo->setCompleter(nullptr);
         setTag(combo, QLatin1String(comboTags[i]));
         forms::FilterInput::Apply(combo, {combo->lineEdit()});
+        forms::NamedComboAccessible::Apply(combo);
         combo->installEventFilter(this); // leaving it keeps the key part
         combo->lineEdit()->installEventFilter(this);
         m_cmbFilter[size_t(i)] = combo;
@@ -140,7 +144,8 @@ void CtlBillMultiVer::createControls()
 
     m_cmdClear = Placed(new QPushButton(QStringLiteral("&C.清除"), m_frame), QStringLiteral("cmdClear"), 7200, 480, 855, 300);
     m_cmdSearch = Placed(new QPushButton(QStringLiteral("&F.查找"), m_frame), QStringLiteral("cmdSearch"), 7200, 1320, 855, 300);
-    m_chkAll = Placed(new QCheckBox(QStringLiteral("&S.全选"), this), QStringLiteral("chkAll"), 30, 2160, 975, 255);
+    m_chkAll = forms::TallEnoughForCaption(
+        Placed(new QCheckBox(QStringLiteral("&S.全选"), this), QStringLiteral("chkAll"), 30, 2160, 975, 255));
     m_cmdOK = Placed(new QPushButton(QStringLiteral("&O.确定"), this), QStringLiteral("cmdOK"), 6000, 2160, 855, 300);
     m_cmdExit = Placed(new QPushButton(QStringLiteral("&Q.返回"), this), QStringLiteral("cmdExit"), 7230, 2160, 855, 300);
     for (QPushButton* button : {m_cmdClear, m_cmdSearch, m_cmdOK, m_cmdExit})

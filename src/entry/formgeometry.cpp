@@ -43,17 +43,17 @@ int ruled(int result, int kept) { return result >= 0 ? result : kept; }
 
 void FollowFormSize(const QWidget* form, QWidget* control, int widthMargin, int heightMargin)
 {
-    const QRect outer = form->frameGeometry();
+    const QSize outer = forms::OuterSizeInTwips(form);
     const QRect place = forms::GeometryInTwips(control);
-    const int width = forms::PixelsToTwipsX(outer.width()) - place.left() - widthMargin;
-    const int height = forms::PixelsToTwipsY(outer.height()) - place.top() - heightMargin;
+    const int width = outer.width() - place.left() - widthMargin;
+    const int height = outer.height() - place.top() - heightMargin;
     forms::PlaceInTwips(control, place.left(), place.top(), ruled(width, place.width()), ruled(height, place.height()));
 }
 
 void FollowFormWidth(const QWidget* form, QWidget* control, int widthMargin)
 {
     const QRect place = forms::GeometryInTwips(control);
-    const int width = forms::PixelsToTwipsX(form->frameGeometry().width()) - place.left() - widthMargin;
+    const int width = forms::OuterSizeInTwips(form).width() - place.left() - widthMargin;
     forms::PlaceInTwips(control, place.left(), place.top(), ruled(width, place.width()), place.height());
 }
 

@@ -12,8 +12,8 @@ void SetClientSizeCentred(QWidget* form, int clientWidth, int clientHeight);
 void CentreOver(QWidget* form, const QWidget* owner);
 
 /// Makes the hosted control follow the form: width = form width − control left −
-/// widthMargin, height = form height − control top − heightMargin (the form's outer size,
-/// in twips). Each of the two is skipped on its own when it would be negative.
+/// widthMargin, height = form height − control top − heightMargin (the form's outer size as
+/// the designs reckon it, forms::OuterSizeInTwips). Each of the two is skipped on its own when it would be negative.
 void FollowFormSize(const QWidget* form, QWidget* control, int widthMargin, int heightMargin);
 
 /// The same rule for the width alone; the control keeps its height.

@@ -7,6 +7,8 @@
 #include "pickers/designs.h"
 #include "pickers/masterdatapicker.h"
 
+#include <algorithm>
+
 namespace entry {
 
 namespace {
@@ -26,7 +28,10 @@ MasterDataForm::MasterDataForm(const MasterDataFormDesign& design, QWidget* pare
     setObjectName(QLatin1String(design.formName));
     setWindowTitle(QString::fromUtf8(design.designCaption));
     m_control->setObjectName(QLatin1String(design.controlName));
-    forms::PlaceInTwips(m_control, 0, 0, design.controlWidth, design.controlHeight);
+    // The control fills the client area: a design size a few twips beyond it is cut to it,
+    // so that no edge of the picker lies outside the window.
+    forms::PlaceInTwips(m_control, 0, 0, std::min(design.controlWidth, design.clientWidth),
+                        std::min(design.controlHeight, design.clientHeight));
     SetClientSizeCentred(this, design.clientWidth, design.clientHeight);
 
     connect(m_control, &pickers::MasterDataPicker::OKClick, this, [this] { closeWith(Outcome::OK); });

@@ -47,6 +47,14 @@ void CellBorderDelegate::SetCellBorder(int row, int col, const QColor& color, in
     m_grid.viewport()->update(m_grid.visualRect(index));
 }
 
+void CellBorderDelegate::ClearCellBorders()
+{
+    if (m_borders.empty())
+        return;
+    m_borders.clear();
+    m_grid.viewport()->update();
+}
+
 int CellBorderDelegate::BorderWidth(int row, int col) const
 {
     const Border* border = borderOf(modelIndex(row, col));

@@ -24,6 +24,8 @@ public:
     /// Borders the cell (grid coordinates) with `width` pixels of `color`; width 0 removes
     /// its border. Cells outside the data area are ignored.
     void SetCellBorder(int row, int col, const QColor& color, int width);
+    /// Removes every cell's border.
+    void ClearCellBorders();
     /// The border width of a cell (0 when none) and its colour.
     int BorderWidth(int row, int col) const;
     QColor BorderColor(int row, int col) const;

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -344,8 +345,49 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
 void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
+    viewport()->update(); // the focus frame spans the whole row
     emit currentCellChanged(current.isValid() ? current.row() + FixedRows() : -1,
                             current.isValid() ? current.column() + FixedCols() : -1);
+}
+
+// The current row's place in the viewport, across the shown columns; empty when there is none.
+QRect FlexGrid::currentRowRect() const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || isRowHidden(current.row()))
+        return {};
+    const int right = std::min(viewport()->width(), horizontalHeader()->length() - horizontalHeader()->offset());
+    return QRect(0, rowViewportPosition(current.row()), right, rowHeight(current.row())).intersected(viewport()->rect());
+}
+
+// While the grid has the keyboard, its current row is framed two pixels wide in the
+// highlight colour, so that a keyboard user sees at once where Space and the arrow keys act;
+// the style's own mark is a faint dotted box in one cell.
+void FlexGrid::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    const QRect row = currentRowRect();
+    if (!hasFocus() || row.isEmpty())
+        return;
+    QPainter painter(viewport());
+    const QColor color = palette().color(QPalette::Active, QPalette::Highlight).darker(140);
+    constexpr int w = kFocusFrameWidth;
+    painter.fillRect(QRect(row.left(), row.top(), row.width(), w), color);
+    painter.fillRect(QRect(row.left(), row.bottom() - w + 1, row.width(), w), color);
+    painter.fillRect(QRect(row.left(), row.top(), w, row.height()), color);
+    painter.fillRect(QRect(row.right() - w + 1, row.top(), w, row.height()), color);
+}
+
+void FlexGrid::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    viewport()->update();
+}
+
+void FlexGrid::focusOutEvent(QFocusEvent* event)
+{
+    QTableView::focusOutEvent(event);
+    viewport()->update();
 }
 
 } // namespace flexgrid

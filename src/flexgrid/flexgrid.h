@@ -134,13 +134,18 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void reapplyHidden();
     /// A width in pixels that shows the column's header and first rows.
     int fittedWidth(int col) const;
     static constexpr int kMaxFittedWidthTwips = 3600;
+    static constexpr int kFocusFrameWidth = 2;
     QRect currentCellRect() const;
+    QRect currentRowRect() const;
     int firstShownRow(int from, int step) const;
 
     GridModel* m_model;

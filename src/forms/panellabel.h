@@ -21,6 +21,7 @@ private:
     bool m_rightAligned;
     int m_anchor = 0;
     int m_middle = 0;
+    int m_designHeight = 0;
 };
 
 } // namespace forms

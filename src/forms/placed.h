@@ -4,6 +4,8 @@
 
 #include <QLatin1String>
 #include <QString>
+#include <QStyle>
+#include <algorithm>
 
 // Naming and placing the child controls of a designed form.
 namespace forms {
@@ -20,6 +22,21 @@ Control* Placed(Control* control, const QString& name, int left, int top, int wi
 {
     control->setObjectName(name);
     PlaceInTwips(control, left, top, width, height);
+    return control;
+}
+
+/// Lets a captioned control (a check box) whose design height is below what its caption
+/// needs (the font's line height and a pixel above and below, at least the style's check
+/// box) grow to that height about the same vertical middle, so that neither the caption nor
+/// the underline of its access key is cut off; a control high enough keeps its design place.
+template <typename Control>
+Control* TallEnoughForCaption(Control* control)
+{
+    const QRect design = control->geometry();
+    const int indicator = control->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, control);
+    const int height = std::max(control->fontMetrics().height() + 2, indicator);
+    if (height > design.height())
+        control->setGeometry(design.x(), design.center().y() + 1 - (height + 1) / 2, design.width(), height);
     return control;
 }
 

@@ -54,4 +54,9 @@ QRect GeometryInTwips(const QWidget* widget)
     return {PixelsToTwipsX(g.x()), PixelsToTwipsY(g.y()), PixelsToTwipsX(g.width()), PixelsToTwipsY(g.height())};
 }
 
+QSize OuterSizeInTwips(const QWidget* form)
+{
+    return QSize(PixelsToTwipsX(form->width()), PixelsToTwipsY(form->height())) + kDesignFrameTwips;
+}
+
 } // namespace forms

@@ -7,6 +7,7 @@
 #include "common/temptable.h"
 #include "flexgrid/cellborderdelegate.h"
 #include "flexgrid/flexgrid.h"
+#include "forms/framestyle.h"
 #include "forms/hourglass.h"
 #include "forms/placed.h"
 #include "forms/sendkeys.h"
@@ -155,6 +156,7 @@ void CtlMaterialVer::createControls()
     m_picBackBottom = Placed(new QWidget(this), QStringLiteral("picBackBottom"), 0, 4770, 8940, 2415);
 
     m_fraFilter = Placed(new QGroupBox(QStringLiteral("条件"), m_picBackTop), QStringLiteral("fraFilter"), 0, 0, 8895, 1095);
+    forms::FrameStyle::Apply(m_fraFilter);
     struct BoxDesign {
         const char* labelName;
         const char* caption;
@@ -548,19 +550,25 @@ qint32 CtlMaterialVer::Material_ID() const
 void CtlMaterialVer::onCurrentCellChanged(flexgrid::FlexGrid& grid, int row, int col)
 {
     CellPlace& place = &grid == m_vsgRes ? m_resCell : m_desCell;
-    flexgrid::CellBorderDelegate* borders = &grid == m_vsgRes ? m_resBorders : m_desBorders;
     const CellPlace old = std::exchange(place, CellPlace{row, col});
     guarded([&](int& line) {
         line = 1;
-        if (inDataArea(grid, old.row, old.col))
-            borders->SetCellBorder(old.row, old.col, kOutlineColor, 0);
-        line = 2;
-        if (inDataArea(grid, row, col))
-            borders->SetCellBorder(row, col, kOutlineColor, kOutlineWidth);
+        outlineCurrentCell(grid);
         line = 3;
         if (row != old.row && !m_moving)
             showCurrentRowCaptions(grid);
     });
+}
+
+// The outline goes to the cell the grid reports as current. The cell outlined before is not
+// looked up by its old row and column: rows removed or moved above it have changed them,
+// while the outline travelled with the cell's data.
+void CtlMaterialVer::outlineCurrentCell(flexgrid::FlexGrid& grid)
+{
+    flexgrid::CellBorderDelegate* borders = &grid == m_vsgRes ? m_resBorders : m_desBorders;
+    borders->ClearCellBorders();
+    if (inDataArea(grid, grid.Row(), grid.Col()))
+        borders->SetCellBorder(grid.Row(), grid.Col(), kOutlineColor, kOutlineWidth);
 }
 
 void CtlMaterialVer::moveRows(flexgrid::FlexGrid& source, flexgrid::FlexGrid& target, bool takeAll, QLabel* label,
@@ -572,8 +580,10 @@ void CtlMaterialVer::moveRows(flexgrid::FlexGrid& source, flexgrid::FlexGrid& ta
         const QScopedValueRollback moving(m_moving, true);
         common::MoveSelectedRows(source, target, takeAll, label, progress);
     }
-    for (flexgrid::FlexGrid* grid : {&source, &target})
+    for (flexgrid::FlexGrid* grid : {&source, &target}) {
+        outlineCurrentCell(*grid);
         showCurrentRowCaptions(*grid);
+    }
 }
 
 void CtlMaterialVer::showCurrentRowCaptions(flexgrid::FlexGrid& grid)

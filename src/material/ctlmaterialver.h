@@ -108,6 +108,7 @@ private:
     void fitPanelGrids();
     template <typename Body>
     void guarded(Body body);
+    void outlineCurrentCell(flexgrid::FlexGrid& grid);
     ado::Connection& connection() const;
 
     // State

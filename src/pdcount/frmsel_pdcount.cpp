@@ -11,6 +11,7 @@
 #include "entry/modulestate.h"
 #include "flexgrid/flexgrid.h"
 #include "forms/filterinput.h"
+#include "forms/framestyle.h"
 #include "forms/hourglass.h"
 #include "forms/nullabledateedit.h"
 #include "forms/placed.h"
@@ -77,6 +78,7 @@ void frmSel_PDCount::createControls()
     // Created in tab order: the texts of the left column, dates, author, posting boxes,
     // the frame's buttons, then select-all, OK, Return and the grid.
     m_frame = Placed(new QGroupBox(QStringLiteral("工序计数查找"), this), QStringLiteral("Frame1"), 30, 60, 8175, 1755);
+    forms::FrameStyle::Apply(m_frame);
 
     struct TextDesign {
         QLineEdit** text;
@@ -97,7 +99,7 @@ void frmSel_PDCount::createControls()
         QLabel* label = rightLabel(m_frame, QLatin1String(design.label), design.caption, design.labelLeft,
                                    design.top + 45, design.labelWidth);
         label->setBuddy(text);
-        text->setAccessibleName(label->text().chopped(1));
+        text->setAccessibleName(label->text());
         forms::FilterInput::Apply(text);
         *design.text = text;
     }
@@ -118,9 +120,9 @@ void frmSel_PDCount::createControls()
         dash->setAlignment(Qt::AlignCenter);
         auto* end = Placed(new forms::NullableDateEdit(m_frame), IndexedName("dtpEnd_Date", i), 5655, design.top, 1485, 300);
         label->setBuddy(begin);
-        const QString name = label->text().chopped(1);
-        begin->SetAccessibleName(name + QStringLiteral("起"));
-        end->SetAccessibleName(name + QStringLiteral("止"));
+        // Named as in the bill dialogs: the label's caption, the to-date adding "至" (to).
+        begin->SetAccessibleName(label->text());
+        end->SetAccessibleName(label->text() + QStringLiteral(" 至"));
         for (forms::NullableDateEdit* picker : {begin, end}) {
             picker->setProperty(kTag, QLatin1String(design.tag));
             forms::FilterInput::Apply(picker, {picker->CheckBox(), picker->DateField()});
@@ -133,7 +135,7 @@ void frmSel_PDCount::createControls()
     m_txtAddUser->setProperty(kTag, QStringLiteral("Add_User"));
     QLabel* operatorLabel = rightLabel(m_frame, QStringLiteral("labOperator"), "制单人:", 3195, 1035, 630);
     operatorLabel->setBuddy(m_txtAddUser);
-    m_txtAddUser->setAccessibleName(operatorLabel->text().chopped(1));
+    m_txtAddUser->setAccessibleName(operatorLabel->text());
     forms::FilterInput::Apply(m_txtAddUser);
 
     // The index of a posting box is the posting value it stands for.
@@ -149,7 +151,8 @@ void frmSel_PDCount::createControls()
 
     m_cmdClear = Placed(new QPushButton(QStringLiteral("&C.清除"), m_frame), QStringLiteral("cmdClear"), 7245, 375, 855, 300);
     m_cmdSearch = Placed(new QPushButton(QStringLiteral("&F.查找"), m_frame), QStringLiteral("cmdSearch"), 7245, 1215, 855, 300);
-    m_chkAll = Placed(new QCheckBox(QStringLiteral("&S.全选"), this), QStringLiteral("chkAll"), 30, 1905, 900, 200);
+    m_chkAll = forms::TallEnoughForCaption(
+        Placed(new QCheckBox(QStringLiteral("&S.全选"), this), QStringLiteral("chkAll"), 30, 1905, 900, 200));
     m_cmdOK = Placed(new QPushButton(QStringLiteral("&O.确定"), this), QStringLiteral("cmdOK"), 6120, 1860, 855, 300);
     m_cmdExit = Placed(new QPushButton(QStringLiteral("&Q.返回"), this), QStringLiteral("cmdExit"), 7245, 1860, 855, 300);
     for (QPushButton* button : {m_cmdClear, m_cmdSearch, m_cmdOK, m_cmdExit}) {

@@ -10,6 +10,8 @@
 #include "common/today.h"
 #include "flexgrid/flexgrid.h"
 #include "forms/filterinput.h"
+#include "forms/framestyle.h"
+#include "forms/namedcomboaccessible.h"
 #include "forms/nullabledateedit.h"
 #include "forms/panellabel.h"
 #include "forms/placed.h"
@@ -83,6 +85,7 @@ void MasterDataPicker::createControls()
     // Created in tab order: text boxes, combos, date, frame buttons, the rest.
     m_frame = new QGroupBox(QString::fromUtf8(m_design.frameCaption), this);
     place(m_frame, QLatin1String(m_design.frameName), m_design.frame);
+    forms::FrameStyle::Apply(m_frame);
 
     auto addLabel = [this](const FilterLabel& label, const Place& input, QWidget* buddy) {
         auto* widget = new forms::PanelLabel(QString::fromUtf8(label.caption), m_design.labelsRightAligned, m_frame);
@@ -108,6 +111,7 @@ void MasterDataPicker::createControls()
         combo->setCompleter(nullptr);
         combo->setProperty(kTag, QLatin1String(filter.tag));
         forms::FilterInput::Apply(combo, {combo->lineEdit()});
+        forms::NamedComboAccessible::Apply(combo);
         addLabel(filter.label, filter.place, combo);
         m_cmbFilter.push_back(combo);
     }

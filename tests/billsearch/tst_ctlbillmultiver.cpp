@@ -272,6 +272,7 @@ TEST_F(BillSearchControl, EnterInAFilterMovesTheFocusOn)
 {
     open(gBillTypeBack);
     m_control->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_control.get())); // a window manager activates later
     child<QLineEdit>("txtFilter(0)")->setFocus();
     QTest::keyClick(child("txtFilter(0)"), Qt::Key_Return);
     QCoreApplication::processEvents();

@@ -145,6 +145,34 @@ TEST_F(Accessibility, OtherDialogsNameTheirControls)
     }
 }
 
+// Every dialog: an input that a label names carries the label's caption as its accessible
+// name, whatever the input holds (a combo is announced by its label, not by its value). The
+// dash between two date pickers names the to-date, which its own test covers.
+TEST_F(Accessibility, EveryDialogNamesEachInputAfterItsLabel)
+{
+    for (int kind = 0; kind < kBillTypeCount; ++kind) {
+        if (!entry::OpensDialog(kind))
+            continue;
+        QStringList wrong{QStringLiteral("(the dialog did not open)")};
+        open(gBillType(kind), [&](QDialog& dialog) {
+            wrong.clear();
+            int named = 0;
+            for (QLabel* label : dialog.findChildren<QLabel*>()) {
+                QWidget* input = label->buddy();
+                if (!input || !label->isVisibleTo(&dialog) || label->text() == QLatin1String("-"))
+                    continue;
+                ++named;
+                const QString caption = QString(label->text()).remove(QLatin1Char('&'));
+                if (accessibleName(input) != caption)
+                    wrong << QStringLiteral("%1 (%2): \"%3\"").arg(input->objectName(), caption, accessibleName(input));
+            }
+            if (named == 0)
+                wrong << QStringLiteral("(no input is named by a label)");
+        });
+        EXPECT_EQ(wrong, QStringList()) << "kind " << kind;
+    }
+}
+
 TEST_F(Accessibility, TabFollowsTheVisualOrderWithOneStopPerDatePicker)
 {
     const QStringList expected = {

@@ -218,18 +218,26 @@ TEST_F(BillDialog, TheHostsSettingsReachTheControl)
 
 TEST_F(BillDialog, TheControlFollowsTheFormAndKeepsASizeThatWouldBeNegative)
 {
-    // The rule works on the form's outer size, frame included.
-    QRect grown, shrunk, outer;
+    // The rule works on the form's outer size as the design reckons it, whatever frame the
+    // window manager draws: the control fills the client area.
+    QRect grown, shrunk;
+    QSize outer, client;
     pick(gBillTypeStkChk, [&](QDialog& dialog) {
         auto* control = dialog.findChild<billsearch::CtlBillMultiVer*>();
         dialog.resize(forms::TwipsToPixelsX(10000), forms::TwipsToPixelsY(8000));
         grown = forms::GeometryInTwips(control);
-        outer = dialog.frameGeometry();
+        outer = forms::OuterSizeInTwips(&dialog);
+        client = dialog.size();
+        // Filling the client area, the control gets a negative height only when it starts
+        // below the form's bottom edge.
+        control->move(0, forms::TwipsToPixelsY(400));
         dialog.resize(forms::TwipsToPixelsX(10000), forms::TwipsToPixelsY(200));
         shrunk = forms::GeometryInTwips(control);
     });
-    const int outerWidth = forms::PixelsToTwipsX(outer.width());
-    const int outerHeight = forms::PixelsToTwipsY(outer.height());
+    const int outerWidth = outer.width();
+    const int outerHeight = outer.height();
+    EXPECT_NEAR(grown.width(), forms::PixelsToTwipsX(client.width()), 20);
+    EXPECT_NEAR(grown.height(), forms::PixelsToTwipsY(client.height()), 20);
     EXPECT_NEAR(grown.width(), outerWidth - 100, 20);
     EXPECT_NEAR(grown.height(), outerHeight - 350, 20);
     EXPECT_NEAR(shrunk.width(), outerWidth - 100, 20); // the width still follows

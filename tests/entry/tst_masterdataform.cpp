@@ -181,17 +181,19 @@ TEST_F(MasterDataDialog, TheCustomerFormSnapsBackAndItsPickerGrowsWithIt)
 
 TEST_F(MasterDataDialog, TheOtherFormsSizeTheirPickerByTheFixedMargins)
 {
-    QRect grown, shrunk, outer;
+    QRect grown, shrunk;
+    QSize outer;
     pick(gBillTypeSupplier, [&](QDialog& dialog) {
         QWidget& control = picker(dialog);
         dialog.resize(forms::TwipsToPixelsX(9000), forms::TwipsToPixelsY(7000));
         grown = forms::GeometryInTwips(&control);
-        outer = dialog.frameGeometry();
+        outer = forms::OuterSizeInTwips(&dialog); // the design's frame, whatever the window manager draws
+        control.move(0, forms::TwipsToPixelsY(400)); // below the bottom edge: a negative height
         dialog.resize(forms::TwipsToPixelsX(9000), forms::TwipsToPixelsY(200));
         shrunk = forms::GeometryInTwips(&control);
     });
-    EXPECT_NEAR(grown.width(), forms::PixelsToTwipsX(outer.width()) - 100, 20);
-    EXPECT_NEAR(grown.height(), forms::PixelsToTwipsY(outer.height()) - 350, 20);
+    EXPECT_NEAR(grown.width(), outer.width() - 100, 20);
+    EXPECT_NEAR(grown.height(), outer.height() - 350, 20);
     EXPECT_EQ(shrunk.height(), grown.height());
 }
 

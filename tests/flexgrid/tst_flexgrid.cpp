@@ -288,3 +288,35 @@ TEST_F(FlexGridTest, GeometryInTwipsAndScrolling)
 }
 
 } // namespace
+
+namespace {
+
+// The keyboard's place is plain to see: while the grid has the focus its current row carries
+// a two-pixel frame in a strong colour, round the whole row; without the focus it has none.
+TEST_F(FlexGridTest, TheCurrentRowIsFramedWhileTheGridHasTheFocus)
+{
+    m_grid.SetDataSource(makeRecordset(5));
+    m_grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_grid));
+    m_grid.setFocus();
+    m_grid.SetRow(3);
+    const QColor frame = QColor(m_grid.palette().color(QPalette::Active, QPalette::Highlight).darker(140).rgb());
+    const QRect first = m_grid.visualRect(m_grid.Model()->index(3 - 1, 0));
+    const QRect last = m_grid.visualRect(m_grid.Model()->index(3 - 1, m_grid.Cols() - 2));
+    const auto pixel = [this](int x, int y) { return QColor(m_grid.viewport()->grab().toImage().pixel(x, y)); };
+    EXPECT_EQ(pixel(first.left(), first.center().y()), frame);        // left edge
+    EXPECT_EQ(pixel(first.left() + 1, first.center().y()), frame);    // two pixels wide
+    EXPECT_EQ(pixel(last.right(), last.center().y()), frame);         // right edge, past the last column's text
+    EXPECT_EQ(pixel(first.center().x(), first.top()), frame);         // top
+    EXPECT_EQ(pixel(last.center().x(), last.bottom()), frame);        // bottom
+    EXPECT_NE(pixel(first.left(), first.center().y() + first.height()), frame); // the next row has none
+    // Moving on moves the frame along.
+    QTest::keyClick(&m_grid, Qt::Key_Down);
+    EXPECT_NE(pixel(first.center().x(), first.top()), frame);
+    EXPECT_EQ(pixel(first.left(), first.center().y() + first.height()), frame);
+    // Without the focus there is no frame.
+    m_grid.clearFocus();
+    EXPECT_NE(pixel(first.left(), first.center().y() + first.height()), frame);
+}
+
+} // namespace

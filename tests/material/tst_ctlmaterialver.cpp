@@ -350,6 +350,42 @@ TEST_F(MaterialPicker, TheCurrentCellIsOutlinedInDarkBlue)
     EXPECT_EQ(QColor(shot.pixel(cell.left() + 1, cell.center().y())), QColor(0, 0, 125));
 }
 
+// The cells of a grid that carry an outline, as "row,col".
+QStringList outlinedCells(flexgrid::FlexGrid& grid)
+{
+    auto* borders = qobject_cast<flexgrid::CellBorderDelegate*>(grid.itemDelegate());
+    QStringList cells;
+    for (int row = grid.FixedRows(); row < grid.Rows(); ++row)
+        for (int col = grid.FixedCols(); col < grid.Cols(); ++col)
+            if (borders && borders->BorderWidth(row, col) > 0)
+                cells << QStringLiteral("%1,%2").arg(row).arg(col);
+    return cells;
+}
+
+TEST_F(MaterialPicker, TheOutlineFollowsTheCurrentCellTheGridReportsAfterRowsMove)
+{
+    res().setFocus();
+    res().SetRow(4);
+    res().SetCol(3);
+    res().Select(1, 1, 2, 1); // rows above the current cell leave the result grid
+    click("cmdSelect(0)");
+    const QString resCurrent = QStringLiteral("%1,%2").arg(res().Row()).arg(res().Col());
+    EXPECT_EQ(outlinedCells(res()), QStringList{resCurrent});
+    const QString desCurrent = QStringLiteral("%1,%2").arg(des().Row()).arg(des().Col());
+    EXPECT_EQ(outlinedCells(des()), des().Col() >= des().FixedCols() ? QStringList{desCurrent} : QStringList());
+    // Moving on from there leaves exactly one outline, on the new current cell.
+    QTest::keyClick(&res(), Qt::Key_Down);
+    EXPECT_EQ(outlinedCells(res()), QStringList{QStringLiteral("%1,%2").arg(res().Row()).arg(res().Col())});
+    // Rows moved back land above the outlined cell of the chosen list as well.
+    des().setFocus();
+    des().Select(1, 1, 1, 1);
+    click("cmdSelect(2)");
+    EXPECT_LE(outlinedCells(des()).size(), 1);
+    EXPECT_EQ(outlinedCells(res()).size(), 1);
+    if (des().Rows() > des().FixedRows())
+        EXPECT_EQ(outlinedCells(des()), QStringList{QStringLiteral("%1,%2").arg(des().Row()).arg(des().Col())});
+}
+
 TEST_F(MaterialPicker, MoveButtonsAndKeysMoveRowsBothWays)
 {
     res().setFocus();

@@ -164,14 +164,14 @@ TEST_F(MaterialDialog, LoadPassesTheExtraConditionAndTheControlFollowsTheFormsSi
         rows = grid(dialog, "vsgRes").Rows() - 1;
         dialog.resize(forms::TwipsToPixelsX(11000), forms::TwipsToPixelsY(9000));
         QApplication::processEvents();
-        form = dialog.frameGeometry().size();
+        form = forms::OuterSizeInTwips(&dialog); // the design's frame, whatever the window manager draws
         control = dialog.findChild<material::CtlMaterialVer*>(QStringLiteral("CtlMaterialVer"))->size();
     });
     EXPECT_EQ(rows, 25);
     const QString search = m_trace.filter(QStringLiteral("SELECT A.Material_ID,B.Type,Material_No=LTRIM(RTRIM(A.Material_No)) ")).first();
     EXPECT_TRUE(search.contains(QStringLiteral(" WHERE 1=1  AND (A.Material_No='NK01') ORDER BY A.Material_No,")));
-    EXPECT_NEAR(forms::PixelsToTwipsX(control.width()), forms::PixelsToTwipsX(form.width()) - 100, 15);
-    EXPECT_NEAR(forms::PixelsToTwipsY(control.height()), forms::PixelsToTwipsY(form.height()) - 400, 15);
+    EXPECT_NEAR(forms::PixelsToTwipsX(control.width()), form.width() - 100, 15);
+    EXPECT_NEAR(forms::PixelsToTwipsY(control.height()), form.height() - 400, 15);
 }
 
 // The scripted pick of the host program, as a user would do it on the demo database.

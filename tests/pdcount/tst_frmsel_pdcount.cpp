@@ -7,6 +7,7 @@
 #include "entry/dispatch.h"
 #include "entry/modulestate.h"
 #include "flexgrid/flexgrid.h"
+#include "forms/controllayout.h"
 #include "forms/errorpresenter.h"
 #include "forms/nullabledateedit.h"
 #include "forms/twips.h"
@@ -138,7 +139,7 @@ TEST_F(ProcessCountDialog, ControlsStandAtTheirPlacesWithTheirCaptionsTagsAndNam
             {"txtNo", {930, 270, 1815, 300}},       {"txtStuf", {930, 1350, 1815, 300}},
             {"dtpEnd_Date(1)", {5655, 630, 1485, 300}}, {"txtAdd_User", {3870, 990, 1485, 300}},
             {"chkPosted(1)", {5655, 1395, 885, 255}}, {"cmdSearch", {7245, 1215, 855, 300}},
-            {"cmdOK", {6120, 1860, 855, 300}},        {"chkAll", {30, 1905, 900, 200}},
+            {"cmdOK", {6120, 1860, 855, 300}},
         };
         for (const auto& [name, place] : places) {
             const QRect at = forms::GeometryInTwips(child(name));
@@ -147,6 +148,14 @@ TEST_F(ProcessCountDialog, ControlsStandAtTheirPlacesWithTheirCaptionsTagsAndNam
             EXPECT_NEAR(at.width(), place.width(), 15) << name;
             EXPECT_NEAR(at.height(), place.height(), 15) << name;
         }
+        // Select-all keeps the middle of its design place (30, 1905, 900 × 200) and is as high
+        // as its caption needs, the underline of its access key included.
+        const QRect all = forms::GeometryInTwips(child("chkAll"));
+        EXPECT_NEAR(all.left(), 30, 15);
+        EXPECT_NEAR(all.width(), 900, 15);
+        EXPECT_NEAR(all.top() + all.height() / 2, 1905 + 100, 15);
+        EXPECT_GE(all.height(), 200);
+        EXPECT_TRUE(forms::ControlLayout::CaptionShown(child("chkAll")));
         // Labels name their inputs for the keyboard and for assistive tools.
         const std::pair<const char*, const char*> buddies[] = {
             {"Label3", "txtNo"}, {"labProd_No", "txtProd"}, {"labGoods_NO", "txtGoods"}, {"Label2", "txtStuf"},
@@ -412,18 +421,19 @@ TEST_F(ProcessCountDialog, ARejectedSearchIsReportedAndTheDialogStaysUsable)
 
 TEST_F(ProcessCountDialog, FrameAndGridFollowTheFormsSize)
 {
-    QRect frame, grid, outer;
+    QRect frame, grid;
+    QSize outer;
     pick([&](QDialog& dialog) {
         dialog.resize(forms::TwipsToPixelsX(10000), forms::TwipsToPixelsY(8000));
         frame = forms::GeometryInTwips(child("Frame1"));
         grid = forms::GeometryInTwips(child("VSG"));
-        outer = dialog.frameGeometry();
+        outer = forms::OuterSizeInTwips(&dialog); // the design's frame, whatever the window manager draws
         dialog.resize(forms::TwipsToPixelsX(10000), forms::TwipsToPixelsY(1000));
         EXPECT_EQ(forms::GeometryInTwips(child("VSG")).height(), grid.height()); // would be negative: kept
     });
-    EXPECT_NEAR(frame.width(), forms::PixelsToTwipsX(outer.width()) - 30 - 150, 20);
-    EXPECT_NEAR(grid.width(), forms::PixelsToTwipsX(outer.width()) - 30 - 150, 20);
-    EXPECT_NEAR(grid.height(), forms::PixelsToTwipsY(outer.height()) - 2190 - 400, 20);
+    EXPECT_NEAR(frame.width(), outer.width() - 30 - 150, 20);
+    EXPECT_NEAR(grid.width(), outer.width() - 30 - 150, 20);
+    EXPECT_NEAR(grid.height(), outer.height() - 2190 - 400, 20);
     EXPECT_EQ(frame.height(), 1755);
 }
 

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-// Every test binary runs with a QApplication on the offscreen platform, so widget
-// tests can create windows and send input without a display. A test of what happens
-// without one runs its binary again with QIV_TEST_WITHOUT_APPLICATION set.
+// Every test binary runs with a QApplication, so widget tests can create windows and send
+// input. Without a display they run on the offscreen platform; the real-display run of the
+// GUI tests names its platform (QT_QPA_PLATFORM=xcb) and keeps it. A test of what happens
+// without an application runs its binary again with QIV_TEST_WITHOUT_APPLICATION set.
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     std::optional<QApplication> app;
     if (qEnvironmentVariableIsEmpty("QIV_TEST_WITHOUT_APPLICATION"))
         app.emplace(argc, argv);
