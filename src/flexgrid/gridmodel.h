@@ -35,6 +35,7 @@ class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit GridModel(QObject* parent = nullptr);
+    ~GridModel() override;
 
     // --- QAbstractTableModel --------------------------------------------------------
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -91,7 +92,8 @@ public:
 
     ado::RecordsetPtr DataSource() const { return m_source; }
     /// Binds the grid to a recordset (one data column per field, key and header = field
-    /// name, one data row per record); nullptr unbinds and clears.
+    /// name, one data row per record); nullptr unbinds and clears. While the recordset is
+    /// still reading, the rows it reads are appended as they arrive (rowsInserted).
     void SetDataSource(const ado::RecordsetPtr& recordset);
     /// Unbinds and empties the grid to 2 rows by 2 columns.
     void Clear();
@@ -127,6 +129,7 @@ private:
     QString storedText(int id, int col) const;
     void resetState();
     void updateTickColumn();
+    void sourceRowsArrived();
 
     // columns (index 0 = grid column 1)
     int m_cols = 1;

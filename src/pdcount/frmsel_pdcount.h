@@ -11,6 +11,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace common {
+class SearchRunner;
+}
 namespace flexgrid {
 class FlexGrid;
 }
@@ -67,6 +70,7 @@ private:
     void onExit();
 
     bool m_ready = false;
+    common::SearchRunner* m_search = nullptr;
     QString m_initSQL;
 
     QGroupBox* m_frame = nullptr;
