@@ -1,6 +1,7 @@
 #include "common/searchrunner.h"
 
 #include "flexgrid/flexgrid.h"
+#include "flexgrid/gridmodel.h"
 #include "forms/hourglass.h"
 
 #include <QCoreApplication>
@@ -109,7 +110,11 @@ SearchRunner::~SearchRunner()
         m_current.result->Cancel();
 }
 
-void SearchRunner::SetPace(const Pace& value) { pace() = value; }
+void SearchRunner::SetPace(const Pace& value)
+{
+    pace() = value;
+    flexgrid::GridModel::SetRowsAnnounceInterval(value.announceMs);
+}
 SearchRunner::Pace SearchRunner::CurrentPace() { return pace(); }
 
 // --- a run ---------------------------------------------------------------------------------

@@ -93,13 +93,15 @@ public:
     /// How the reading is paced. The first slice reads at least firstRows rows (all of them
     /// when negative) and goes on while the search has run less than firstMs; each later
     /// slice fetches sliceRows rows at a time while it has run less than sliceMs (at least
-    /// once). Input is handled inside the engine after pumpMs without it.
+    /// once). Input is handled inside the engine after pumpMs without it. The grid hears of
+    /// new rows at most every announceMs (each time it lays out and repaints).
     struct Pace {
         int firstRows = 100;
         int firstMs = 20;
         int sliceRows = 256;
-        int sliceMs = 15;
+        int sliceMs = 25;
         int pumpMs = 20;
+        int announceMs = 100;
     };
     static void SetPace(const Pace& pace);
     static Pace CurrentPace();

@@ -616,16 +616,28 @@ void GridModel::SetDataSource(const ado::RecordsetPtr& recordset)
     m_tickCol = -1;
     const int tick = ColIndex(kTickKey);
     m_tickCol = tick >= kFixedCols ? tick : -1;
-    if (recordset->IsReading())
+    if (recordset->IsReading()) {
         recordset->AddRowsListener(this, [this] { sourceRowsArrived(); });
+        m_announced.start();
+    }
     endResetModel();
     emit hiddenStateReset();
 }
 
+namespace {
+int rowsAnnounceInterval = 100;
+}
+
+void GridModel::SetRowsAnnounceInterval(int milliseconds) { rowsAnnounceInterval = milliseconds; }
+
 void GridModel::sourceRowsArrived()
 {
-    if (!m_source->IsReading())
+    const bool reading = m_source->IsReading();
+    if (!reading)
         m_source->RemoveRowsListener(this);
+    else if (m_announced.isValid() && m_announced.elapsed() < rowsAnnounceInterval)
+        return;
+    m_announced.start();
     const int now = m_source->RowCount();
     if (now <= m_sourceRows)
         return;

@@ -3,6 +3,7 @@
 #include "ado/recordset.h"
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QRgb>
 #include <QString>
 #include <optional>
@@ -103,6 +104,11 @@ public:
     bool Redraw() const { return m_redraw; }
     void SetRedraw(bool on);
 
+    /// While a bound recordset reads, its new rows are announced at most once per this many
+    /// milliseconds (each announcement lays the view out and repaints it); the rows of a
+    /// finished or stopped read are announced at once. 0 announces every slice.
+    static void SetRowsAnnounceInterval(int milliseconds);
+
     /// Bytes held by the grid's own per-row state (not the recordset), for measurements.
     qsizetype MemoryBytes() const;
 
@@ -158,6 +164,8 @@ private:
     qsizetype m_hiddenCount = 0;
     std::unordered_map<int, std::vector<std::pair<int, quint32>>> m_cellColors; // id -> (col, colour)
     std::unordered_map<CellKey, QString> m_texts; // edited and unbound cells
+
+    QElapsedTimer m_announced; // since the last rows were announced (or the binding)
 
     bool m_redraw = true;
     int m_dirtyFirst = -1;

@@ -7,6 +7,7 @@
 #include "billcontrolfixture.h"
 #include "common/searchrunner.h"
 #include "forms/nullabledateedit.h"
+#include "searchpace.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -83,8 +84,6 @@ class StreamedSearch : public testsupport::BillControlTest {
 protected:
     void SetUp() override
     {
-        m_pace = SearchRunner::CurrentPace();
-        SearchRunner::SetPace({kFirstRows, 0, kSliceRows, 0, 1 << 30});
         testsupport::BillControlTest::SetUp();
         m_sliced = std::make_shared<SlicedConnection>(m_connection);
         m_connection = m_sliced;
@@ -94,11 +93,6 @@ protected:
         child<forms::NullableDateEdit>("dtpBegin_Date(0)")->SetValue(QDate());
         SearchRunner::WaitUntilIdle();
         ASSERT_GT(grid().Rows() - 1, kFirstRows + 2 * kSliceRows);
-    }
-    void TearDown() override
-    {
-        testsupport::BillControlTest::TearDown();
-        SearchRunner::SetPace(m_pace);
     }
 
     int dataRows() const { return grid().Rows() - grid().FixedRows(); }
@@ -113,7 +107,7 @@ protected:
         return keys;
     }
 
-    SearchRunner::Pace m_pace;
+    testsupport::StreamingPace m_pace{kFirstRows, kSliceRows};
     std::shared_ptr<SlicedConnection> m_sliced;
 };
 
