@@ -25,14 +25,12 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
 #include <sqlite3.h>
 
 #include <atomic>
 #include <cstdio>
-#include <cstring>
 #include <thread>
 
 namespace {
