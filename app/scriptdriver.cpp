@@ -1,5 +1,6 @@
 #include "scriptdriver.h"
 
+#include "common/searchrunner.h"
 #include "flexgrid/flexgrid.h"
 #include "forms/controllayout.h"
 #include "forms/nullabledateedit.h"
@@ -10,6 +11,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFileInfo>
 #include <QThread>
 #include <QDateEdit>
@@ -26,9 +29,11 @@ struct ActionShape {
     const char* meaning;
 };
 
-// The actions in the order --help lists them. "set" takes the rest of the line as its text.
+// The actions in the order --help lists them. "set" and "type" take the rest of the line as
+// their text.
 const std::pair<const char*, ActionShape> kActions[] = {
     {"set", {1, 2, "set NAME TEXT", "type TEXT into a text box or an editable combo"}},
+    {"type", {1, 2, "type NAME TEXT", "type TEXT key by key, 30 ms apart on a timer, like a fast typist"}},
     {"choose", {2, 2, "choose NAME INDEX", "click item INDEX (0 = first) in a combo's list"}},
     {"check", {2, 2, "check NAME on|off", "click a check box until it is on or off"}},
     {"date", {2, 2, "date NAME YYYY-MM-DD|none", "tick a date picker and type the date, or clear it"}},
@@ -90,6 +95,59 @@ void typeText(QWidget* editor, const QString& text)
     }
 }
 
+// The text as the characters a keyboard gives one by one: a character outside the basic
+// plane is one character (its two UTF-16 units).
+QStringList wholeCharacters(const QString& text)
+{
+    QStringList characters;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype units = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        characters << text.mid(i, units);
+        i += units;
+    }
+    return characters;
+}
+
+// One key pressed and released for one whole character, carrying its text.
+void sendCharacterKey(QWidget* editor, const QString& character)
+{
+    const QChar first = character.front();
+    const int key = character.size() == 1 && first.unicode() < 0x80 ? first.toUpper().unicode() : int(Qt::Key_unknown);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, character);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, character);
+    QApplication::sendEvent(editor, &press);
+    QApplication::sendEvent(editor, &release);
+}
+
+// Types the text the way a fast typist does: the box is emptied as "set" empties it, then
+// one key every kTypingIntervalMs, each delivered by a timer whatever is running (a search
+// reading, its engine working), until the last one.
+constexpr int kTypingIntervalMs = 30;
+
+void typeOnTimer(QWidget* editor, const QString& text)
+{
+    editor->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    const QStringList characters = wholeCharacters(text);
+    if (characters.isEmpty())
+        return;
+    QEventLoop typing;
+    QTimer keys;
+    keys.setTimerType(Qt::PreciseTimer);
+    qsizetype next = 0;
+    QObject::connect(&keys, &QTimer::timeout, &typing, [&] {
+        if (next < characters.size())
+            sendCharacterKey(editor, characters[next++]);
+        if (next == characters.size()) {
+            keys.stop();
+            typing.quit();
+        }
+    });
+    keys.start(kTypingIntervalMs);
+    typing.exec();
+}
+
 } // namespace
 
 QList<std::pair<QString, QString>> ScriptDriver::Usages()
@@ -111,7 +169,7 @@ std::optional<ScriptAction> ScriptDriver::Parse(const QString& text, QString* er
         return std::nullopt;
     }
     ScriptAction action{verb, {}};
-    if (verb == QLatin1String("set")) {
+    if (verb == QLatin1String("set") || verb == QLatin1String("type")) {
         // set NAME TEXT: the text is everything after the name's following blank.
         const QString rest = text.trimmed().mid(verb.size() + 1);
         const qsizetype blank = rest.indexOf(QLatin1Char(' '));
@@ -167,6 +225,8 @@ void ScriptDriver::Run(QDialog& dialog)
     if (!QTest::qWaitForWindowActive(&dialog))
         m_out << "note: the dialog did not become the active window" << Qt::endl;
     for (const ScriptAction& action : std::as_const(m_actions)) {
+        // A script acts on what a search shows once it has shown all of it.
+        common::SearchRunner::WaitUntilIdle();
         // An action the dialog is no longer there for is not silently dropped.
         if (!dialog.isVisible()) {
             m_failure = QStringLiteral("%1: the dialog has already closed")
@@ -181,6 +241,7 @@ void ScriptDriver::Run(QDialog& dialog)
         }
         QApplication::processEvents();
     }
+    common::SearchRunner::WaitUntilIdle();
     if (dialog.isVisible())
         dialog.close();
 }
@@ -210,6 +271,14 @@ void ScriptDriver::runOne(QDialog& dialog, const ScriptAction& action)
             typeText(combo->lineEdit(), action.args[1]);
         else if (auto* edit = qobject_cast<QLineEdit*>(widget))
             typeText(edit, action.args[1]);
+        else
+            throw std::runtime_error(QStringLiteral("control \"%1\" takes no typing").arg(action.args[0]).toStdString());
+    } else if (verb == QLatin1String("type")) {
+        QWidget* widget = control(dialog, action.args[0]);
+        if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
+            typeOnTimer(combo->lineEdit(), action.args[1]);
+        else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            typeOnTimer(edit, action.args[1]);
         else
             throw std::runtime_error(QStringLiteral("control \"%1\" takes no typing").arg(action.args[0]).toStdString());
     } else if (verb == QLatin1String("choose")) {
@@ -370,6 +439,7 @@ void ScriptDriver::runGridAction(QDialog& dialog, const ScriptAction& action)
         checkRow(*grid, row);
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(*grid, row, firstShownColumn(*grid)));
     } else if (verb == QLatin1String("print")) {
+        common::SearchRunner::FinishReadOf(*grid);
         for (int row = 0; row < grid->Rows(); ++row) {
             if (row >= grid->FixedRows() && grid->RowHidden(row))
                 continue;

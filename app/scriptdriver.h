@@ -11,12 +11,14 @@
 /// One scripted step of a headless run, as given to --do: a verb and its arguments.
 struct ScriptAction {
     QString verb;
-    QStringList args; // for "set": {NAME, TEXT}, TEXT may hold blanks or be empty
+    QStringList args; // for "set" and "type": {NAME, TEXT}, TEXT may hold blanks or be empty
 };
 
 /// Plays --do actions on the open dialog as a user would: controls are found by their
 /// object names and driven with key and mouse events, never with setters behind their
-/// backs. Results and failures are reported to the caller.
+/// backs. Every action waits until the searches in flight have finished reading, so a run
+/// gives the same results however fast the machine is. Results and failures are reported
+/// to the caller.
 class ScriptDriver {
 public:
     /// Reads one action; on a malformed action returns nothing and sets `error`.

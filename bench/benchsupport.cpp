@@ -1,6 +1,7 @@
 #include "benchsupport.h"
 
 #include "common/gridprocedures.h"
+#include "common/searchrunner.h"
 #include "common/today.h"
 #include "demodatabase.h"
 #include "flexgrid/flexgrid.h"
@@ -74,6 +75,8 @@ void KindZeroControl::Keystroke()
     }
     trace.clear();
     QTest::keyClick(text, Qt::Key_T);
+    // The search shows its first screenful at once and reads the rest in slices.
+    common::SearchRunner::WaitUntilIdle();
 }
 
 void KindZeroControl::TickEveryRow()

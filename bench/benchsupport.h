@@ -30,7 +30,8 @@ namespace bench {
 class KindZeroControl {
 public:
     KindZeroControl(const ado::ConnectionPtr& connection, bool whole);
-    /// One keystroke "T" into txtFilter(0) after emptying it silently: exactly one search.
+    /// One keystroke "T" into txtFilter(0) after emptying it silently: exactly one search,
+    /// until its whole result is in the grid.
     void Keystroke();
     /// Stops tracing (a host traces only when asked to) and ticks every row shown.
     void TickEveryRow();

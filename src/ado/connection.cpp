@@ -10,15 +10,67 @@ Connection::~Connection() = default;
 
 RecordsetPtr Connection::Execute(const QString& sql)
 {
+    finishOpenRead();
     return ExecuteTraced(sql);
+}
+
+RecordsetPtr Connection::ExecuteSearch(const QString& sql)
+{
+    if (const RecordsetPtr open = m_openRead.lock()) {
+        if (open->IsFetching())
+            throw DbError(kStatementError, QStringLiteral("QivBillSelect63"),
+                          QStringLiteral("The connection is inside the statement of a search; the statement is not run."));
+        open->Cancel();
+    }
+    m_openRead.reset();
+    traceAndCheck(sql);
+    RecordsetPtr result = DoExecuteSearch(sql);
+    if (result->IsReading())
+        m_openRead = result;
+    return result;
+}
+
+RecordsetPtr Connection::DoExecuteSearch(const QString& sql)
+{
+    return DoExecute(sql);
+}
+
+void Connection::CancelOpenRead()
+{
+    if (const RecordsetPtr open = m_openRead.lock())
+        open->Cancel();
+    m_openRead.reset();
+}
+
+void Connection::finishOpenRead()
+{
+    const RecordsetPtr open = m_openRead.lock();
+    if (open && open->IsFetching())
+        throw DbError(kStatementError, QStringLiteral("QivBillSelect63"),
+                      QStringLiteral("The connection is inside the statement of a search; the statement is not run."));
+    m_openRead.reset();
+    if (!open)
+        return;
+    try {
+        open->FetchAll();
+    } catch (const DbError&) {
+        // The failure is the search's: it stays with its recordset for whoever reads it.
+    }
 }
 
 void Connection::ExecuteBatch(const QStringList& statements)
 {
+    finishOpenRead();
     DoExecuteBatch(statements);
 }
 
 RecordsetPtr Connection::ExecuteTraced(const QString& sql)
+{
+    traceAndCheck(sql);
+    return DoExecute(sql);
+}
+
+void Connection::traceAndCheck(const QString& sql)
 {
     if (m_trace)
         m_trace(sql);
@@ -28,7 +80,6 @@ RecordsetPtr Connection::ExecuteTraced(const QString& sql)
     if (nul >= 0)
         throw DbError(kStatementError, QStringLiteral("QivBillSelect63"),
                       QStringLiteral("The statement holds a NUL character (at position %1) and is not run.").arg(nul + 1));
-    return DoExecute(sql);
 }
 
 void Connection::DoExecuteBatch(const QStringList& statements)
@@ -39,6 +90,7 @@ void Connection::DoExecuteBatch(const QStringList& statements)
 
 void Connection::InsertRows(const InsertTarget& target, const QStringList& values)
 {
+    finishOpenRead();
     if (!values.isEmpty())
         DoInsertRows(target, values);
 }

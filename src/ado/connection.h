@@ -27,6 +27,14 @@ public:
     /// see; there texts are trusted host SQL.)
     RecordsetPtr Execute(const QString& sql);
 
+    /// Runs a search: the statement starts, as Execute runs it, and its recordset comes back
+    /// as soon as its fields are known, its rows still to be read (Recordset::FetchRows; a
+    /// backend that cannot read in slices gives the whole result). A connection serves one
+    /// open result at a time: a search still reading on it is cancelled first (this one is
+    /// newer), while every other statement (Execute, ExecuteBatch, InsertRows) first finishes
+    /// that read. A failure of the read finished that way stays with its recordset.
+    RecordsetPtr ExecuteSearch(const QString& sql);
+
     /// Runs a batch of the component's own statements (one statement per entry, each as
     /// Execute takes it) in order, stopping at the first failure (which is thrown).
     /// Each statement is traced on its own. A backend may send them in one round trip or
@@ -59,6 +67,8 @@ public:
 
 protected:
     virtual RecordsetPtr DoExecute(const QString& sql) = 0;
+    /// Starts a statement whose rows are read in slices. Default: DoExecute, read whole.
+    virtual RecordsetPtr DoExecuteSearch(const QString& sql);
     /// Runs the statements of a batch, each through ExecuteTraced so that the trace shows
     /// exactly the statements sent. Default: one after the other.
     virtual void DoExecuteBatch(const QStringList& statements);
@@ -66,11 +76,19 @@ protected:
     RecordsetPtr ExecuteTraced(const QString& sql);
     /// Default: the statements of InsertRowStatement as one batch (DoExecuteBatch).
     virtual void DoInsertRows(const InsertTarget& target, const QStringList& values);
+    /// Stops a search still reading (a backend closing its connection).
+    void CancelOpenRead();
     /// Traces the statement of one row of InsertRows; builds its text only while tracing.
     void TraceInsertRow(const InsertTarget& target, const QString& value) const;
 
 private:
+    /// Traces a statement and refuses a text the engines cannot be given.
+    void traceAndCheck(const QString& sql);
+    /// Finishes the read of the open result, if one is still reading.
+    void finishOpenRead();
+
     TraceSink m_trace;
+    std::weak_ptr<Recordset> m_openRead;
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;

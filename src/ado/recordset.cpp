@@ -39,7 +39,90 @@ bool matches(const QVariant& cell, const FilterTerm& term)
 
 } // namespace
 
+RowSource::~RowSource() = default;
+
 Recordset::Recordset() = default;
+Recordset::~Recordset() = default;
+
+void Recordset::SetSource(std::unique_ptr<RowSource> source)
+{
+    m_source = std::move(source);
+    m_cancelled = false;
+    m_failure.reset();
+    m_open = true;
+}
+
+bool Recordset::FetchRows(int rows, const std::function<bool()>& yield)
+{
+    if (!m_source || m_fetching)
+        return IsReading(); // a fetch never nests in another (asked from inside a yield)
+    m_fetching = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_fetching};
+    bool stopped = false;
+    bool more = false;
+    try {
+        more = m_source->Fetch(*this, rows, yield, stopped);
+    } catch (const DbError& error) {
+        m_source.reset();
+        m_putColumn = 0; // a row cut short is no row
+        m_failure = error;
+        rowsArrived();
+        throw;
+    }
+    if (!more) {
+        m_source.reset();
+        m_cancelled = stopped;
+        m_putColumn = 0;
+    }
+    rowsArrived();
+    return IsReading();
+}
+
+void Recordset::FetchAll()
+{
+    if (m_fetching)
+        return;
+    while (FetchRows(4096)) {
+    }
+}
+
+void Recordset::Cancel()
+{
+    if (!m_source || m_fetching)
+        return;
+    m_source->Cancel();
+    m_source.reset();
+    m_putColumn = 0;
+    m_cancelled = true;
+    rowsArrived();
+}
+
+void Recordset::AddRowsListener(const void* owner, std::function<void()> listener)
+{
+    m_listeners.emplace_back(owner, std::move(listener));
+}
+
+void Recordset::RemoveRowsListener(const void* owner)
+{
+    std::erase_if(m_listeners, [owner](const auto& entry) { return entry.first == owner; });
+}
+
+void Recordset::rowsArrived()
+{
+    // A listener may remove itself (a grid re-bound from inside it): walk a copy.
+    const auto listeners = m_listeners;
+    for (const auto& [owner, listener] : listeners)
+        listener();
+}
+
+void Recordset::settle() const
+{
+    if (m_source)
+        const_cast<Recordset*>(this)->FetchAll();
+}
 
 void Recordset::AppendField(const QString& name, FieldType type, int definedSize)
 {
@@ -226,15 +309,27 @@ int Recordset::RowCount() const
 
 int Recordset::RecordCount() const
 {
+    settle();
     return m_countUnknown ? -1 : RowCount();
 }
 
-bool Recordset::Eof() const { return m_position >= RowCount(); }
-bool Recordset::Bof() const { return m_position < 0 || RowCount() == 0; }
+bool Recordset::Eof() const
+{
+    settle();
+    return m_position >= RowCount();
+}
+
+bool Recordset::Bof() const
+{
+    settle();
+    return m_position < 0 || RowCount() == 0;
+}
+
 void Recordset::MoveFirst() { m_position = 0; }
 
 void Recordset::MoveNext()
 {
+    settle();
     if (Eof())
         fail(3021, QStringLiteral("Either BOF or EOF is True: there is no current record."));
     ++m_position;
@@ -262,6 +357,7 @@ void Recordset::checkColumn(int column) const
 
 void Recordset::checkCurrent() const
 {
+    settle();
     if (Bof() || Eof())
         fail(3021, QStringLiteral("Either BOF or EOF is True: there is no current record."));
 }
@@ -360,6 +456,7 @@ bool Recordset::IsNull(int row, int column) const
 
 void Recordset::SetFilter(const QString& criteria)
 {
+    settle();
     m_filtered = false;
     m_visible.clear();
     m_filter = criteria.trimmed();

@@ -6,11 +6,30 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace ado {
+
+class Recordset;
+
+/// The rows of a result that are still in the engine: a backend's open statement, read a
+/// slice at a time into its recordset. Owned by the recordset while it reads; destroying it
+/// closes the statement.
+class RowSource {
+public:
+    virtual ~RowSource();
+    /// Appends up to `rows` whole rows to `into`. Returns false when the statement has no
+    /// more rows (it is then closed). `yield`, when set, is called now and then while the
+    /// engine works towards the next row; when it answers true the statement stops at once,
+    /// `stopped` is set and Fetch returns false. Throws DbError when the statement fails.
+    virtual bool Fetch(Recordset& into, int rows, const std::function<bool()>& yield, bool& stopped) = 0;
+    /// Stops the statement between two fetches and closes it.
+    virtual void Cancel() = 0;
+};
 
 /// The declared type of a field. Backends map their column types onto these; a cell
 /// may still hold another kind of value (SQLite is dynamically typed).
@@ -24,8 +43,11 @@ struct Field {
     int definedSize = 0;
 };
 
-/// A client-side, fully read result: every row is in memory, so the record count is
-/// known and any cell can be read at random, as a grid bound to it needs.
+/// A client-side result: every row read is in memory and any of them can be read at
+/// random, as a grid bound to it needs. A search's recordset may come back while its rows
+/// are still being read (IsReading): FetchRows reads the next slice, rows are only ever
+/// appended, and listeners hear of every slice. Whatever needs the whole result (the record
+/// count, EOF and the cursor, a filter) finishes the read first.
 ///
 /// Cells are stored column by column in chunks that are never reallocated (so a large
 /// result is read in without copying what is already stored): a null bitmap per column,
@@ -41,6 +63,7 @@ struct Field {
 class Recordset {
 public:
     Recordset();
+    ~Recordset();
     Recordset(const Recordset&) = delete;
     Recordset& operator=(const Recordset&) = delete;
 
@@ -62,7 +85,30 @@ public:
     /// Marks the end of filling: the cursor goes to the first row.
     void FinishFill();
 
-    // --- navigation (honours the Filter) ---------------------------------------------------
+    // --- reading in slices ------------------------------------------------------------------
+    /// Hands the recordset the rest of its rows to read (by a backend, after the fields).
+    void SetSource(std::unique_ptr<RowSource> source);
+    /// Whether rows are still to be read.
+    bool IsReading() const { return bool(m_source); }
+    /// Whether a fetch is in progress (its yield is running).
+    bool IsFetching() const { return m_fetching; }
+    /// Reads up to `rows` more rows (see RowSource::Fetch for `yield`); returns IsReading().
+    /// A failure ends the read, is kept (Failure) and is thrown.
+    bool FetchRows(int rows, const std::function<bool()>& yield = {});
+    /// Reads every remaining row. A failure ends the read, is kept and is thrown.
+    void FetchAll();
+    /// Stops the read: the statement is closed and no more rows come.
+    void Cancel();
+    /// Whether the read was stopped before its end (Cancel, or a yield that answered true).
+    bool WasCancelled() const { return m_cancelled; }
+    /// The failure that ended the read, if one did.
+    const std::optional<DbError>& Failure() const { return m_failure; }
+    /// Called after every slice read (and when the read ends); `owner` identifies the
+    /// listener for RemoveRowsListener.
+    void AddRowsListener(const void* owner, std::function<void()> listener);
+    void RemoveRowsListener(const void* owner);
+
+    // --- navigation (honours the Filter; finishes a read first) -----------------------------
     bool IsOpen() const { return m_open; }
     /// Number of rows that pass the filter, or -1 when the backend cannot know it.
     int RecordCount() const;
@@ -83,7 +129,7 @@ public:
     QVariant Fields(int index) const;
     QVariant Fields(const QString& name) const;
 
-    // --- random access for a grid -------------------------------------------------------
+    // --- random access for a grid (the rows read so far) -----------------------------------
     int RowCount() const;
     QVariant Value(int row, int column) const;
     /// The cell as a grid shows it: NULL is "", a Boolean field True/False.
@@ -130,6 +176,9 @@ private:
     void checkColumn(int column) const;
     void checkCurrent() const;
     QString textAt(qint64 slot) const;
+    /// Reads the rest of the rows, for what needs the whole result.
+    void settle() const;
+    void rowsArrived();
 
     std::vector<Field> m_fields;
     std::vector<Column> m_columns;
@@ -142,6 +191,11 @@ private:
     int m_position = 0;
     bool m_open = false;
     bool m_countUnknown = false;
+    std::unique_ptr<RowSource> m_source;
+    bool m_cancelled = false;
+    bool m_fetching = false;
+    std::optional<DbError> m_failure;
+    std::vector<std::pair<const void*, std::function<void()>>> m_listeners;
 };
 
 using RecordsetPtr = std::shared_ptr<Recordset>;

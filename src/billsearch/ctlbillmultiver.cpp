@@ -6,6 +6,7 @@
 #include "common/gridstyle.h"
 #include "common/lookupcombo.h"
 #include "common/resultread.h"
+#include "common/searchrunner.h"
 #include "common/today.h"
 #include "flexgrid/flexgrid.h"
 #include "forms/filterinput.h"
@@ -367,32 +368,35 @@ void CtlBillMultiVer::RefreshList()
 {
     if (!m_ready)
         return;
-    int line = 0;
-    forms::HourglassGuard hourglass;
-    try {
-        line = 1;
-        forms::DoEvents();
-        line = 2;
-        const CatalogueEntry* entry = FindCatalogueEntry(m_billType);
-        if (!entry)
-            return; // not a bill kind (master data, process counts): the grid keeps what it shows
-        const QString statement = CatalogueStatement(*entry, GetCondition(), m_initSQL, m_sortDesc);
-        line = 3;
-        ado::RecordsetPtr result = connection().Execute(statement);
-        line = 4;
-        m_grid->SetDataSource(result);
-        line = 5;
-        const int tickColumn = m_grid->ColIndex(kTickKey);
-        if (tickColumn >= 0) {
-            m_grid->SetTextMatrix(0, tickColumn, QStringLiteral("选择"));
-            m_grid->SetColWidth(tickColumn, 500);
-        }
-        line = 6;
-        if (m_rules)
-            showColumnsByRules();
-    } catch (...) {
-        common::ShowErrorBox(QStringLiteral("查询单据过程中发生错误!"), common::kErrorCaption, common::CurrentFailure(line));
-    }
+    m_search->Search(
+        [this](common::SearchRunner::Run& run) {
+            int& line = run.line;
+            forms::HourglassGuard hourglass;
+            line = 1;
+            run.DoEvents();
+            line = 2;
+            const CatalogueEntry* entry = FindCatalogueEntry(m_billType);
+            if (!entry)
+                return; // not a bill kind (master data, process counts): the grid keeps what it shows
+            const QString statement = CatalogueStatement(*entry, GetCondition(), m_initSQL, m_sortDesc);
+            line = 3;
+            ado::RecordsetPtr result = run.Execute(connection(), statement);
+            line = 4;
+            m_grid->SetDataSource(result);
+            line = 5;
+            const int tickColumn = m_grid->ColIndex(kTickKey);
+            if (tickColumn >= 0) {
+                m_grid->SetTextMatrix(0, tickColumn, QStringLiteral("选择"));
+                m_grid->SetColWidth(tickColumn, 500);
+            }
+            line = 6;
+            if (m_rules)
+                showColumnsByRules();
+        },
+        [](int line) {
+            common::ShowErrorBox(QStringLiteral("查询单据过程中发生错误!"), common::kErrorCaption,
+                                 common::CurrentFailure(line));
+        });
 }
 
 // Columns after the first data column are shown only when a rule names them (letter case

@@ -1,5 +1,6 @@
 #include "common/searchcontrol.h"
 
+#include "common/searchrunner.h"
 #include "common/selectiongridwiring.h"
 #include "flexgrid/flexgrid.h"
 
@@ -25,6 +26,7 @@ void SearchControl::connectEvents(QAbstractButton* ok, QAbstractButton* exit, fl
             emit DblClick();
     });
     SelectionGridWiring::Attach(grid, selectAll);
+    m_search = new SearchRunner(grid, [this] { RefreshList(); });
 }
 
 void SearchControl::ResetPanel()

@@ -14,6 +14,8 @@ class FlexGrid;
 
 namespace common {
 
+class SearchRunner;
+
 /// What every search control of a dialog shares: its connection, the ready flag, the
 /// three events the dialog closes on and the reset that holds searches off.
 ///
@@ -48,6 +50,7 @@ protected:
 
     /// OK and Return raise OKClick and ExitClick, a double-click on a grid row DblClick, all
     /// only while ready; the grid ticks by mouse release, space bar and the select-all box.
+    /// The grid's searches run through m_search (which asks RefreshList again).
     void connectEvents(QAbstractButton* ok, QAbstractButton* exit, flexgrid::FlexGrid* grid, QCheckBox* selectAll);
 
     /// InitControls and the Clear button: ClearControls with searches held off, then one
@@ -61,6 +64,7 @@ protected:
 
     bool m_ready = false;
     bool m_sortDesc = false;
+    SearchRunner* m_search = nullptr;
     ado::ConnectionPtr m_connection;
     /// Where ResultSQL and ResultTable read the ticked keys.
     SharedTickedKeys m_tickedKeys;

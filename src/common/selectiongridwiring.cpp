@@ -2,6 +2,7 @@
 
 #include "common/errorbox.h"
 #include "common/gridprocedures.h"
+#include "common/searchrunner.h"
 #include "flexgrid/flexgrid.h"
 
 #include <QCheckBox>
@@ -65,6 +66,7 @@ void SelectionGridWiring::onKeyPressed(int key, bool& handled)
 
 void SelectionGridWiring::onSelectAllClicked(bool checked)
 {
+    SearchRunner::FinishReadOf(*m_grid); // every row of the result gets the tick
     if (m_grid->Rows() <= m_grid->FixedRows() || m_grid->Cols() <= m_grid->FixedCols() || !m_grid->DataSource())
         return;
     const int index = tickColumn();

@@ -58,8 +58,16 @@ GridModel::GridModel(QObject* parent)
     resetState();
 }
 
+GridModel::~GridModel()
+{
+    if (m_source)
+        m_source->RemoveRowsListener(this);
+}
+
 void GridModel::resetState()
 {
+    if (m_source)
+        m_source->RemoveRowsListener(this);
     m_cols = 1;
     m_keys.assign(2, QString());
     m_headers.assign(2, QString());
@@ -608,8 +616,44 @@ void GridModel::SetDataSource(const ado::RecordsetPtr& recordset)
     m_tickCol = -1;
     const int tick = ColIndex(kTickKey);
     m_tickCol = tick >= kFixedCols ? tick : -1;
+    if (recordset->IsReading()) {
+        recordset->AddRowsListener(this, [this] { sourceRowsArrived(); });
+        m_announced.start();
+    }
     endResetModel();
     emit hiddenStateReset();
+}
+
+namespace {
+int rowsAnnounceInterval = 100;
+}
+
+void GridModel::SetRowsAnnounceInterval(int milliseconds) { rowsAnnounceInterval = milliseconds; }
+
+void GridModel::sourceRowsArrived()
+{
+    const bool reading = m_source->IsReading();
+    if (!reading)
+        m_source->RemoveRowsListener(this);
+    else if (m_announced.isValid() && m_announced.elapsed() < rowsAnnounceInterval)
+        return;
+    m_announced.start();
+    const int now = m_source->RowCount();
+    if (now <= m_sourceRows)
+        return;
+    // The new records become rows at the end, their ids their record numbers.
+    const int first = int(dataRowCount());
+    beginInsertRows({}, first, first + (now - m_sourceRows) - 1);
+    if (m_identity && m_identityRows == m_sourceRows && m_nextId == m_sourceRows) {
+        m_identityRows = now;
+    } else {
+        materialiseRowIds();
+        for (int id = m_sourceRows; id < now; ++id)
+            m_rowIds.push_back(id);
+    }
+    m_nextId = std::max(m_nextId, now);
+    m_sourceRows = now;
+    endInsertRows();
 }
 
 void GridModel::Clear()

@@ -3,6 +3,7 @@
 #include "ado/recordset.h"
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QRgb>
 #include <QString>
 #include <optional>
@@ -35,6 +36,7 @@ class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit GridModel(QObject* parent = nullptr);
+    ~GridModel() override;
 
     // --- QAbstractTableModel --------------------------------------------------------
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -91,7 +93,8 @@ public:
 
     ado::RecordsetPtr DataSource() const { return m_source; }
     /// Binds the grid to a recordset (one data column per field, key and header = field
-    /// name, one data row per record); nullptr unbinds and clears.
+    /// name, one data row per record); nullptr unbinds and clears. While the recordset is
+    /// still reading, the rows it reads are appended as they arrive (rowsInserted).
     void SetDataSource(const ado::RecordsetPtr& recordset);
     /// Unbinds and empties the grid to 2 rows by 2 columns.
     void Clear();
@@ -100,6 +103,11 @@ public:
     /// when it is turned on again (a select-all over a million rows sends one signal).
     bool Redraw() const { return m_redraw; }
     void SetRedraw(bool on);
+
+    /// While a bound recordset reads, its new rows are announced at most once per this many
+    /// milliseconds (each announcement lays the view out and repaints it); the rows of a
+    /// finished or stopped read are announced at once. 0 announces every slice.
+    static void SetRowsAnnounceInterval(int milliseconds);
 
     /// Bytes held by the grid's own per-row state (not the recordset), for measurements.
     qsizetype MemoryBytes() const;
@@ -127,6 +135,7 @@ private:
     QString storedText(int id, int col) const;
     void resetState();
     void updateTickColumn();
+    void sourceRowsArrived();
 
     // columns (index 0 = grid column 1)
     int m_cols = 1;
@@ -155,6 +164,8 @@ private:
     qsizetype m_hiddenCount = 0;
     std::unordered_map<int, std::vector<std::pair<int, quint32>>> m_cellColors; // id -> (col, colour)
     std::unordered_map<CellKey, QString> m_texts; // edited and unbound cells
+
+    QElapsedTimer m_announced; // since the last rows were announced (or the binding)
 
     bool m_redraw = true;
     int m_dirtyFirst = -1;

@@ -3,6 +3,7 @@
 #include "common/errorbox.h"
 #include "common/gridprocedures.h"
 #include "common/gridstyle.h"
+#include "common/searchrunner.h"
 #include "common/sqltext.h"
 #include "common/temptable.h"
 #include "flexgrid/cellborderdelegate.h"
@@ -231,6 +232,9 @@ void CtlMaterialVer::createControls()
 
 void CtlMaterialVer::connectHandlers()
 {
+    // Typing in the class boxes runs lookups of its own, so no input is handled while the
+    // engine is inside the search's statement.
+    m_search = new common::SearchRunner(m_vsgRes, [this] { RefreshList(); }, common::SearchRunner::InputInsideEngine::No);
     connect(m_txtType, &QLineEdit::textChanged, this, [this] { ShowPickList(0); });
     connect(m_txtNo, &QLineEdit::textChanged, this, [this] { ShowPickList(1); });
     connect(m_txtMatNo, &QLineEdit::textChanged, this, &CtlMaterialVer::RefreshList);
@@ -375,10 +379,16 @@ void CtlMaterialVer::RefreshList()
 {
     if (!m_ready)
         return;
+    // A failed search shows nothing; only the table of chosen ids must not stay.
+    m_search->Search([this](common::SearchRunner::Run& run) { searchSteps(run); }, [](int) {});
+}
+
+void CtlMaterialVer::searchSteps(common::SearchRunner::Run& run)
+{
     forms::HourglassGuard hourglass;
     QString chosenTable;
     try {
-        forms::DoEvents();
+        run.DoEvents();
         // 1. the condition
         const QString condition = searchCondition();
         // 2. the chosen ids, so that the search leaves them out
@@ -395,8 +405,9 @@ void CtlMaterialVer::RefreshList()
         if (!chosenTable.isEmpty())
             sql += QStringLiteral(" AND TM.Material_ID IS NULL ");
         sql += QStringLiteral(" ORDER BY A.Material_No,A.F1,A.F2,A.F3,A.F4,A.F5,A.F6,A.F7,A.F8,A.F9,A.F10 ");
-        // 4. bind, headers, description columns in use
-        m_vsgRes->SetDataSource(connection().Execute(sql));
+        // 4. bind, headers, description columns in use (the captions of the current row are
+        //    looked up at once, which reads the whole result first: one result per connection)
+        m_vsgRes->SetDataSource(run.Execute(connection(), sql));
         for (const auto& [key, header] : kHeaders)
             if (const int col = m_vsgRes->ColIndex(QLatin1String(key)); col > 0)
                 m_vsgRes->SetTextMatrix(0, col, QString::fromUtf8(header));
@@ -413,13 +424,14 @@ void CtlMaterialVer::RefreshList()
         if (!chosenTable.isEmpty())
             dropTable(std::exchange(chosenTable, QString()));
     } catch (...) {
-        // A failed search shows nothing; only the table of chosen ids must not stay.
+        // Also when a newer search overtook this one: the table must not stay.
         if (!chosenTable.isEmpty()) {
             try {
                 dropTable(chosenTable);
             } catch (...) {
             }
         }
+        throw;
     }
 }
 
@@ -574,6 +586,9 @@ void CtlMaterialVer::outlineCurrentCell(flexgrid::FlexGrid& grid)
 void CtlMaterialVer::moveRows(flexgrid::FlexGrid& source, flexgrid::FlexGrid& target, bool takeAll, QLabel* label,
                               QProgressBar* progress)
 {
+    // Rows move from whole results.
+    common::SearchRunner::FinishReadOf(source);
+    common::SearchRunner::FinishReadOf(target);
     // The move walks the cursors over rows whose cells have not arrived yet: the
     // captions follow the rows the cursors stand on once it is done.
     {

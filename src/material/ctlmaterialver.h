@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ado/connection.h"
+#include "common/searchrunner.h"
 
 #include <QWidget>
 #include <array>
@@ -87,6 +88,7 @@ private:
     void ClearFilter();
     void ShowPickList(int mode);
     void RefreshList();
+    void searchSteps(common::SearchRunner::Run& run);
     int GetFieldCount();
     void ShowFieldCaptions(flexgrid::FlexGrid& grid, const QString& materialNo);
 
@@ -113,6 +115,7 @@ private:
 
     // State
     bool m_ready = false;
+    common::SearchRunner* m_search = nullptr;
     bool m_dragging = false;
     bool m_moving = false; // rows are travelling between the grids
     QString m_initSQL;

@@ -3,6 +3,7 @@
 #include "common/errorbox.h"
 #include "common/gridstyle.h"
 #include "common/resultread.h"
+#include "common/searchrunner.h"
 #include "common/selectiongridwiring.h"
 #include "common/sqltext.h"
 #include "common/resulttable.h"
@@ -180,6 +181,7 @@ void frmSel_PDCount::connectHandlers()
     connect(m_cmdExit, &QPushButton::clicked, this, &frmSel_PDCount::onExit);
     connect(m_grid, &flexgrid::FlexGrid::doubleClickedRow, this, &frmSel_PDCount::onDblClick);
     common::SelectionGridWiring::Attach(m_grid, m_chkAll, QStringLiteral("判断过程发生错误!"));
+    m_search = new common::SearchRunner(m_grid, [this] { RefreshList(); });
 }
 
 void frmSel_PDCount::Form_Load()
@@ -241,25 +243,28 @@ void frmSel_PDCount::RefreshList()
 {
     if (!m_ready)
         return;
-    int line = 0;
-    forms::HourglassGuard hourglass;
-    try {
-        line = 1;
-        forms::DoEvents();
-        line = 2;
-        const QString statement = PDCountStatement(panelState(), m_initSQL, entry::gSortDesc);
-        line = 3;
-        ado::RecordsetPtr result = connection().Execute(statement);
-        line = 4;
-        m_grid->SetDataSource(result);
-        line = 5;
-        setHeaders();
-        line = 6;
-        if (m_grid->Rows() > m_grid->FixedRows())
-            m_grid->SetRow(m_grid->FixedRows());
-    } catch (...) {
-        common::ShowErrorBox(QStringLiteral("查找计数单据时发生错误!"), common::kErrorCaption, common::CurrentFailure(line));
-    }
+    m_search->Search(
+        [this](common::SearchRunner::Run& run) {
+            int& line = run.line;
+            forms::HourglassGuard hourglass;
+            line = 1;
+            run.DoEvents();
+            line = 2;
+            const QString statement = PDCountStatement(panelState(), m_initSQL, entry::gSortDesc);
+            line = 3;
+            ado::RecordsetPtr result = run.Execute(connection(), statement);
+            line = 4;
+            m_grid->SetDataSource(result);
+            line = 5;
+            setHeaders();
+            line = 6;
+            if (m_grid->Rows() > m_grid->FixedRows())
+                m_grid->SetRow(m_grid->FixedRows());
+        },
+        [](int line) {
+            common::ShowErrorBox(QStringLiteral("查找计数单据时发生错误!"), common::kErrorCaption,
+                                 common::CurrentFailure(line));
+        });
 }
 
 void frmSel_PDCount::setHeaders()

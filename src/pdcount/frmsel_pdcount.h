@@ -12,6 +12,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace common {
+class SearchRunner;
+}
 namespace flexgrid {
 class FlexGrid;
 }
@@ -68,6 +71,7 @@ private:
     void onExit();
 
     bool m_ready = false;
+    common::SearchRunner* m_search = nullptr;
     QString m_initSQL;
     /// Where GetResultSQL and GetResultTable read the ticked keys.
     common::SharedTickedKeys m_tickedKeys;

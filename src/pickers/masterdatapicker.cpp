@@ -6,6 +6,7 @@
 #include "common/lookupcombo.h"
 #include "common/resultread.h"
 #include "common/resulttable.h"
+#include "common/searchrunner.h"
 #include "common/temptable.h"
 #include "common/today.h"
 #include "flexgrid/flexgrid.h"
@@ -238,27 +239,30 @@ void MasterDataPicker::RefreshList()
 {
     if (!m_ready)
         return;
-    int line = 0;
-    try {
-        line = 1;
-        const QString statement = QString::fromUtf8(m_design.head) + QStringLiteral(" WHERE 1=1 ") + GetCondition()
-                                  + QStringLiteral(" ") + m_initSQL + QStringLiteral(" ")
-                                  + QLatin1String(m_design.orderBy) + (m_sortDesc ? QStringLiteral(" DESC ") : QStringLiteral(" "));
-        line = 2;
-        ado::RecordsetPtr result = connection().Execute(statement);
-        line = 3;
-        m_grid->SetDataSource(result);
-        line = 4;
-        showColumnsByCaptions();
-        line = 5;
-        if (m_grid->Rows() > m_grid->FixedRows()) {
-            m_grid->SetRow(m_grid->FixedRows());
-            common::KeepCellVisible(*m_grid);
-        }
-    } catch (...) {
-        common::ShowErrorBox(QString::fromUtf8(m_design.messages.refresh), common::kErrorCaption,
-                             common::CurrentFailure(line));
-    }
+    m_search->Search(
+        [this](common::SearchRunner::Run& run) {
+            int& line = run.line;
+            line = 1;
+            const QString statement = QString::fromUtf8(m_design.head) + QStringLiteral(" WHERE 1=1 ") + GetCondition()
+                                      + QStringLiteral(" ") + m_initSQL + QStringLiteral(" ")
+                                      + QLatin1String(m_design.orderBy)
+                                      + (m_sortDesc ? QStringLiteral(" DESC ") : QStringLiteral(" "));
+            line = 2;
+            ado::RecordsetPtr result = run.Execute(connection(), statement);
+            line = 3;
+            m_grid->SetDataSource(result);
+            line = 4;
+            showColumnsByCaptions();
+            line = 5;
+            if (m_grid->Rows() > m_grid->FixedRows()) {
+                m_grid->SetRow(m_grid->FixedRows());
+                common::KeepCellVisible(*m_grid);
+            }
+        },
+        [this](int line) {
+            common::ShowErrorBox(QString::fromUtf8(m_design.messages.refresh), common::kErrorCaption,
+                                 common::CurrentFailure(line));
+        });
 }
 
 // The tick column gets its header and width; a column of the caption table (its key
@@ -284,7 +288,7 @@ void MasterDataPicker::showColumnsByCaptions()
 
 QString MasterDataPicker::RusultNo()
 {
-    return common::ReadResult(QString::fromUtf8(m_design.messages.currentKey), [this](int& line) {
+    return common::ReadResult(QString::fromUtf8(m_design.messages.currentKey), m_grid, [this](int& line) {
         line = 3;
         return common::CurrentKey(*m_grid, QLatin1String(m_design.keyColumn));
     });
@@ -292,7 +296,7 @@ QString MasterDataPicker::RusultNo()
 
 QString MasterDataPicker::ResultSQL()
 {
-    return common::ReadResult(QString::fromUtf8(m_design.messages.keyList), [this](int& line) {
+    return common::ReadResult(QString::fromUtf8(m_design.messages.keyList), m_grid, [this](int& line) {
         line = 3;
         return common::TickedKeyList(*m_grid, QLatin1String(m_design.keyColumn), m_tickedKeys);
     });
@@ -300,7 +304,7 @@ QString MasterDataPicker::ResultSQL()
 
 QString MasterDataPicker::ResultTable()
 {
-    return common::ReadResult(kTableMessage, [this](int& line) {
+    return common::ReadResult(kTableMessage, m_grid, [this](int& line) {
         const QString keyColumn = QLatin1String(m_design.keyColumn);
         return common::MakeResultTable(connection(), *m_grid, keyColumn, m_tickedKeys,
                                        QStringLiteral("([") + keyColumn + QStringLiteral("] ")

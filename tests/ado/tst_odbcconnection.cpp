@@ -334,4 +334,47 @@ TEST(OdbcAgainstNativeTest, TheSameStatementsGiveTheSameRecordsets)
         EXPECT_EQ(odbc[i], native[i]) << statements[i].toStdString();
 }
 
+// On both backends: a search's rows are read in slices, a newer search cancels it (its
+// other rows never come), and any other statement, or the record count, finishes it first.
+TEST(OneOpenResultTest, ASearchReadsInSlicesANewerOneCancelsItAndOtherStatementsFinishIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const QString& url : {QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("native.db")),
+                               QStringLiteral("odbc:") + connectionString(dir.filePath(QStringLiteral("odbc.db")))}) {
+        SCOPED_TRACE(url.toStdString());
+        const ado::ConnectionPtr db = ado::OpenConnection(url, ado::OpenMode::CreateIfMissing);
+        db->Execute(QStringLiteral("CREATE TABLE T (N Integer)"));
+        QStringList inserts;
+        for (int n = 1; n <= 50; ++n)
+            inserts << QStringLiteral("INSERT INTO T VALUES (%1)").arg(n);
+        db->ExecuteBatch(inserts);
+        const QString all = QStringLiteral("SELECT N FROM T ORDER BY N");
+
+        const ado::RecordsetPtr first = db->ExecuteSearch(all);
+        ASSERT_TRUE(first->IsReading());
+        EXPECT_EQ(first->RowCount(), 0);
+        EXPECT_TRUE(first->FetchRows(10));
+        EXPECT_EQ(first->RowCount(), 10);
+        EXPECT_EQ(db->Execute(QStringLiteral("SELECT C=COUNT(*) FROM T"))->Text(0, 0), QStringLiteral("50"));
+        EXPECT_FALSE(first->IsReading());
+        EXPECT_FALSE(first->WasCancelled());
+        EXPECT_EQ(first->RowCount(), 50);
+        EXPECT_EQ(first->Text(49, 0), QStringLiteral("50"));
+
+        const ado::RecordsetPtr second = db->ExecuteSearch(all);
+        second->FetchRows(5);
+        const ado::RecordsetPtr third = db->ExecuteSearch(QStringLiteral("SELECT N FROM T WHERE N > 45 ORDER BY N"));
+        EXPECT_TRUE(second->WasCancelled());
+        EXPECT_FALSE(second->IsReading());
+        EXPECT_EQ(second->RowCount(), 5);
+        third->FetchAll();
+        ASSERT_EQ(third->RowCount(), 5);
+        EXPECT_EQ(third->Text(0, 0), QStringLiteral("46"));
+
+        EXPECT_EQ(db->ExecuteSearch(all)->RecordCount(), 50);
+    }
+}
+
 } // namespace
+

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -129,6 +130,33 @@ TEST(BillSelect, TypeTickReleaseAndOk)
     EXPECT_EQ(run.value(QStringLiteral("ResultSQL")), QStringLiteral("'%1','%2'").arg(keys[0], keys[2]));
     EXPECT_TRUE(run.value(QStringLiteral("ResultTable")).startsWith(QStringLiteral("##A0")));
     EXPECT_EQ(run.value(QStringLiteral("ResultRows")), keys[0] + QLatin1Char(',') + keys[2]);
+}
+
+TEST(BillSelect, TypeSendsOneKeyPerWholeCharacterAndEndsOnTheWholeText)
+{
+    const QString text = QStringLiteral("PD\U0001D11E2026");
+    const Outcome run = billselect(QStringList{QStringLiteral("--trace-sql"), QStringLiteral("StkChk")}
+                                   + QStringList{QStringLiteral("--do"), QStringLiteral("type txtFilter(0) ") + text}
+                                   + actions({"print VSG"}));
+    ASSERT_EQ(run.exitCode, 0) << run.err.join(QLatin1Char('\n')).toStdString();
+    QStringList typed;
+    for (const QString& search : run.err.filter(QStringLiteral("SQL: SELECT IsSelected")).mid(1)) {
+        const qsizetype from = search.indexOf(QStringLiteral("LIKE '%"));
+        ASSERT_GE(from, 0) << search.toStdString();
+        typed << search.mid(from + 7, search.indexOf(QStringLiteral("%')"), from) - from - 7);
+    }
+    // However the keys and the searches meet in time: no text is searched twice, each is the
+    // text up to a whole character (the one beyond the basic plane never split), and the
+    // last one is the whole text.
+    ASSERT_FALSE(typed.isEmpty());
+    EXPECT_EQ(typed.last(), text);
+    EXPECT_EQ(QSet<QString>(typed.begin(), typed.end()).size(), typed.size());
+    for (const QString& prefix : typed) {
+        EXPECT_TRUE(text.startsWith(prefix)) << prefix.toStdString();
+        EXPECT_FALSE(prefix.back().isHighSurrogate()) << prefix.toStdString();
+    }
+    // The grid printed after the typing shows the whole result of the last search.
+    EXPECT_EQ(printedColumn(run, 1), QStringList());
 }
 
 TEST(BillSelect, ChooseAComboItemAndSelectAll)

@@ -32,6 +32,12 @@ protected:
             throw ado::DbError(208, QStringLiteral("Test"), QStringLiteral("对象名无效。"));
         return m_inner->Execute(sql);
     }
+    ado::RecordsetPtr DoExecuteSearch(const QString& sql) override
+    {
+        if (!m_failing.isEmpty() && QRegularExpression(m_failing).match(sql).hasMatch())
+            throw ado::DbError(208, QStringLiteral("Test"), QStringLiteral("对象名无效。"));
+        return m_inner->ExecuteSearch(sql);
+    }
 
 private:
     ado::ConnectionPtr m_inner;

@@ -7,6 +7,7 @@
 #include "forms/twips.h"
 #include "material/ctlmaterialver.h"
 #include "materialfixture.h"
+#include "searchpace.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -536,4 +537,20 @@ TEST(MaterialInitSql, IsNormalisedOntoTheMaterialTable)
         EXPECT_EQ(material::NormalizeMaterialInitSQL(QString::fromUtf8(value)), QString::fromUtf8(stored)) << value;
 }
 
+TEST_F(MaterialPicker, ASearchReadInSlicesIsWholeOnceItsCaptionsAreLookedUpAndMovesTakeAllOfIt)
+{
+    const testsupport::StreamingPace pace(2, 3);
+    m_trace.clear();
+    click("cmdFind");
+    // The captions of the first row are looked up as soon as the list is bound: one result
+    // per connection, so the list is read to its end first.
+    EXPECT_EQ(res().Rows() - res().FixedRows(), 300);
+    EXPECT_EQ(searches().size(), 1);
+    click("cmdSelect(1)");
+    EXPECT_EQ(des().Rows() - des().FixedRows(), 300);
+    EXPECT_EQ(res().Rows(), res().FixedRows());
+    EXPECT_TRUE(m_boxes->boxes.isEmpty());
+}
+
 } // namespace
+

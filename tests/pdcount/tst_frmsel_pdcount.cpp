@@ -13,6 +13,7 @@
 #include "forms/twips.h"
 #include "pdcount/pdcountsearch.h"
 #include "qivbillselect/clsmain.h"
+#include "searchpace.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
@@ -437,4 +438,28 @@ TEST_F(ProcessCountDialog, FrameAndGridFollowTheFormsSize)
     EXPECT_EQ(frame.height(), 1755);
 }
 
+TEST_F(ProcessCountDialog, SelectAllAndOkWhileASearchReadsAnswerForTheWholeResult)
+{
+    const testsupport::StreamingPace pace(2, 3);
+    QStringList whole;
+    int shownAtFirst = 0;
+    pick([&](QDialog&) {
+        child<forms::NullableDateEdit>("dtpBegin_Date(0)")->SetValue(QDate());
+        common::SearchRunner::WaitUntilIdle();
+        whole = keys();
+        QTest::mouseClick(child<QPushButton>("cmdSearch"), Qt::LeftButton);
+        shownAtFirst = grid().Rows() - grid().FixedRows();
+        QTest::mouseClick(child<QCheckBox>("chkAll"), Qt::LeftButton);
+        EXPECT_EQ(keys(), whole);
+        QTest::mouseClick(child<QPushButton>("cmdOK"), Qt::LeftButton);
+    });
+    ASSERT_GT(whole.size(), 2 + 3);
+    EXPECT_EQ(shownAtFirst, 2);
+    EXPECT_EQ(m_host.ResultSQL().count(QLatin1Char(',')) + 1, whole.size());
+    // (The demo's one over-long sheet number does not fit the result table: that box is OK's.)
+    for (const forms::RecordingPresenter::Box& box : m_boxes->boxes)
+        EXPECT_FALSE(box.text.startsWith(QStringLiteral("查找计数单据时发生错误!"))) << box.text.toStdString();
+}
+
 } // namespace
+

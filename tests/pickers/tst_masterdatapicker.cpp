@@ -6,6 +6,7 @@
 #include "forms/nullabledateedit.h"
 #include "pickers/designs.h"
 #include "pickers/masterdatapicker.h"
+#include "searchpace.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
@@ -48,6 +49,11 @@ protected:
             upper->AddNew(values);
         }
         return upper;
+    }
+    // Searches read in slices as the database's own do, unless their names are changed.
+    ado::RecordsetPtr DoExecuteSearch(const QString& sql) override
+    {
+        return capitals ? DoExecute(sql) : m_inner->ExecuteSearch(sql);
     }
 
 private:
@@ -467,4 +473,22 @@ TEST_F(Picker, TheLaunchDateFiltersThatDayAndAResetUnticksIt)
     EXPECT_FALSE(date->HasDate());
 }
 
+TEST_F(Picker, ASearchReadInSlicesEndsAsAWholeReadAndSelectAllTicksTheWholeResult)
+{
+    const testsupport::StreamingPace pace(3, 4);
+    open("customer");
+    common::SearchRunner::WaitUntilIdle();
+    const QStringList whole = columnTexts("Customer_ID");
+    ASSERT_GT(whole.size(), 3 + 4);
+
+    QTest::mouseClick(child<QPushButton>("cmdFind"), Qt::LeftButton);
+    EXPECT_EQ(grid().Rows() - grid().FixedRows(), 3);
+    QTest::mouseClick(child<QCheckBox>("chkAll"), Qt::LeftButton);
+    EXPECT_EQ(columnTexts("Customer_ID"), whole);
+    EXPECT_EQ(m_picker->ResultSQL().count(QLatin1Char(',')) + 1, whole.size());
+    EXPECT_EQ(searches().size(), 2);
+    EXPECT_TRUE(m_boxes->boxes.isEmpty());
+}
+
 } // namespace
+

@@ -37,35 +37,37 @@ QString fromWide(const SQLWCHAR* text, qsizetype length)
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(text), length);
 }
 
+} // namespace
+
 /// Owns one ODBC handle and frees it on every way out, or uses one that someone else
 /// allocated and frees (a borrowed handle).
-class Handle {
+class OdbcHandle {
 public:
-    Handle() = default;
-    Handle(SQLSMALLINT type, SQLHANDLE parent) : m_type(type)
+    OdbcHandle() = default;
+    OdbcHandle(SQLSMALLINT type, SQLHANDLE parent) : m_type(type)
     {
         if (!SQL_SUCCEEDED(SQLAllocHandle(type, parent, &m_handle)))
             m_handle = SQL_NULL_HANDLE;
     }
-    static Handle Borrowed(SQLHANDLE handle)
+    static OdbcHandle Borrowed(SQLHANDLE handle)
     {
-        Handle borrowed;
+        OdbcHandle borrowed;
         borrowed.m_handle = handle;
         borrowed.m_owned = false;
         return borrowed;
     }
-    ~Handle()
+    ~OdbcHandle()
     {
         if (m_owned && m_handle != SQL_NULL_HANDLE)
             SQLFreeHandle(m_type, m_handle);
     }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    Handle(Handle&& other) noexcept
+    OdbcHandle(const OdbcHandle&) = delete;
+    OdbcHandle& operator=(const OdbcHandle&) = delete;
+    OdbcHandle(OdbcHandle&& other) noexcept
         : m_type(other.m_type), m_handle(std::exchange(other.m_handle, SQLHANDLE(nullptr))), m_owned(other.m_owned)
     {
     }
-    Handle& operator=(Handle&& other) noexcept
+    OdbcHandle& operator=(OdbcHandle&& other) noexcept
     {
         std::swap(m_type, other.m_type);
         std::swap(m_handle, other.m_handle);
@@ -81,6 +83,9 @@ private:
     SQLHANDLE m_handle = SQL_NULL_HANDLE;
     bool m_owned = true;
 };
+
+namespace {
+using Handle = OdbcHandle;
 
 /// Gives the calling thread a UTF-8 LC_CTYPE while it lives. unixODBC fixes, when the handles
 /// of a connection are made, the character set in which it talks to drivers without the
@@ -190,6 +195,25 @@ QString firstState(SQLSMALLINT handleType, SQLHANDLE handle)
 
 } // namespace
 
+using OdbcStatement = OdbcHandle;
+
+/// The open cursor of a search, fetched a slice at a time; stopping cancels the statement on
+/// the server and closes the cursor.
+class OdbcRowSource : public RowSource {
+public:
+    OdbcRowSource(const OdbcConnection& connection, OdbcStatement statement, std::vector<FieldType> types);
+    ~OdbcRowSource() override;
+    bool Fetch(Recordset& into, int rows, const std::function<bool()>& yield, bool& stopped) override;
+    void Cancel() override;
+
+private:
+    const OdbcConnection& m_connection;
+    OdbcStatement m_statement;
+    std::vector<FieldType> m_types;
+    std::vector<SQLWCHAR> m_chunk;
+    std::u16string m_text;
+};
+
 struct OdbcConnection::Handles {
     Handle environment;
     Handle connection;
@@ -264,7 +288,11 @@ void OdbcConnection::readDriverInfo()
         m_dialect = Dialect::Sqlite;
 }
 
-OdbcConnection::~OdbcConnection() = default;
+OdbcConnection::~OdbcConnection()
+{
+    // A cursor still open is closed while its connection is there.
+    CancelOpenRead();
+}
 
 QString OdbcConnection::Description() const
 {
@@ -307,6 +335,13 @@ void OdbcConnection::throwDiagnostics(short handleType, void* handle, const QStr
 }
 
 RecordsetPtr OdbcConnection::DoExecute(const QString& sql)
+{
+    RecordsetPtr result = DoExecuteSearch(sql);
+    result->FetchAll();
+    return result;
+}
+
+RecordsetPtr OdbcConnection::DoExecuteSearch(const QString& sql)
 {
     // SQLite reports no type for an expression; the rewriting tells which result columns
     // are casts to Bit, so those read as Boolean as on the server.
@@ -371,90 +406,114 @@ RecordsetPtr OdbcConnection::DoExecute(const QString& sql)
         recordset->AppendField(fieldName, type, definedSizeOf(sqlType, size));
         types.push_back(type);
     }
+    recordset->FinishFill();
+    recordset->SetSource(std::make_unique<OdbcRowSource>(*this, std::move(owner), std::move(types)));
+    return recordset;
+}
 
-    std::vector<SQLWCHAR> chunk(kChunkChars + 1);
-    std::u16string text;
+OdbcRowSource::OdbcRowSource(const OdbcConnection& connection, OdbcStatement statement, std::vector<FieldType> types)
+    : m_connection(connection), m_statement(std::move(statement)), m_types(std::move(types)), m_chunk(kChunkChars + 1)
+{
+}
+
+OdbcRowSource::~OdbcRowSource() = default;
+
+void OdbcRowSource::Cancel()
+{
+    // The server stops sending, and the cursor is closed before the handle goes.
+    SQLHANDLE stmt = m_statement.get();
+    SQLCancel(stmt);
+    SQLFreeStmt(stmt, SQL_CLOSE);
+}
+
+bool OdbcRowSource::Fetch(Recordset& into, int rows, const std::function<bool()>&, bool&)
+{
+    SQLHANDLE stmt = m_statement.get();
+    const auto fail = [&] { m_connection.throwDiagnostics(SQL_HANDLE_STMT, stmt, {}); };
     // Reads one character cell in pieces; false for NULL.
     const auto readText = [&](SQLUSMALLINT column) {
-        text.clear();
-        const SQLLEN capacity = SQLLEN(chunk.size() * sizeof(SQLWCHAR));
+        m_text.clear();
+        const SQLLEN capacity = SQLLEN(m_chunk.size() * sizeof(SQLWCHAR));
         for (;;) {
             SQLLEN indicator = 0;
-            const SQLRETURN got = SQLGetData(stmt, column, SQL_C_WCHAR, chunk.data(), capacity, &indicator);
+            const SQLRETURN got = SQLGetData(stmt, column, SQL_C_WCHAR, m_chunk.data(), capacity, &indicator);
             if (got == SQL_NO_DATA)
                 return true; // every piece has been read
             if (!SQL_SUCCEEDED(got))
-                throwDiagnostics(SQL_HANDLE_STMT, stmt, {});
+                fail();
             if (indicator == SQL_NULL_DATA)
                 return false;
             const bool truncated = indicator == SQL_NO_TOTAL || indicator > capacity - SQLLEN(sizeof(SQLWCHAR));
             if (!truncated) {
-                text.append(reinterpret_cast<const char16_t*>(chunk.data()), size_t(indicator) / sizeof(SQLWCHAR));
+                m_text.append(reinterpret_cast<const char16_t*>(m_chunk.data()), size_t(indicator) / sizeof(SQLWCHAR));
                 return true;
             }
             // A full piece ends with the terminator.
-            const auto end = std::find(chunk.begin(), chunk.end() - 1, SQLWCHAR(0));
-            text.append(reinterpret_cast<const char16_t*>(chunk.data()), size_t(end - chunk.begin()));
+            const auto end = std::find(m_chunk.begin(), m_chunk.end() - 1, SQLWCHAR(0));
+            m_text.append(reinterpret_cast<const char16_t*>(m_chunk.data()), size_t(end - m_chunk.begin()));
         }
     };
     const auto getData = [&](SQLUSMALLINT column, SQLSMALLINT cType, void* target, SQLLEN size) {
         SQLLEN indicator = 0;
         if (!SQL_SUCCEEDED(SQLGetData(stmt, column, cType, target, size, &indicator)))
-            throwDiagnostics(SQL_HANDLE_STMT, stmt, {});
+            fail();
         return indicator != SQL_NULL_DATA;
     };
 
-    while ((rc = SQLFetch(stmt)) != SQL_NO_DATA) {
+    const SQLUSMALLINT columnCount = SQLUSMALLINT(m_types.size());
+    for (int row = 0; row < rows; ++row) {
+        const SQLRETURN rc = SQLFetch(stmt);
+        if (rc == SQL_NO_DATA)
+            return false;
         if (!SQL_SUCCEEDED(rc))
-            throwDiagnostics(SQL_HANDLE_STMT, stmt, {});
-        for (SQLUSMALLINT column = 1; column <= SQLUSMALLINT(columnCount); ++column) {
-            switch (types[column - 1]) {
+            fail();
+        for (SQLUSMALLINT column = 1; column <= columnCount; ++column) {
+            switch (m_types[column - 1]) {
             case FieldType::Boolean:
             case FieldType::Integer: {
                 SQLBIGINT value = 0;
                 if (getData(column, SQL_C_SBIGINT, &value, sizeof value))
-                    recordset->PutInteger(qint64(value));
+                    into.PutInteger(qint64(value));
                 else
-                    recordset->PutNull();
+                    into.PutNull();
                 break;
             }
             case FieldType::Double: {
                 double value = 0;
                 if (getData(column, SQL_C_DOUBLE, &value, sizeof value))
-                    recordset->PutDouble(value);
+                    into.PutDouble(value);
                 else
-                    recordset->PutNull();
+                    into.PutNull();
                 break;
             }
             case FieldType::Date: {
                 SQL_DATE_STRUCT value{};
                 if (getData(column, SQL_C_TYPE_DATE, &value, sizeof value))
-                    recordset->PutText(isoDate(value));
+                    into.PutText(isoDate(value));
                 else
-                    recordset->PutNull();
+                    into.PutNull();
                 break;
             }
             case FieldType::DateTime: {
                 SQL_TIMESTAMP_STRUCT value{};
                 if (getData(column, SQL_C_TYPE_TIMESTAMP, &value, sizeof value))
-                    recordset->PutText(isoTimestamp(value));
+                    into.PutText(isoTimestamp(value));
                 else
-                    recordset->PutNull();
+                    into.PutNull();
                 break;
             }
             default:
                 // Text, and anything else (binary as hex digits, times, GUIDs) as the driver spells it.
                 if (readText(column)) {
-                    const QByteArray utf8 = QStringView(text).toUtf8();
-                    recordset->PutText(utf8.constData(), utf8.size());
+                    const QByteArray utf8 = QStringView(m_text).toUtf8();
+                    into.PutText(utf8.constData(), utf8.size());
                 } else {
-                    recordset->PutNull();
+                    into.PutNull();
                 }
             }
         }
     }
-    recordset->FinishFill();
-    return recordset;
+    return true;
 }
 
 void OdbcConnection::DoInsertRows(const InsertTarget& target, const QStringList& values)

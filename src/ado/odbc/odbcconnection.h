@@ -41,6 +41,8 @@ public:
 
 protected:
     RecordsetPtr DoExecute(const QString& sql) override;
+    /// The cursor stays open and is fetched a slice at a time.
+    RecordsetPtr DoExecuteSearch(const QString& sql) override;
     /// Multi-row INSERT statements of at most kRowsPerInsert rows each, one round trip
     /// apiece, in one transaction when the driver offers manual commit.
     void DoInsertRows(const InsertTarget& target, const QStringList& values) override;
@@ -50,6 +52,7 @@ public:
     static constexpr qsizetype kRowsPerInsert = 1000;
 
 private:
+    friend class OdbcRowSource;
     struct Handles;
 
     /// Reads the driver's name, the database product and the dialect it speaks.

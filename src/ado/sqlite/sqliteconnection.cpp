@@ -6,6 +6,7 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <vector>
 #include <sqlite3.h>
 
@@ -192,17 +193,111 @@ void SqliteConnection::run(const char* sql)
 
 RecordsetPtr SqliteConnection::DoExecute(const QString& sql)
 {
+    RecordsetPtr result = DoExecuteSearch(sql);
+    result->FetchAll();
+    return result;
+}
+
+namespace {
+
+// The open statement of a search, read a slice at a time. While a slice runs with a yield,
+// SQLite's progress handler hands the yield the time between rows the engine spends
+// working (sorting, scanning rows a filter drops), and stops the statement when asked to.
+class SqliteRowSource : public RowSource {
+public:
+    SqliteRowSource(sqlite3* db, sqlite3_stmt* statement, std::function<void()> fail)
+        : m_db(db), m_statement(statement), m_fail(std::move(fail))
+    {
+    }
+    ~SqliteRowSource() override { sqlite3_finalize(m_statement); }
+
+    bool Fetch(Recordset& into, int rows, const std::function<bool()>& yield, bool& stopped) override
+    {
+        if (yield) {
+            m_yield = &yield;
+            sqlite3_progress_handler(m_db, kOpsPerYield, &SqliteRowSource::onProgress, this);
+        }
+        struct HandlerOff {
+            sqlite3* db;
+            bool on;
+            ~HandlerOff()
+            {
+                if (on)
+                    sqlite3_progress_handler(db, 0, nullptr, nullptr);
+            }
+        } off{m_db, bool(yield)};
+        const int columns = sqlite3_column_count(m_statement);
+        for (int row = 0; row < rows; ++row) {
+            const int rc = sqlite3_step(m_statement);
+            if (rc == SQLITE_DONE)
+                return false;
+            if (rc != SQLITE_ROW) {
+                if (m_stopped) {
+                    stopped = true;
+                    return false;
+                }
+                m_fail();
+            }
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(m_statement, c)) {
+                case SQLITE_NULL:
+                    into.PutNull();
+                    break;
+                case SQLITE_INTEGER:
+                    into.PutInteger(sqlite3_column_int64(m_statement, c));
+                    break;
+                case SQLITE_FLOAT:
+                    into.PutDouble(sqlite3_column_double(m_statement, c));
+                    break;
+                default: { // text, and a blob as its bytes
+                    const char* value = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, c));
+                    into.PutText(value ? value : "", sqlite3_column_bytes(m_statement, c));
+                }
+                }
+            }
+        }
+        return true;
+    }
+
+    void Cancel() override
+    {
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+    }
+
+private:
+    // The handler is called every this many virtual machine steps (a few microseconds).
+    static constexpr int kOpsPerYield = 1000;
+
+    static int onProgress(void* self)
+    {
+        auto* source = static_cast<SqliteRowSource*>(self);
+        if (source->m_stopped || (*source->m_yield)())
+            source->m_stopped = true;
+        return source->m_stopped ? 1 : 0;
+    }
+
+    sqlite3* m_db;
+    sqlite3_stmt* m_statement;
+    std::function<void()> m_fail; // throws the connection's error for this statement
+    const std::function<bool()>* m_yield = nullptr;
+    bool m_stopped = false;
+};
+
+} // namespace
+
+RecordsetPtr SqliteConnection::DoExecuteSearch(const QString& sql)
+{
     const tsql::SqliteStatement rewritten = tsql::RewriteForSqliteTyped(sql);
     const QByteArray text = rewritten.sql.toUtf8();
     if (text.size() >= std::numeric_limits<int>::max())
         throw DbError(SQLITE_TOOBIG, kSource, QStringLiteral("The statement is too long to run."));
     const char* next = text.constData();
     const char* const end = text.constData() + text.size();
-    RecordsetPtr result;
 
     // A query is one statement, which may be followed by blanks, comments and semicolons.
-    while (next < end) {
-        Statement statement;
+    Statement statement;
+    while (next < end && !statement.handle) {
         const char* tail = nullptr;
         if (sqlite3_prepare_v2(m_db, next, int(end - next), &statement.handle, &tail) != SQLITE_OK)
             fail(sqlite3_extended_errcode(m_db), QStringLiteral("statement: %1").arg(quoted(sql)));
@@ -212,62 +307,43 @@ RecordsetPtr SqliteConnection::DoExecute(const QString& sql)
                               .arg(QString::fromUtf8(text.constData(), int(next - text.constData())).size() + 1)
                               .arg(quoted(sql)));
         next = tail;
-        if (!statement.handle)
-            continue; // blanks or a comment
-        // Nothing of a text that holds another statement after the first one runs.
-        if (!onlyBlanks(next, end))
-            throw DbError(kStatementError, kSource,
-                          QStringLiteral("The text holds more than one statement; a query runs exactly one "
-                                         "(statement: %1)")
-                              .arg(quoted(sql)));
+    }
+    auto records = std::make_shared<Recordset>();
+    if (!statement.handle) { // blanks or comments only
+        records->FinishFill();
+        return records;
+    }
+    // Nothing of a text that holds another statement after the first one runs.
+    if (!onlyBlanks(next, end))
+        throw DbError(kStatementError, kSource,
+                      QStringLiteral("The text holds more than one statement; a query runs exactly one "
+                                     "(statement: %1)")
+                          .arg(quoted(sql)));
 
-        sqlite3_stmt* const handle = statement.handle;
-        const int columns = sqlite3_column_count(handle);
-        RecordsetPtr records = std::make_shared<Recordset>();
-        const bool keep = columns > 0 && !result;
-        if (keep) {
-            for (int c = 0; c < columns; ++c) {
-                const QString name = QString::fromUtf8(sqlite3_column_name(handle, c));
-                const char* declared = sqlite3_column_decltype(handle, c);
-                const Field field = fieldFor(name, declared ? QString::fromUtf8(declared)
-                                                           : rewritten.columnTypes.value(name.toUpper()));
-                records->AppendField(field.name, field.type, field.definedSize);
-            }
-        }
+    sqlite3_stmt* const handle = statement.handle;
+    const int columns = sqlite3_column_count(handle);
+    const auto failure = [this, sql] {
+        fail(sqlite3_extended_errcode(m_db), QStringLiteral("statement: %1").arg(quoted(sql)));
+    };
+    if (columns == 0) { // a statement without rows runs to its end here
         int rc;
         while ((rc = sqlite3_step(handle)) == SQLITE_ROW) {
-            if (!keep)
-                continue;
-            for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(handle, c)) {
-                case SQLITE_NULL:
-                    records->PutNull();
-                    break;
-                case SQLITE_INTEGER:
-                    records->PutInteger(sqlite3_column_int64(handle, c));
-                    break;
-                case SQLITE_FLOAT:
-                    records->PutDouble(sqlite3_column_double(handle, c));
-                    break;
-                default: { // text, and a blob as its bytes
-                    const char* value = reinterpret_cast<const char*>(sqlite3_column_text(handle, c));
-                    records->PutText(value ? value : "", sqlite3_column_bytes(handle, c));
-                }
-                }
-            }
         }
         if (rc != SQLITE_DONE)
-            fail(sqlite3_extended_errcode(m_db), QStringLiteral("statement: %1").arg(quoted(sql)));
-        if (keep) {
-            records->FinishFill();
-            result = records;
-        }
+            failure();
+        records->FinishFill();
+        return records;
     }
-    if (!result) {
-        result = std::make_shared<Recordset>();
-        result->FinishFill();
+    for (int c = 0; c < columns; ++c) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(handle, c));
+        const char* declared = sqlite3_column_decltype(handle, c);
+        const Field field =
+            fieldFor(name, declared ? QString::fromUtf8(declared) : rewritten.columnTypes.value(name.toUpper()));
+        records->AppendField(field.name, field.type, field.definedSize);
     }
-    return result;
+    records->FinishFill();
+    records->SetSource(std::make_unique<SqliteRowSource>(m_db, std::exchange(statement.handle, nullptr), failure));
+    return records;
 }
 
 bool SqliteConnection::onlyBlanks(const char* from, const char* end) const

@@ -41,6 +41,8 @@ public:
 
 protected:
     RecordsetPtr DoExecute(const QString& sql) override;
+    /// The statement's rows are stepped a slice at a time; stopping finalizes it.
+    RecordsetPtr DoExecuteSearch(const QString& sql) override;
     /// One transaction around the statements. When one fails, those before it are
     /// committed (as the server, which runs each on its own, would leave them) and the
     /// failure is thrown.
