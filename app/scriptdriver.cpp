@@ -1,5 +1,6 @@
 #include "scriptdriver.h"
 
+#include "characterkeys.h"
 #include "flexgrid/flexgrid.h"
 #include "forms/nullabledateedit.h"
 
@@ -71,21 +72,14 @@ const QHash<QString, Qt::Key>& keyNames()
     return table;
 }
 
-// Types text into the focused editor one character at a time, as a keyboard does;
-// characters outside Latin-1 arrive as key events carrying their text, as an input
-// method delivers them.
+// Types text into the focused editor one character at a time, as a keyboard does.
 void typeText(QWidget* editor, const QString& text)
 {
     editor->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(editor, Qt::Key_Delete);
-    for (const QChar ch : text) {
-        const int key = ch.unicode() < 0x80 ? QChar(ch).toUpper().unicode() : int(Qt::Key_unknown);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(editor, &press);
-        QApplication::sendEvent(editor, &release);
-    }
+    for (const QString& character : TypedCharacters(text))
+        SendCharacterKey(editor, character);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "common/temptable.h"
 #include "flexgrid/cellborderdelegate.h"
 #include "flexgrid/flexgrid.h"
+#include "forms/filterinput.h"
 #include "forms/hourglass.h"
 #include "forms/placed.h"
 #include "forms/sendkeys.h"
@@ -176,6 +177,7 @@ void CtlMaterialVer::createControls()
                            design.width, 300);
         caption->setBuddy(box);
         box->installEventFilter(this);
+        forms::LimitFilterText(box);
         *design.box = box;
     }
     m_cmdClear = Placed(new QPushButton(QStringLiteral("&C.清除"), m_fraFilter), QStringLiteral("cmdClear"), 7800, 240, 855, 300);
@@ -375,13 +377,17 @@ void CtlMaterialVer::RefreshList()
         return;
     forms::HourglassGuard hourglass;
     QString chosenTable;
+    int line = 0;
     try {
         forms::DoEvents();
         // 1. the condition
+        line = 1;
         const QString condition = searchCondition();
         // 2. the chosen ids, so that the search leaves them out
+        line = 2;
         chosenTable = makeIdTable(kIdsPerSearchInsert);
         // 3. the join
+        line = 3;
         QString sql = QStringLiteral("SELECT A.Material_ID,B.Type,Material_No=LTRIM(RTRIM(A.Material_No)) ")
                       + QStringLiteral(",MatNoShow=LTRIM(RTRIM(A.MatNoShow)),MatNameShow=LTRIM(RTRIM(A.MatNameShow))")
                       + QStringLiteral(",D.PurUnit,D.HLUnit,A.F1,A.F2,A.F3,A.F4,A.F5,A.F6,A.F7,A.F8,A.F9,A.F10 ")
@@ -394,6 +400,7 @@ void CtlMaterialVer::RefreshList()
             sql += QStringLiteral(" AND TM.Material_ID IS NULL ");
         sql += QStringLiteral(" ORDER BY A.Material_No,A.F1,A.F2,A.F3,A.F4,A.F5,A.F6,A.F7,A.F8,A.F9,A.F10 ");
         // 4. bind, headers, description columns in use
+        line = 4;
         m_vsgRes->SetDataSource(connection().Execute(sql));
         for (const auto& [key, header] : kHeaders)
             if (const int col = m_vsgRes->ColIndex(QLatin1String(key)); col > 0)
@@ -403,15 +410,19 @@ void CtlMaterialVer::RefreshList()
         for (int f = fieldsInUse + 1; f <= kDescFields; ++f)
             m_vsgRes->SetColHidden(m_vsgRes->ColIndex(descField(f)), true);
         // 5. the first row's captions
+        line = 5;
         showFirstRowCaptions(*m_vsgRes);
         // 6. the first search prepares the empty chosen grid
+        line = 6;
         if (!m_vsgDes->DataSource())
             prepareChosenGrid();
         // 7. the ids' table lives only during the search
+        line = 7;
         if (!chosenTable.isEmpty())
             dropTable(std::exchange(chosenTable, QString()));
     } catch (...) {
-        // A failed search shows nothing; only the table of chosen ids must not stay.
+        // No row of an earlier search may stay as if it were the result; the box says why.
+        showFailedSearch(line);
         if (!chosenTable.isEmpty()) {
             try {
                 dropTable(chosenTable);
@@ -419,6 +430,13 @@ void CtlMaterialVer::RefreshList()
             }
         }
     }
+}
+
+void CtlMaterialVer::showFailedSearch(int line)
+{
+    const common::Failure failure = common::CurrentFailure(line);
+    m_vsgRes->SetRows(m_vsgRes->FixedRows());
+    common::ShowErrorBox(kHandlerMessage, common::kErrorCaption, failure);
 }
 
 void CtlMaterialVer::showFirstRowCaptions(flexgrid::FlexGrid& grid)

@@ -192,9 +192,11 @@ TEST_F(MaterialPicker, ASearchWritesTheChosenIdsInOneBatchAndDropsItsTable)
     EXPECT_EQ(res().Rows(), res().FixedRows());
 }
 
-TEST_F(MaterialPicker, AFailedSearchDropsItsTableAndSaysNothing)
+TEST_F(MaterialPicker, AFailedSearchEmptiesTheListShowsTheBoxAndDropsItsTable)
 {
     doubleClick(res(), 1);
+    type("txtMatNo", QStringLiteral("黑"));
+    ASSERT_GT(res().Rows(), res().FixedRows());
     m_connection->FailWhen(QStringLiteral("^SELECT A\\.Material_ID.* TM "));
     m_trace.clear();
     click("cmdFind");
@@ -202,8 +204,45 @@ TEST_F(MaterialPicker, AFailedSearchDropsItsTableAndSaysNothing)
     ASSERT_EQ(created.size(), 1);
     const QString table = created.first().section(QLatin1Char(' '), 2, 2).section(QLatin1Char('('), 0, 0);
     EXPECT_EQ(m_trace.last(), QStringLiteral("DROP TABLE ") + table);
-    EXPECT_TRUE(m_boxes->boxes.isEmpty());
+    // No row of the earlier search stays to be chosen; the box names the search step.
+    EXPECT_EQ(res().Rows(), res().FixedRows());
+    ASSERT_EQ(m_boxes->boxes.size(), 1);
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("错误: 判断过程中发生错误!")});
+    EXPECT_TRUE(m_boxes->boxes.first().text.contains(QStringLiteral("错误行号:4"))) << m_boxes->boxes.first().text.toStdString();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // Once the database answers again, the next search lists the materials.
+    m_connection->FailWhen(QString());
+    click("cmdFind");
+    EXPECT_GT(res().Rows(), res().FixedRows());
+    EXPECT_EQ(m_boxes->boxes.size(), 1);
+}
+
+// An emptied or damaged database at start: the box, and an empty list, instead of a blank dialog.
+TEST_F(MaterialPicker, AnEmptyOrDamagedDatabaseAtStartShowsTheBox)
+{
+    const struct {
+        const char* name;
+        bool emptied; // else the pages after the first are overwritten
+    } cases[] = {{"empty", true}, {"damaged", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_boxes->boxes.clear();
+        const QString path = privateDatabase();
+        QFile file(path);
+        if (c.emptied) {
+            ASSERT_TRUE(file.resize(0));
+        } else {
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.seek(4096);
+            file.write(QByteArray(int(file.size()) - 4096, 'x'));
+            file.close();
+        }
+        open(path);
+        EXPECT_EQ(res().Rows(), res().FixedRows());
+        ASSERT_FALSE(m_boxes->boxes.isEmpty());
+        EXPECT_EQ(boxTexts().first(), QStringLiteral("错误: 判断过程中发生错误!"));
+    }
 }
 
 TEST_F(MaterialPicker, ResultTableIsEmptyAndMakesNoTableWhenNothingIsChosen)

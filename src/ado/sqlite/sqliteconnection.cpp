@@ -147,6 +147,7 @@ SqliteConnection::SqliteConnection(const QString& url, OpenMode mode)
         throw DbError(code, kSource, QStringLiteral("The database \"%1\" cannot be opened: %2.").arg(path, message));
     }
     applyReadSettings(settings.mmapBytes, settings.cacheKib);
+    m_seenFileSize = fileSize();
 }
 
 void SqliteConnection::applyReadSettings(qint64 mmapBytes, qint64 cacheKib)
@@ -157,31 +158,46 @@ void SqliteConnection::applyReadSettings(qint64 mmapBytes, qint64 cacheKib)
                                    .arg(cacheKib)
                                    .toLatin1();
     sqlite3_exec(m_db, pragmas.constData(), nullptr, nullptr, nullptr);
+    m_mmapBytes = mmapBytes;
 }
 
-SqliteConnection::~SqliteConnection()
+qint64 SqliteConnection::fileSize() const
 {
-    sqlite3_close_v2(m_db);
+    sqlite3_file* file = nullptr;
+    sqlite3_int64 size = -1;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods || file->pMethods->xFileSize(file, &size) != SQLITE_OK) // one fstat
+        return -1;
+    return size;
 }
 
-QString SqliteConnection::Description() const
+void SqliteConnection::followFileSize()
 {
-    return QStringLiteral("SQLite ") + QString::fromLatin1(sqlite3_libversion());
-}
-
-void SqliteConnection::fail(int code, const QString& what) const
-{
-    throw DbError(code, kSource, QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(m_db)), what));
-}
-
-void SqliteConnection::run(const char* sql)
-{
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        fail(sqlite3_extended_errcode(m_db), QStringLiteral("statement: %1").arg(QLatin1String(sql)));
+    const qint64 size = fileSize();
+    if (size == m_seenFileSize || size < 0)
+        return;
+    // Only while no page of the file is in use: no transaction holds the first page and
+    // no statement is part way through. Otherwise the next statement looks again.
+    if (!sqlite3_get_autocommit(m_db))
+        return;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(m_db, nullptr); s; s = sqlite3_next_stmt(m_db, s))
+        if (sqlite3_stmt_busy(s))
+            return;
+    m_seenFileSize = size;
+    // Setting the map size to 0 unmaps the file; setting it back maps it again, at its
+    // present size, on the next read.
+    if (m_mmapBytes > 0)
+        sqlite3_exec(m_db, "PRAGMA mmap_size=0", nullptr, nullptr, nullptr);
+    sqlite3_db_release_memory(m_db);
+    if (m_mmapBytes > 0) {
+        const QByteArray restore = "PRAGMA mmap_size=" + QByteArray::number(m_mmapBytes);
+        sqlite3_exec(m_db, restore.constData(), nullptr, nullptr, nullptr);
+    }
 }
 
 RecordsetPtr SqliteConnection::DoExecute(const QString& sql)
 {
+    followFileSize();
     const tsql::SqliteStatement rewritten = tsql::RewriteForSqliteTyped(sql);
     const QByteArray text = rewritten.sql.toUtf8();
     if (text.size() >= std::numeric_limits<int>::max())
@@ -302,6 +318,7 @@ void SqliteConnection::DoExecuteBatch(const QStringList& statements)
 
 void SqliteConnection::DoInsertRows(const InsertTarget& target, const QStringList& values)
 {
+    followFileSize();
     // The statement of the first row with its value as a parameter, rewritten like any other.
     QString pattern = InsertRowStatement(target, QString());
     pattern.replace(pattern.lastIndexOf(QStringLiteral("''")), 2, QStringLiteral("?"));
