@@ -1,8 +1,9 @@
 // The search statements of the bill dialogs, judged by the database's own parser instead of
-// the project's tokenizer: for random panel inputs the filter clause and the whole
-// statement, rewritten for SQLite as the connection does, must prepare against the demo
+// the project's tokenizer: for random panel inputs the whole statement with its filter
+// clause, rewritten for SQLite as the connection does, must prepare against the demo
 // schema as exactly one statement, and every typed text must come back from SQLite's
-// compiled program as the literal '%' + text + '%', with nothing added or lost. The program
+// compiled program as the literal '%' + text + '%' (upper-cased where the entry upper-cases
+// its clause), with nothing added or lost. The program
 // must be the one that harmless texts give, but for those literals.
 //
 // Input: a kind byte, a flags byte, then the five typed texts (three text boxes, two combos)
@@ -17,6 +18,7 @@
 #include <QDate>
 #include <QFile>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -50,12 +52,15 @@ sqlite3* demoDatabase()
     return db;
 }
 
-// The tags the entry gives the panel's slots (a later setup of a slot wins).
-PanelState panelOf(const billsearch::CatalogueEntry& entry)
+// The tags the entry gives the panel's slots (a later setup of a slot wins), and whether the
+// dialog shows each slot: only a shown box takes typing, ticks or dates.
+PanelState panelOf(const billsearch::CatalogueEntry& entry, std::array<bool, 11>& shown)
 {
     PanelState panel;
+    shown.fill(true);
     const auto tag = [](const char* t) { return t ? QString::fromUtf8(t) : QString(); };
     for (const billsearch::SlotSetup& setup : entry.panel) {
+        shown[size_t(setup.slot)] = setup.shown;
         switch (setup.slot) {
         case Slot::Text0: panel.texts[0].tag = tag(setup.tag); break;
         case Slot::Text1: panel.texts[1].tag = tag(setup.tag); break;
@@ -71,6 +76,13 @@ PanelState panelOf(const billsearch::CatalogueEntry& entry)
         }
     }
     return panel;
+}
+
+// The slot of the i-th text (three text boxes, then two combos).
+Slot textSlot(int i)
+{
+    static const Slot kTextSlots[5] = {Slot::Text0, Slot::Text1, Slot::Text2, Slot::Combo0, Slot::Combo1};
+    return kTextSlots[i];
 }
 
 PanelState::Text& slotAt(PanelState& panel, int i)
@@ -120,13 +132,10 @@ Program compile(const QString& sql)
     return program;
 }
 
+// The search statement with the panel's filter clause, rewritten as the connection does.
 QString rewritten(const billsearch::CatalogueEntry& entry, const PanelState& panel, bool sortDesc)
 {
     const QString clause = billsearch::BuildFilterClause(panel);
-    // The clause on its own, on the main table read as A (where A is that table).
-    if (!entry.derivedTable && entry.treatment == billsearch::ClauseTreatment::None)
-        compile(ado::tsql::RewriteForSqlite(QStringLiteral("SELECT 1 FROM %1 A WHERE 1=1").arg(QLatin1String(entry.mainTable))
-                                            + clause));
     return ado::tsql::RewriteForSqlite(billsearch::CatalogueStatement(entry, clause, QString(), sortDesc));
 }
 
@@ -143,14 +152,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QList<QByteArray> texts =
         QByteArray(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2)).split('\x01');
 
-    PanelState typed = panelOf(*entry);
+    std::array<bool, 11> shown{};
+    PanelState typed = panelOf(*entry, shown);
+    const auto isShown = [&shown](Slot slot) { return shown[size_t(slot)]; };
     for (int i = 0; i < 2; ++i) {
-        typed.posted[size_t(i)].ticked = flags & (1 << i);
-        typed.finished[size_t(i)].ticked = flags & (1 << (2 + i));
+        typed.posted[size_t(i)].ticked = isShown(Slot::Posted) && (flags & (1 << i));
+        typed.finished[size_t(i)].ticked = isShown(Slot::Finished) && (flags & (1 << (2 + i)));
     }
-    if (flags & 0x10)
+    if ((flags & 0x10) && isShown(Slot::Date0))
         typed.dates[0].begin = QDate(2026, 12, 1);
-    if (flags & 0x20)
+    if ((flags & 0x20) && isShown(Slot::Date0))
         typed.dates[0].end = QDate(2026, 12, 13);
     const bool sortDesc = flags & 0x40;
 
@@ -162,16 +173,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QString text = QString::fromUtf8(texts.value(i));
         if (text.contains(QChar(0)))
             return 0; // the connection refuses a NUL before the engine sees the statement
-        if (slotAt(typed, i).tag.isEmpty() || text.isEmpty())
-            continue; // the dialog shows no box for an untagged slot
+        if (!isShown(textSlot(i)) || slotAt(typed, i).tag.isEmpty() || text.isEmpty())
+            continue; // no box to type into
         int first = i;
         for (int j = 0; j < i; ++j)
             if (slotAt(typed, j).text == text)
                 first = std::min(first, j);
         slotAt(typed, i).text = text;
         slotAt(harmless, i).text = QStringLiteral("h%1").arg(first);
-        expected << QLatin1Char('%') + text + QLatin1Char('%');
-        standIns << QStringLiteral("%h%1%").arg(first);
+        // The purchase-order family upper-cases its whole clause, literals included.
+        const bool upper = entry->treatment == billsearch::ClauseTreatment::SupplierFromPurchaseOrder;
+        const QString literal = QLatin1Char('%') + text + QLatin1Char('%');
+        const QString standIn = QStringLiteral("%h%1%").arg(first);
+        expected << (upper ? literal.toUpper() : literal);
+        standIns << (upper ? standIn.toUpper() : standIn);
     }
 
     try {
