@@ -435,7 +435,10 @@ void CtlMaterialVer::RefreshList()
 void CtlMaterialVer::showFailedSearch(int line)
 {
     const common::Failure failure = common::CurrentFailure(line);
+    // Emptying moves the current row, whose captions would be asked of the failing database.
+    const bool ready = std::exchange(m_ready, false);
     m_vsgRes->SetRows(m_vsgRes->FixedRows());
+    m_ready = ready;
     common::ShowErrorBox(kHandlerMessage, common::kErrorCaption, failure);
 }
 

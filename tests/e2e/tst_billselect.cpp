@@ -404,6 +404,8 @@ TEST(BillSelect, TheDemosSelectAllAndOkSucceedsForEveryKind)
             steps = actions({"click cmdSelect(1)", "ok"});
         else if (picker)
             steps = actions({"click chkAll", "ok"});
+        else if (kind == 28) // the finished-goods store list shows no date
+            steps = actions({"check chkAll on", "ok"});
         else
             steps = actions({"date dtpBegin_Date(0) none", "check chkAll on", "ok"});
         const Outcome run = billselect(QStringList{QString::number(kind)} + steps);

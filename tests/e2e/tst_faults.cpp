@@ -51,6 +51,20 @@ public:
         return false;
     }
 
+    // Waits until the file exists (false after a minute or when billselect ended).
+    bool waitForFile(const QString& path)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 60000 && m_process.state() != QProcess::NotRunning) {
+            if (QFile::exists(path))
+                return true;
+            m_process.waitForReadyRead(50);
+            read();
+        }
+        return QFile::exists(path);
+    }
+
     void signal(const QString& name)
     {
         QFile file(m_signals.filePath(name));
@@ -105,25 +119,24 @@ private:
 // database give the baseline).
 struct KindRun {
     const char* kind;
-    const char* search;
     const char* filter;
     QStringList finalActions;
 };
 
-const KindRun kBills{"0", "SQL: SELECT IsSelected", "txtFilter(0)",
+const KindRun kBills{"0", "txtFilter(0)",
                      {QStringLiteral("set txtFilter(0) TL2026"), QStringLiteral("print VSG"),
                       QStringLiteral("check chkAll on"), QStringLiteral("ok")}};
-const KindRun kStores{"20", "SQL: SELECT IsSelected", "txtFilter(0)",
+const KindRun kStores{"20", "txtFilter(0)",
                       {QStringLiteral("set txtFilter(0) CK"), QStringLiteral("print VSG"), QStringLiteral("click chkAll"),
                        QStringLiteral("ok")}};
-const KindRun kMaterials{"14", "SQL: SELECT A.Material_ID", "txtMatNo",
+const KindRun kMaterials{"14", "txtMatNo",
                          {QStringLiteral("set txtMatNo 0"), QStringLiteral("print vsgRes"),
                           QStringLiteral("click cmdSelect(1)"), QStringLiteral("ok")}};
-const KindRun kProcessCounts{"42", "SQL: SELECT IsSelected", "txtNo",
+const KindRun kProcessCounts{"42", "txtNo",
                              {QStringLiteral("date dtpBegin_Date(0) none"), QStringLiteral("set txtNo JS"),
                               QStringLiteral("print VSG"), QStringLiteral("check chkAll on"), QStringLiteral("ok")}};
 
-const QString kFirstSearch = QLatin1String(kBills.search);
+const QString kFirstSearch = QStringLiteral("SQL: SELECT IsSelected");
 const QStringList& kFinalActions = kBills.finalActions;
 
 struct Baseline {
@@ -196,11 +209,12 @@ Fault truncatedMidRun(const char* name, const KindRun& kind)
 {
     const QString filter = QLatin1String(kind.filter);
     return {name, nullptr, "",
-            QStringList{QStringLiteral("await %1/truncated"), QStringLiteral("set ") + filter + QStringLiteral(" 2"),
-                        QStringLiteral("await %1/restored")}
+            // The picture says the dialog is open and idle: no statement reads the file.
+            QStringList{QStringLiteral("shot %1/open.png"), QStringLiteral("await %1/truncated"),
+                        QStringLiteral("set ") + filter + QStringLiteral(" 2"), QStringLiteral("await %1/restored")}
                 + kind.finalActions,
-            [search = QString::fromLatin1(kind.search)](Session& run, const QString& path) {
-                ASSERT_TRUE(run.waitFor(search));
+            [](Session& run, const QString& path) {
+                ASSERT_TRUE(run.waitForFile(run.signalPath(QStringLiteral("open.png"))));
                 QFile file(path);
                 ASSERT_TRUE(file.open(QIODevice::ReadOnly));
                 const QByteArray intact = file.readAll();

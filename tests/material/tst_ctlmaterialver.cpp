@@ -223,7 +223,7 @@ TEST_F(MaterialPicker, AnEmptyOrDamagedDatabaseAtStartShowsTheBox)
 {
     const struct {
         const char* name;
-        bool emptied; // else the pages after the first are overwritten
+        bool emptied; // else damaged
     } cases[] = {{"empty", true}, {"damaged", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,10 +232,16 @@ TEST_F(MaterialPicker, AnEmptyOrDamagedDatabaseAtStartShowsTheBox)
         QFile file(path);
         if (c.emptied) {
             ASSERT_TRUE(file.resize(0));
-        } else {
+        } else { // the first page of the materials overwritten
+            const ado::RecordsetPtr place = ado::OpenConnection(QStringLiteral("sqlite:") + path)->Execute(
+                QStringLiteral("SELECT (SELECT rootpage FROM sqlite_master WHERE name='m_Material'), page_size "
+                               "FROM pragma_page_size"));
+            const qint64 page = place->Value(0, 0).toLongLong();
+            const qint64 size = place->Value(0, 1).toLongLong();
+            ASSERT_GT(page, 1);
             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-            file.seek(4096);
-            file.write(QByteArray(int(file.size()) - 4096, 'x'));
+            file.seek((page - 1) * size);
+            file.write(QByteArray(int(size), 'x'));
             file.close();
         }
         open(path);

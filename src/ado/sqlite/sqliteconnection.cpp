@@ -195,6 +195,27 @@ void SqliteConnection::followFileSize()
     }
 }
 
+SqliteConnection::~SqliteConnection()
+{
+    sqlite3_close_v2(m_db);
+}
+
+QString SqliteConnection::Description() const
+{
+    return QStringLiteral("SQLite ") + QString::fromLatin1(sqlite3_libversion());
+}
+
+void SqliteConnection::fail(int code, const QString& what) const
+{
+    throw DbError(code, kSource, QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(m_db)), what));
+}
+
+void SqliteConnection::run(const char* sql)
+{
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(sqlite3_extended_errcode(m_db), QStringLiteral("statement: %1").arg(QLatin1String(sql)));
+}
+
 RecordsetPtr SqliteConnection::DoExecute(const QString& sql)
 {
     followFileSize();
