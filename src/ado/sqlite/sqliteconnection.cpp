@@ -331,6 +331,7 @@ void SqliteConnection::inTransaction(Work work)
 
 void SqliteConnection::DoExecuteBatch(const QStringList& statements)
 {
+    followFileSize(); // before the transaction, inside which it cannot act
     inTransaction([&] {
         for (const QString& sql : statements)
             ExecuteTraced(sql);
