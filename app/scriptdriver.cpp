@@ -1,5 +1,6 @@
 #include "scriptdriver.h"
 
+#include "characterkeys.h"
 #include "common/searchrunner.h"
 #include "flexgrid/flexgrid.h"
 #include "forms/controllayout.h"
@@ -78,45 +79,14 @@ const QHash<QString, Qt::Key>& keyNames()
     return table;
 }
 
-// Types text into the focused editor one character at a time, as a keyboard does;
-// characters outside Latin-1 arrive as key events carrying their text, as an input
-// method delivers them.
+// Types text into the focused editor one character at a time, as a keyboard does.
 void typeText(QWidget* editor, const QString& text)
 {
     editor->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(editor, Qt::Key_Delete);
-    for (const QChar ch : text) {
-        const int key = ch.unicode() < 0x80 ? QChar(ch).toUpper().unicode() : int(Qt::Key_unknown);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(editor, &press);
-        QApplication::sendEvent(editor, &release);
-    }
-}
-
-// The text as the characters a keyboard gives one by one: a character outside the basic
-// plane is one character (its two UTF-16 units).
-QStringList wholeCharacters(const QString& text)
-{
-    QStringList characters;
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype units = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
-        characters << text.mid(i, units);
-        i += units;
-    }
-    return characters;
-}
-
-// One key pressed and released for one whole character, carrying its text.
-void sendCharacterKey(QWidget* editor, const QString& character)
-{
-    const QChar first = character.front();
-    const int key = character.size() == 1 && first.unicode() < 0x80 ? first.toUpper().unicode() : int(Qt::Key_unknown);
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, character);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, character);
-    QApplication::sendEvent(editor, &press);
-    QApplication::sendEvent(editor, &release);
+    for (const QString& character : TypedCharacters(text))
+        SendCharacterKey(editor, character);
 }
 
 // Types the text the way a fast typist does: the box is emptied as "set" empties it, then
@@ -129,7 +99,7 @@ void typeOnTimer(QWidget* editor, const QString& text)
     editor->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(editor, Qt::Key_Delete);
-    const QStringList characters = wholeCharacters(text);
+    const QStringList characters = TypedCharacters(text);
     if (characters.isEmpty())
         return;
     QEventLoop typing;
@@ -138,7 +108,7 @@ void typeOnTimer(QWidget* editor, const QString& text)
     qsizetype next = 0;
     QObject::connect(&keys, &QTimer::timeout, &typing, [&] {
         if (next < characters.size())
-            sendCharacterKey(editor, characters[next++]);
+            SendCharacterKey(editor, characters[next++]);
         if (next == characters.size()) {
             keys.stop();
             typing.quit();

@@ -41,6 +41,15 @@ bool Contains(const Texts& texts, const std::string& text)
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
+// The width of the key column in the result table that the dialog of `table` writes the
+// picked keys into, where it is narrower than the table's own key column (0: as wide). The
+// process-count dialog holds its sheet numbers at 15; the bill dialogs hold their keys at
+// KeyColumnLen, 30 unless the host says otherwise, as wide as the keys.
+std::size_t ResultKeyWidth(const std::string& table)
+{
+    return table == "PDCounts" ? 15 : 0;
+}
+
 // The table whose key a column of `table` refers to; nullptr for a column that refers to none.
 const char* ReferencedTable(const std::string& table, const std::string& column)
 {
@@ -544,18 +553,25 @@ std::string DemoGenerator::DocumentKey(const char* prefix, int day, int row, std
     std::snprintf(number, sizeof number, "%05d", row + 1);
     std::string date = DateText(day);
     date.erase(std::remove(date.begin(), date.end(), '-'), date.end());
-    // A few keys test the component's handling of blanks, length and quotes.
+    const std::string plain = std::string(prefix) + date + number;
+    // A few keys test the component's handling of blanks, length and quotes; each fits
+    // `width` once its blanks are trimmed, as the dialogs write it into their result tables.
+    const auto fitting = [&](const std::string& key) {
+        std::size_t first = key.find_first_not_of(' '), last = key.find_last_not_of(' ');
+        const std::size_t trimmed = first == std::string::npos ? 0 : last - first + 1;
+        return width == 0 || trimmed <= width ? key : plain;
+    };
     switch (row) {
-    case 0: return std::string(" ") + prefix + "00005 ";
-    case 1: return std::string(prefix) + date + "-" + number + "-LONG";
-    case 2: return "O'K-0001";
-    case 3: return std::string(prefix) + date + number + "  ";
-    case 4: { // as wide as the key column
-        const std::string key = std::string(prefix) + date + number + "-";
-        return key.size() < width ? key + std::string(width - key.size(), 'W') : key;
+    case 0: return fitting(std::string(" ") + prefix + "00005 ");
+    case 1: return fitting(std::string(prefix) + date + "-" + number + "-LONG");
+    case 2: return fitting("O'K-0001");
+    case 3: return fitting(plain + "  ");
+    case 4: { // exactly as wide as the key column
+        const std::string key = plain + "-";
+        return key.size() < width ? key + std::string(width - key.size(), 'W') : key.substr(0, width);
     }
-    case 5: return FullWidth(prefix + std::string(number));
-    default: return std::string(prefix) + date + number;
+    case 5: return fitting(FullWidth(prefix + std::string(number)));
+    default: return plain;
     }
 }
 
@@ -634,10 +650,13 @@ void DemoGenerator::FillDocuments(const char* table, const char* prefix)
         names.push_back(column.name);
     RowInserter insert(m_db, table, names);
     DemoRandom random = DemoRandom::ForTable(m_options.seed, table);
-    // The key column is the first; its declared width, as in "VARCHAR(30)".
+    // The key column is the first; its declared width, as in "VARCHAR(30)", or the narrower
+    // column of the result table the table's dialog writes the picked keys into.
     const std::string keyType = m_db.Columns(table).front().type;
     const std::size_t open = keyType.find('(');
-    const std::size_t keyWidth = open == std::string::npos ? 0 : std::size_t(std::atoi(keyType.c_str() + open + 1));
+    std::size_t keyWidth = open == std::string::npos ? 0 : std::size_t(std::atoi(keyType.c_str() + open + 1));
+    if (const std::size_t result = ResultKeyWidth(table); result > 0)
+        keyWidth = keyWidth == 0 ? result : std::min(keyWidth, result);
     Pool& pool = m_pools[table];
     const bool large = m_options.largeTables.isEmpty() || m_options.largeTables.contains(QLatin1String(table));
     const int rows = large ? m_options.rows : std::min(m_options.rows, DemoOptions::kSmallRows);

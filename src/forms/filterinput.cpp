@@ -9,12 +9,22 @@
 
 namespace forms {
 
+void LimitFilterText(QLineEdit* edit)
+{
+    edit->setMaxLength(kFilterTextMaxLength);
+}
+
 void FilterInput::Apply(QWidget* input, std::initializer_list<QWidget*> keyParts)
 {
     auto* behaviour = new FilterInput(input);
     input->installEventFilter(behaviour);
-    for (QWidget* part : keyParts)
+    if (auto* text = qobject_cast<QLineEdit*>(input))
+        LimitFilterText(text);
+    for (QWidget* part : keyParts) {
         part->installEventFilter(behaviour);
+        if (auto* text = qobject_cast<QLineEdit*>(part))
+            LimitFilterText(text);
+    }
 }
 
 bool FilterInput::eventFilter(QObject* watched, QEvent* event)

@@ -8,6 +8,7 @@
 #include "common/temptable.h"
 #include "flexgrid/cellborderdelegate.h"
 #include "flexgrid/flexgrid.h"
+#include "forms/filterinput.h"
 #include "forms/framestyle.h"
 #include "forms/hourglass.h"
 #include "forms/placed.h"
@@ -179,6 +180,7 @@ void CtlMaterialVer::createControls()
                            design.width, 300);
         caption->setBuddy(box);
         box->installEventFilter(this);
+        forms::LimitFilterText(box);
         *design.box = box;
     }
     m_cmdClear = Placed(new QPushButton(QStringLiteral("&C.清除"), m_fraFilter), QStringLiteral("cmdClear"), 7800, 240, 855, 300);
@@ -379,8 +381,10 @@ void CtlMaterialVer::RefreshList()
 {
     if (!m_ready)
         return;
-    // A failed search shows nothing; only the table of chosen ids must not stay.
-    m_search->Search([this](common::SearchRunner::Run& run) { searchSteps(run); }, [](int) {});
+    // A failed search empties the list and says why: no earlier row may stay as if it were
+    // the result.
+    m_search->Search([this](common::SearchRunner::Run& run) { searchSteps(run); },
+                     [this](int line) { showFailedSearch(line); });
 }
 
 void CtlMaterialVer::searchSteps(common::SearchRunner::Run& run)
@@ -390,10 +394,13 @@ void CtlMaterialVer::searchSteps(common::SearchRunner::Run& run)
     try {
         run.DoEvents();
         // 1. the condition
+        run.line = 1;
         const QString condition = searchCondition();
         // 2. the chosen ids, so that the search leaves them out
+        run.line = 2;
         chosenTable = makeIdTable(kIdsPerSearchInsert);
         // 3. the join
+        run.line = 3;
         QString sql = QStringLiteral("SELECT A.Material_ID,B.Type,Material_No=LTRIM(RTRIM(A.Material_No)) ")
                       + QStringLiteral(",MatNoShow=LTRIM(RTRIM(A.MatNoShow)),MatNameShow=LTRIM(RTRIM(A.MatNameShow))")
                       + QStringLiteral(",D.PurUnit,D.HLUnit,A.F1,A.F2,A.F3,A.F4,A.F5,A.F6,A.F7,A.F8,A.F9,A.F10 ")
@@ -407,6 +414,7 @@ void CtlMaterialVer::searchSteps(common::SearchRunner::Run& run)
         sql += QStringLiteral(" ORDER BY A.Material_No,A.F1,A.F2,A.F3,A.F4,A.F5,A.F6,A.F7,A.F8,A.F9,A.F10 ");
         // 4. bind, headers, description columns in use (the captions of the current row are
         //    looked up at once, which reads the whole result first: one result per connection)
+        run.line = 4;
         m_vsgRes->SetDataSource(run.Execute(connection(), sql));
         for (const auto& [key, header] : kHeaders)
             if (const int col = m_vsgRes->ColIndex(QLatin1String(key)); col > 0)
@@ -416,15 +424,19 @@ void CtlMaterialVer::searchSteps(common::SearchRunner::Run& run)
         for (int f = fieldsInUse + 1; f <= kDescFields; ++f)
             m_vsgRes->SetColHidden(m_vsgRes->ColIndex(descField(f)), true);
         // 5. the first row's captions
+        run.line = 5;
         showFirstRowCaptions(*m_vsgRes);
         // 6. the first search prepares the empty chosen grid
+        run.line = 6;
         if (!m_vsgDes->DataSource())
             prepareChosenGrid();
         // 7. the ids' table lives only during the search
+        run.line = 7;
         if (!chosenTable.isEmpty())
             dropTable(std::exchange(chosenTable, QString()));
     } catch (...) {
-        // Also when a newer search overtook this one: the table must not stay.
+        // A newer search overtook this one, or it failed (the runner shows the box): either
+        // way the table must not stay.
         if (!chosenTable.isEmpty()) {
             try {
                 dropTable(chosenTable);
@@ -433,6 +445,16 @@ void CtlMaterialVer::searchSteps(common::SearchRunner::Run& run)
         }
         throw;
     }
+}
+
+void CtlMaterialVer::showFailedSearch(int line)
+{
+    const common::Failure failure = common::CurrentFailure(line);
+    // Emptying moves the current row, whose captions would be asked of the failing database.
+    const bool ready = std::exchange(m_ready, false);
+    m_vsgRes->SetRows(m_vsgRes->FixedRows());
+    m_ready = ready;
+    common::ShowErrorBox(kHandlerMessage, common::kErrorCaption, failure);
 }
 
 void CtlMaterialVer::showFirstRowCaptions(flexgrid::FlexGrid& grid)

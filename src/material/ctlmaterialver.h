@@ -97,6 +97,8 @@ private:
     void dropTable(const QString& name);
     void prepareChosenGrid();
     void showFirstRowCaptions(flexgrid::FlexGrid& grid);
+    /// After a failed search: empties the result list and shows the error box with the step.
+    void showFailedSearch(int line);
     void showCurrentRowCaptions(flexgrid::FlexGrid& grid);
     void onCurrentCellChanged(flexgrid::FlexGrid& grid, int row, int col);
     void onMoveButton(int index);

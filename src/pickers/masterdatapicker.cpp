@@ -101,6 +101,7 @@ void MasterDataPicker::createControls()
         text->setProperty(kTag, QLatin1String(filter.tag));
         text->installEventFilter(this);
         forms::SelectAllWhenEntered(text);
+        forms::LimitFilterText(text);
         addLabel(filter.label, filter.place, text);
         m_txtFilter.push_back(text);
     }

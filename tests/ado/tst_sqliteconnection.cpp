@@ -261,6 +261,45 @@ TEST(SqliteConnection, ReadSettingsHaveDefaultsThatTheUrlChanges)
     EXPECT_TRUE(bad.description.contains(QStringLiteral("cache_size=lots"))) << bad.description.toStdString();
 }
 
+// Another program truncating or shrinking the file under an open connection: the next
+// statement fails with the engine's message instead of reading past the end of the mapped
+// file, and once the file is back the same statement reads it again.
+TEST(SqliteConnection, AFileShrunkUnderTheConnectionFailsCleanlyAndIsReadAgainOnceRestored)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("shrunk.db"));
+    {
+        ConnectionPtr writer = OpenConnection(QStringLiteral("sqlite:") + file, OpenMode::CreateIfMissing);
+        writer->Execute(QStringLiteral("CREATE TABLE t(a TEXT)"));
+        writer->Execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM n WHERE x<20000) "
+                                       "INSERT INTO t SELECT printf('%0100d', x) FROM n"));
+    }
+    QFile original(file);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray intact = original.readAll();
+    original.close();
+    const QString search = QStringLiteral("SELECT COUNT(*) FROM t WHERE a LIKE '%9%'");
+
+    const struct {
+        const char* url;
+        qint64 size;
+    } cases[] = {{"", 0}, {"", 100000}, {"", 1000000}, {"?mmap_size=0", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.url) + " size " + std::to_string(c.size));
+        ConnectionPtr connection = OpenConnection(QStringLiteral("sqlite:") + file + QLatin1String(c.url));
+        const qint64 found = connection->Execute(search)->Value(0, 0).toLongLong();
+        ASSERT_GT(found, 0);
+        ASSERT_TRUE(QFile::resize(file, c.size));
+        EXPECT_THROW(connection->Execute(search), DbError);
+        // Put back in place (same file, as a restore by copying over it does).
+        QFile back(file);
+        ASSERT_TRUE(back.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        back.write(intact);
+        back.close();
+        EXPECT_EQ(connection->Execute(search)->Value(0, 0).toLongLong(), found);
+    }
+}
+
 TEST(SqliteConnection, TempTablesBelongToTheirConnection)
 {
     QTemporaryDir dir;

@@ -216,6 +216,11 @@ TEST(RewriterTempTables, CreateFillReadJoinAndDrop)
 
     ado::RecordsetPtr rows = connection->Execute(QStringLiteral("SELECT * FROM %1 ORDER BY Store_ID").arg(name));
     EXPECT_EQ(resultText(*rows).toStdString(), "O'B\nS02");
+    // = and IN ignore trailing blanks, as on the server; leading blanks count
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(name);
+    EXPECT_EQ(connection->Execute(count.arg(QStringLiteral("Store_ID='S02   '")))->Value(0, 0).toInt(), 1);
+    EXPECT_EQ(connection->Execute(count.arg(QStringLiteral("Store_ID IN ('x','S02 ')")))->Value(0, 0).toInt(), 1);
+    EXPECT_EQ(connection->Execute(count.arg(QStringLiteral("Store_ID=' S02'")))->Value(0, 0).toInt(), 0);
     EXPECT_EQ(rows->FieldAt(0).definedSize, 20);
 
     // the host joins its own queries with the table

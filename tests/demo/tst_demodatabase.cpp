@@ -185,6 +185,31 @@ TEST_F(DemoDatabaseTest, OrderAndFinishedGoodsBillsHoldAwkwardKeys)
     }
 }
 
+// Every key fits the result table its dialog writes it into (trimmed, as the dialogs write
+// it), so a plain pick in the demo never meets the error of a key too long for its table;
+// the process-count sheets keep their awkward keys within the dialog's 15 characters.
+TEST_F(DemoDatabaseTest, KeysFitTheResultTablesOfTheirDialogs)
+{
+    const struct {
+        const char* table;
+        const char* key;
+        int width;
+    } keys[] = {{"m_Back", "m_Back_No", 30}, {"Ma_Stk_Chk", "Ma_Stk_Chk_Data_No", 30}, {"PO", "PO_No", 30},
+                {"PDCounts", "PDCounts_No", 15}, {"m_Store", "Store_ID", 20}, {"Goods", "Goods_No", 20},
+                {"Customer", "Customer_ID", 10}, {"m_Supplier", "Supplier_ID", 15}};
+    Database db(s_path);
+    for (const auto& k : keys) {
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(QLatin1String(k.table));
+        EXPECT_EQ(db.Int(count.arg(QStringLiteral("LENGTH(TRIM(%1))>%2").arg(QLatin1String(k.key)).arg(k.width))), 0)
+            << k.table;
+        EXPECT_GT(db.Int(count.arg(QStringLiteral("LENGTH(TRIM(%1))=%2").arg(QLatin1String(k.key)).arg(k.width))), 0)
+            << k.table;
+    }
+    const QString sheets = QStringLiteral("SELECT COUNT(*) FROM PDCounts WHERE %1");
+    EXPECT_GT(db.Int(sheets.arg(QStringLiteral("PDCounts_No LIKE '% ' AND PDCounts_No NOT LIKE ' %'"))), 0);
+    EXPECT_GT(db.Int(sheets.arg(QStringLiteral("PDCounts_No LIKE '%''%'"))), 0);
+}
+
 TEST_F(DemoDatabaseTest, EveryLookupHasItems)
 {
     Database db(s_path);

@@ -156,7 +156,7 @@ TEST_F(SchemaTest, HoldsEveryColumnTheStatementsName)
     }
 }
 
-TEST_F(SchemaTest, TextColumnsCompareWithoutCase)
+TEST_F(SchemaTest, TextColumnsIgnoreTrailingBlanks)
 {
     const QStringList tables = Tables();
     ASSERT_GE(tables.size(), 70);
@@ -169,7 +169,7 @@ TEST_F(SchemaTest, TextColumnsCompareWithoutCase)
                                                     nullptr, nullptr),
                       SQLITE_OK);
             if (QByteArray(type).toUpper().contains("CHAR")) {
-                EXPECT_STREQ(collation, "NOCASE") << table.toStdString() << "." << column.toStdString();
+                EXPECT_STREQ(collation, "RTRIM") << table.toStdString() << "." << column.toStdString();
             }
         }
     }

@@ -457,3 +457,50 @@ TEST(BillSelect, VersionAndHelp)
 }
 
 } // namespace
+
+namespace {
+
+// A first-time user's plain pick in the demo: every row the dialog lists (bills and
+// process-count sheets of every date) ticked, then OK. Every key fits its result table, so
+// no kind shows an error box and each returns a result table.
+TEST(BillSelect, TheDemosSelectAllAndOkSucceedsForEveryKind)
+{
+    for (int kind = 0; kind <= 42; ++kind) {
+        if (kind == 17 || kind == 19 || kind == 21 || kind == 22)
+            continue; // no dialog
+        const bool picker = kind == 15 || kind == 16 || kind == 18 || kind == 20;
+        QStringList steps;
+        if (kind == 14)
+            steps = actions({"click cmdSelect(1)", "ok"});
+        else if (picker)
+            steps = actions({"click chkAll", "ok"});
+        else if (kind == 28) // the finished-goods store list shows no date
+            steps = actions({"check chkAll on", "ok"});
+        else
+            steps = actions({"date dtpBegin_Date(0) none", "check chkAll on", "ok"});
+        const Outcome run = billselect(QStringList{QString::number(kind)} + steps);
+        EXPECT_EQ(run.exitCode, 0) << kind << ": " << run.err.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(run.out.filter(QStringLiteral("ERRORBOX: ")).isEmpty())
+            << kind << ": " << run.out.filter(QStringLiteral("ERRORBOX: ")).join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(run.value(QStringLiteral("ResultTable")).startsWith(QStringLiteral("##"))) << kind;
+        EXPECT_FALSE(run.value(QStringLiteral("ResultRows")).isEmpty()) << kind;
+    }
+}
+
+// A character outside the basic plane reaches the filter whole: the search holds it.
+TEST(BillSelect, SetTypesCharactersOutsideTheBasicPlaneWhole)
+{
+    const QString text = QStringLiteral("TL") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("𠀀");
+    const Outcome run = billselect(QStringList{QStringLiteral("--trace-sql"), QStringLiteral("0"), QStringLiteral("--do"),
+                                               QStringLiteral("set txtFilter(0) ") + text, QStringLiteral("--do"),
+                                               QStringLiteral("exit")});
+    EXPECT_EQ(run.exitCode, 0);
+    const QStringList searches = run.err.filter(QStringLiteral("SQL: SELECT IsSelected"));
+    ASSERT_FALSE(searches.isEmpty());
+    EXPECT_TRUE(searches.last().contains(QStringLiteral("LIKE '%") + text + QStringLiteral("%'")))
+        << searches.last().toStdString();
+    // One search per typed character: T, L, the emoji, the ideograph (and the first, unfiltered).
+    EXPECT_EQ(searches.filter(QStringLiteral("LIKE '%TL")).size(), 3);
+}
+
+} // namespace

@@ -10,19 +10,19 @@
 #include <QThread>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 
 namespace {
 
-const QString kFirstSearch = QStringLiteral("SQL: SELECT IsSelected");
-
-// A billselect run on kind 0 (production material returns) whose output the test reads as it comes.
+// A billselect run on a kind (0: production material returns) whose output the test reads as it comes.
 class Session {
 public:
-    Session(const QString& url, const QStringList& actions, const QDir& signalDir) : m_signals(signalDir)
+    Session(const QString& url, const QStringList& actions, const QDir& signalDir, const QString& kind = QStringLiteral("0"))
+        : m_signals(signalDir)
     {
         QStringList arguments{QStringLiteral("--db"), url, QStringLiteral("--today"), QStringLiteral("2026-12-13"),
-                              QStringLiteral("--trace-sql"), QStringLiteral("0")};
+                              QStringLiteral("--trace-sql"), kind};
         for (const QString& action : actions)
             arguments << QStringLiteral("--do") << action;
         m_process.start(qEnvironmentVariable("QIV_BUILD_DIR") + QStringLiteral("/billselect"), arguments);
@@ -49,6 +49,20 @@ public:
             m_process.waitForReadyRead(50);
         }
         return false;
+    }
+
+    // Waits until the file exists (false after a minute or when billselect ended).
+    bool waitForFile(const QString& path)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 60000 && m_process.state() != QProcess::NotRunning) {
+            if (QFile::exists(path))
+                return true;
+            m_process.waitForReadyRead(50);
+            read();
+        }
+        return QFile::exists(path);
     }
 
     void signal(const QString& name)
@@ -100,10 +114,30 @@ private:
     QStringList m_out, m_err;
 };
 
-// What the dialog shows and returns after the fault is gone: the same actions on an intact
-// copy of the database.
-const QStringList kFinalActions{QStringLiteral("set txtFilter(0) TL2026"), QStringLiteral("print VSG"),
-                                QStringLiteral("check chkAll on"), QStringLiteral("ok")};
+// How the test drives a kind: the trace line of its search, a filter text box, and what the
+// dialog shows and returns after the fault is gone (the same actions on an intact copy of the
+// database give the baseline).
+struct KindRun {
+    const char* kind;
+    const char* filter;
+    QStringList finalActions;
+};
+
+const KindRun kBills{"0", "txtFilter(0)",
+                     {QStringLiteral("set txtFilter(0) TL2026"), QStringLiteral("print VSG"),
+                      QStringLiteral("check chkAll on"), QStringLiteral("ok")}};
+const KindRun kStores{"20", "txtFilter(0)",
+                      {QStringLiteral("set txtFilter(0) CK"), QStringLiteral("print VSG"), QStringLiteral("click chkAll"),
+                       QStringLiteral("ok")}};
+const KindRun kMaterials{"14", "txtMatNo",
+                         {QStringLiteral("set txtMatNo 0"), QStringLiteral("print vsgRes"),
+                          QStringLiteral("click cmdSelect(1)"), QStringLiteral("ok")}};
+const KindRun kProcessCounts{"42", "txtNo",
+                             {QStringLiteral("date dtpBegin_Date(0) none"), QStringLiteral("set txtNo JS"),
+                              QStringLiteral("print VSG"), QStringLiteral("check chkAll on"), QStringLiteral("ok")}};
+
+const QString kFirstSearch = QStringLiteral("SQL: SELECT IsSelected");
+const QStringList& kFinalActions = kBills.finalActions;
 
 struct Baseline {
     QStringList keys;
@@ -111,16 +145,19 @@ struct Baseline {
     QString resultRows;
 };
 
-const Baseline& baseline()
+const Baseline& baseline(const KindRun& kind = kBills)
 {
-    static const Baseline result = [] {
-        QTemporaryDir dir;
-        Session run(QStringLiteral("sqlite:") + testsupport::DemoDatabasePath(), kFinalActions, QDir(dir.path()));
-        run.finish(0);
-        EXPECT_TRUE(run.errorBoxes().isEmpty());
-        return Baseline{run.printedKeys(), run.value(QStringLiteral("BillID")), run.value(QStringLiteral("ResultRows"))};
-    }();
-    return result;
+    static std::map<std::string, Baseline> results;
+    const auto known = results.find(kind.kind);
+    if (known != results.end())
+        return known->second;
+    QTemporaryDir dir;
+    Session run(QStringLiteral("sqlite:") + testsupport::DemoDatabasePath(), kind.finalActions, QDir(dir.path()),
+                QLatin1String(kind.kind));
+    run.finish(0);
+    EXPECT_TRUE(run.errorBoxes().isEmpty());
+    return results[kind.kind] = Baseline{run.printedKeys(), run.value(QStringLiteral("BillID")),
+                                         run.value(QStringLiteral("ResultRows"))};
 }
 
 struct Fault {
@@ -135,6 +172,7 @@ struct Fault {
     const char* message; // in every error box, or (when the opening fails) in billselect's stderr
     bool resultsAfter;   // the last search's rows and the results are those of the database
     int exitCode = 0;    // 1: the database cannot be opened and no dialog opens; 3: error boxes were shown
+    const KindRun* kind = &kBills;
 };
 
 void dropTable(const QString& path)
@@ -161,6 +199,35 @@ std::function<void(Session&, const QString&)> holdLock(std::function<void(Sessio
         holder->Execute(QStringLiteral("COMMIT"));
         run.signal(QStringLiteral("released"));
     };
+}
+
+
+// Truncated to 0 bytes under the open dialog (a careless copy, a full disk): the next search
+// shows the dialog's error box instead of killing the process, and once the file is put back
+// in place the dialog searches and returns its results as before.
+Fault truncatedMidRun(const char* name, const KindRun& kind)
+{
+    const QString filter = QLatin1String(kind.filter);
+    return {name, nullptr, "",
+            // The picture says the dialog is open and idle: no statement reads the file.
+            QStringList{QStringLiteral("shot %1/open.png"), QStringLiteral("await %1/truncated"),
+                        QStringLiteral("set ") + filter + QStringLiteral(" 2"), QStringLiteral("await %1/restored")}
+                + kind.finalActions,
+            [](Session& run, const QString& path) {
+                ASSERT_TRUE(run.waitForFile(run.signalPath(QStringLiteral("open.png"))));
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                const QByteArray intact = file.readAll();
+                file.close();
+                ASSERT_TRUE(QFile::resize(path, 0));
+                run.signal(QStringLiteral("truncated"));
+                EXPECT_TRUE(run.waitFor(QStringLiteral("ERRORBOX: "), 1, true));
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly)); // the same file, written over
+                file.write(intact);
+                file.close();
+                run.signal(QStringLiteral("restored"));
+            },
+            1, "no such table", true, 3, &kind};
 }
 
 const Fault kFaults[] = {
@@ -201,10 +268,12 @@ const Fault kFaults[] = {
      },
      0, "", true},
     // Overwritten in place with something else: clear messages, no crash.
+    // The picture says the dialog is open and idle: no statement reads the file.
     {"fileOverwrittenMidRun", nullptr, "",
-     {QStringLiteral("await %1/replaced"), QStringLiteral("set txtFilter(0) TL"), QStringLiteral("exit")},
+     {QStringLiteral("shot %1/open.png"), QStringLiteral("await %1/replaced"), QStringLiteral("set txtFilter(0) TL"),
+      QStringLiteral("exit")},
      [](Session& run, const QString& path) {
-         ASSERT_TRUE(run.waitFor(kFirstSearch));
+         ASSERT_TRUE(run.waitForFile(run.signalPath(QStringLiteral("open.png"))));
          QFile file(path);
          ASSERT_TRUE(file.open(QIODevice::ReadWrite));
          file.write(QByteArray(int(file.size()), 'x'));
@@ -212,6 +281,10 @@ const Fault kFaults[] = {
          run.signal(QStringLiteral("replaced"));
      },
      2, "not a database", false, 3},
+    truncatedMidRun("fileTruncatedToZeroMidRunBill", kBills),
+    truncatedMidRun("fileTruncatedToZeroMidRunPicker", kStores),
+    truncatedMidRun("fileTruncatedToZeroMidRunMaterial", kMaterials),
+    truncatedMidRun("fileTruncatedToZeroMidRunProcessCount", kProcessCounts),
 };
 
 class Faults : public ::testing::TestWithParam<Fault> {};
@@ -230,7 +303,8 @@ TEST_P(Faults, EndInClearMessagesAndCorrectResults)
     QStringList actions;
     for (const QString& action : fault.actions)
         actions << (action.contains(QLatin1String("%1")) ? action.arg(dir.path()) : action);
-    Session run(QStringLiteral("sqlite:") + path + QLatin1String(fault.urlSuffix), actions, QDir(dir.path()));
+    Session run(QStringLiteral("sqlite:") + path + QLatin1String(fault.urlSuffix), actions, QDir(dir.path()),
+                QLatin1String(fault.kind->kind));
     if (fault.during)
         fault.during(run, path);
     run.finish(fault.exitCode);
@@ -247,7 +321,7 @@ TEST_P(Faults, EndInClearMessagesAndCorrectResults)
             EXPECT_TRUE(box.contains(QLatin1String(fault.message))) << box.toStdString();
     }
     if (fault.resultsAfter) {
-        const Baseline& intact = baseline();
+        const Baseline& intact = baseline(*fault.kind);
         ASSERT_GT(intact.keys.size(), 10);
         EXPECT_EQ(run.printedKeys(), intact.keys);
         EXPECT_EQ(run.value(QStringLiteral("BillID")), intact.billId);

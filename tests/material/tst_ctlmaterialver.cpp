@@ -193,9 +193,11 @@ TEST_F(MaterialPicker, ASearchWritesTheChosenIdsInOneBatchAndDropsItsTable)
     EXPECT_EQ(res().Rows(), res().FixedRows());
 }
 
-TEST_F(MaterialPicker, AFailedSearchDropsItsTableAndSaysNothing)
+TEST_F(MaterialPicker, AFailedSearchEmptiesTheListShowsTheBoxAndDropsItsTable)
 {
     doubleClick(res(), 1);
+    type("txtMatNo", QStringLiteral("黑"));
+    ASSERT_GT(res().Rows(), res().FixedRows());
     m_connection->FailWhen(QStringLiteral("^SELECT A\\.Material_ID.* TM "));
     m_trace.clear();
     click("cmdFind");
@@ -203,8 +205,51 @@ TEST_F(MaterialPicker, AFailedSearchDropsItsTableAndSaysNothing)
     ASSERT_EQ(created.size(), 1);
     const QString table = created.first().section(QLatin1Char(' '), 2, 2).section(QLatin1Char('('), 0, 0);
     EXPECT_EQ(m_trace.last(), QStringLiteral("DROP TABLE ") + table);
-    EXPECT_TRUE(m_boxes->boxes.isEmpty());
+    // No row of the earlier search stays to be chosen; the box names the search step.
+    EXPECT_EQ(res().Rows(), res().FixedRows());
+    ASSERT_EQ(m_boxes->boxes.size(), 1);
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("错误: 判断过程中发生错误!")});
+    EXPECT_TRUE(m_boxes->boxes.first().text.contains(QStringLiteral("错误行号:4"))) << m_boxes->boxes.first().text.toStdString();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // Once the database answers again, the next search lists the materials.
+    m_connection->FailWhen(QString());
+    click("cmdFind");
+    EXPECT_GT(res().Rows(), res().FixedRows());
+    EXPECT_EQ(m_boxes->boxes.size(), 1);
+}
+
+// An emptied or damaged database at start: the box, and an empty list, instead of a blank dialog.
+TEST_F(MaterialPicker, AnEmptyOrDamagedDatabaseAtStartShowsTheBox)
+{
+    const struct {
+        const char* name;
+        bool emptied; // else damaged
+    } cases[] = {{"empty", true}, {"damaged", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_boxes->boxes.clear();
+        const QString path = privateDatabase();
+        QFile file(path);
+        if (c.emptied) {
+            ASSERT_TRUE(file.resize(0));
+        } else { // the first page of the materials overwritten
+            const ado::RecordsetPtr place = ado::OpenConnection(QStringLiteral("sqlite:") + path)->Execute(
+                QStringLiteral("SELECT (SELECT rootpage FROM sqlite_master WHERE name='m_Material'), page_size "
+                               "FROM pragma_page_size"));
+            const qint64 page = place->Value(0, 0).toLongLong();
+            const qint64 size = place->Value(0, 1).toLongLong();
+            ASSERT_GT(page, 1);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.seek((page - 1) * size);
+            file.write(QByteArray(int(size), 'x'));
+            file.close();
+        }
+        open(path);
+        EXPECT_EQ(res().Rows(), res().FixedRows());
+        ASSERT_FALSE(m_boxes->boxes.isEmpty());
+        EXPECT_EQ(boxTexts().first(), QStringLiteral("错误: 判断过程中发生错误!"));
+    }
 }
 
 TEST_F(MaterialPicker, ResultTableIsEmptyAndMakesNoTableWhenNothingIsChosen)

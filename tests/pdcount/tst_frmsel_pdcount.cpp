@@ -18,11 +18,13 @@
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -386,6 +388,19 @@ TEST_F(ProcessCountDialog, OkDoubleClickReturnAndTheCloseBoxWriteTheirResults)
 
 TEST_F(ProcessCountDialog, AFailingResultShowsItsMessageAndOkStillClosesWithTheOthers)
 {
+    // A sheet number longer than the result table's column of 15 (the demo holds none).
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.db"));
+    ASSERT_TRUE(QFile::copy(testsupport::DemoDatabasePath(), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        ado::ConnectionPtr own = ado::OpenConnection(QStringLiteral("sqlite:") + path);
+        own->Execute(QStringLiteral("INSERT INTO PDCounts(PDCounts_No,Add_Date,Add_User,Posted) "
+                                    "VALUES('JS20261128-00002-LONG','2026-12-01 10:00:00','张伟',0)"));
+        own->Execute(QStringLiteral("INSERT INTO PDCount(PDCount_ID,PDCounts_No,Qty) "
+                                    "SELECT MAX(PDCount_ID)+1,'JS20261128-00002-LONG',1 FROM PDCount"));
+    }
+    m_host.Connect(ado::OpenConnection(QStringLiteral("sqlite:") + path));
     QString key;
     pick([&](QDialog&) {
         child<forms::NullableDateEdit>("dtpBegin_Date(0)")->SetValue(QDate());

@@ -151,12 +151,19 @@ SqliteConnection::SqliteConnection(const QString& url, OpenMode mode)
         throw DbError(code, kSource, QStringLiteral("The database \"%1\" cannot be opened: %2.").arg(path, message));
     }
     applyReadSettings(settings.mmapBytes, settings.cacheKib);
+    m_seenFileSize = fileSize();
 }
 
 SqliteConnection::SqliteConnection(sqlite3* borrowed) : m_db(borrowed), m_ownsHandle(false)
 {
     if (!m_db)
         throw DbError(SQLITE_MISUSE, kSource, QStringLiteral("No open SQLite database was given."));
+    // The host's own settings stay; the size guard only needs to know its memory map.
+    sqlite3_stmt* mmap = nullptr;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA mmap_size", -1, &mmap, nullptr) == SQLITE_OK && sqlite3_step(mmap) == SQLITE_ROW)
+        m_mmapBytes = sqlite3_column_int64(mmap, 0);
+    sqlite3_finalize(mmap);
+    m_seenFileSize = fileSize();
 }
 
 void SqliteConnection::applyReadSettings(qint64 mmapBytes, qint64 cacheKib)
@@ -167,6 +174,41 @@ void SqliteConnection::applyReadSettings(qint64 mmapBytes, qint64 cacheKib)
                                    .arg(cacheKib)
                                    .toLatin1();
     sqlite3_exec(m_db, pragmas.constData(), nullptr, nullptr, nullptr);
+    m_mmapBytes = mmapBytes;
+}
+
+qint64 SqliteConnection::fileSize() const
+{
+    sqlite3_file* file = nullptr;
+    sqlite3_int64 size = -1;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods || file->pMethods->xFileSize(file, &size) != SQLITE_OK) // one fstat
+        return -1;
+    return size;
+}
+
+void SqliteConnection::followFileSize()
+{
+    const qint64 size = fileSize();
+    if (size == m_seenFileSize || size < 0)
+        return;
+    // Only while no page of the file is in use: no transaction holds the first page and
+    // no statement is part way through. Otherwise the next statement looks again.
+    if (!sqlite3_get_autocommit(m_db))
+        return;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(m_db, nullptr); s; s = sqlite3_next_stmt(m_db, s))
+        if (sqlite3_stmt_busy(s))
+            return;
+    m_seenFileSize = size;
+    // Setting the map size to 0 unmaps the file; setting it back maps it again, at its
+    // present size, on the next read.
+    if (m_mmapBytes > 0)
+        sqlite3_exec(m_db, "PRAGMA mmap_size=0", nullptr, nullptr, nullptr);
+    sqlite3_db_release_memory(m_db);
+    if (m_mmapBytes > 0) {
+        const QByteArray restore = "PRAGMA mmap_size=" + QByteArray::number(m_mmapBytes);
+        sqlite3_exec(m_db, restore.constData(), nullptr, nullptr, nullptr);
+    }
 }
 
 SqliteConnection::~SqliteConnection()
@@ -288,6 +330,7 @@ private:
 
 RecordsetPtr SqliteConnection::DoExecuteSearch(const QString& sql)
 {
+    followFileSize();
     const tsql::SqliteStatement rewritten = tsql::RewriteForSqliteTyped(sql);
     const QByteArray text = rewritten.sql.toUtf8();
     if (text.size() >= std::numeric_limits<int>::max())
@@ -380,6 +423,7 @@ void SqliteConnection::inTransaction(Work work)
 
 void SqliteConnection::DoExecuteBatch(const QStringList& statements)
 {
+    followFileSize(); // before the transaction, inside which it cannot act
     inTransaction([&] {
         for (const QString& sql : statements)
             ExecuteTraced(sql);
@@ -444,6 +488,7 @@ private:
 
 void SqliteConnection::DoInsertRows(const InsertTarget& target, const QStringList& values)
 {
+    followFileSize();
     const auto failOn = [&](int code, qsizetype row) {
         fail(code, QStringLiteral("statement: %1").arg(quoted(InsertRowStatement(target, values[row]))));
     };

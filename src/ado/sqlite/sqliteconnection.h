@@ -61,11 +61,21 @@ private:
     void inTransaction(Work work);
 
     void applyReadSettings(qint64 mmapBytes, qint64 cacheKib);
+    /// Called before each statement. When the database file is no longer the size this
+    /// connection last saw (another program truncated, shrank or rewrote it), drops the
+    /// memory map and the cached pages, so the statement reads the file as it is now: a
+    /// read past the new end of the file through the old map would kill the process, and
+    /// pages of the old file would hide a file that was put back.
+    void followFileSize();
+    /// The size of the main database file, -1 when it has none (in memory).
+    qint64 fileSize() const;
     /// Whether [from, end) holds no statement: only blanks, comments and semicolons.
     bool onlyBlanks(const char* from, const char* end) const;
 
     sqlite3* m_db = nullptr;
     bool m_ownsHandle = true;
+    qint64 m_mmapBytes = 0;
+    qint64 m_seenFileSize = -1;
 };
 
 } // namespace ado

@@ -387,8 +387,10 @@ private:
         }
     }
 
-    // A CHECK after each Char/Varchar(n) column of a CREATE TABLE column list.
-    void findLengthChecks(const std::vector<Node>& nodes, Level& level) const
+    // After each Char/Varchar column of a CREATE TABLE column list: COLLATE RTRIM, so that
+    // = and IN ignore trailing blanks as the server does (unless the column names its own
+    // collation), and for Char/Varchar(n) a CHECK that refuses longer values.
+    void findCharacterColumnRules(const std::vector<Node>& nodes, Level& level) const
     {
         size_t start = 0;
         while (start < nodes.size()) {
@@ -403,8 +405,13 @@ private:
                     || nodes[name].token.kind == Kind::Bracketed || nodes[name].token.kind == Kind::Quoted);
             if (column && type < end && isOneOf(nodes[type], {"CHAR", "VARCHAR", "NCHAR", "NVARCHAR", "CHARACTER"})) {
                 const CastType declared = parseCastType(nodes, type, end);
+                const size_t last = previousSignificant(nodes, end);
+                bool collated = false;
+                for (size_t k = type; k < end; ++k)
+                    collated = collated || (!nodes[k].isGroup && isWord(nodes[k], QLatin1StringView("COLLATE")));
+                if (!collated)
+                    level.after[last] += QStringLiteral(" COLLATE RTRIM");
                 if (declared.length > 0) {
-                    const size_t last = previousSignificant(nodes, end);
                     const QString columnName = nodes[name].token.text;
                     const QString length = QString::number(declared.length);
                     const QString constraint =
@@ -432,7 +439,7 @@ private:
         findTop(nodes, level);
         findSelectItems(nodes, level);
         if (createColumns)
-            findLengthChecks(nodes, level);
+            findCharacterColumnRules(nodes, level);
         if (level.limit.isEmpty())
             return renderRange(nodes, 0, nodes.size(), level);
         // The LIMIT goes after the last node that is no blank, comment or semicolon.
