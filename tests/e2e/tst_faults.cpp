@@ -221,7 +221,7 @@ Fault truncatedMidRun(const char* name, const KindRun& kind)
                 file.close();
                 ASSERT_TRUE(QFile::resize(path, 0));
                 run.signal(QStringLiteral("truncated"));
-                EXPECT_TRUE(run.waitFor(QStringLiteral("ERRORBOX: "), 1, true));
+                EXPECT_TRUE(run.waitFor(QStringLiteral("ERRORBOX: ")));
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly)); // the same file, written over
                 file.write(intact);
                 file.close();
