@@ -10,6 +10,7 @@
 #include "billsearch/catalogue/catalogue.h"
 #include "billsearch/catalogue/catalogueentry.h"
 #include "billsearch/filterclause.h"
+#include "panelofentry.h"
 
 #include <QDate>
 #include <cstdint>
@@ -19,30 +20,6 @@
 namespace {
 
 using billsearch::PanelState;
-using billsearch::Slot;
-
-// The tags the entry gives the panel's slots (a later setup of a slot wins).
-PanelState panelOf(const billsearch::CatalogueEntry& entry)
-{
-    PanelState panel;
-    const auto tag = [](const char* t) { return t ? QString::fromUtf8(t) : QString(); };
-    for (const billsearch::SlotSetup& setup : entry.panel) {
-        switch (setup.slot) {
-        case Slot::Text0: panel.texts[0].tag = tag(setup.tag); break;
-        case Slot::Text1: panel.texts[1].tag = tag(setup.tag); break;
-        case Slot::Text2: panel.texts[2].tag = tag(setup.tag); break;
-        case Slot::Combo0: panel.combos[0].tag = tag(setup.tag); break;
-        case Slot::Combo1: panel.combos[1].tag = tag(setup.tag); break;
-        case Slot::Date0: panel.dates[0].beginTag = panel.dates[0].endTag = tag(setup.tag); break;
-        case Slot::Date1: panel.dates[1].beginTag = panel.dates[1].endTag = tag(setup.tag); break;
-        case Slot::Date2: panel.dates[2].beginTag = panel.dates[2].endTag = tag(setup.tag); break;
-        case Slot::Posted: panel.posted[0].tag = panel.posted[1].tag = tag(setup.tag); break;
-        case Slot::Finished: panel.finished[0].tag = panel.finished[1].tag = tag(setup.tag); break;
-        default: break;
-        }
-    }
-    return panel;
-}
 
 // The rewritten statement's tokens outside string literals, and how many literals it has.
 QStringList skeleton(const QString& sql)
@@ -71,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QList<QByteArray> texts =
         QByteArray(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2)).split('\x01');
 
-    PanelState typed = panelOf(*entry);
+    PanelState typed = fuzzsupport::PanelOf(*entry);
     for (int i = 0; i < 2; ++i) {
         typed.posted[size_t(i)].ticked = flags & (1 << i);
         typed.finished[size_t(i)].ticked = flags & (1 << (2 + i));

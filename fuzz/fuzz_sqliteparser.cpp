@@ -14,6 +14,7 @@
 #include "billsearch/catalogue/catalogue.h"
 #include "billsearch/catalogue/catalogueentry.h"
 #include "billsearch/filterclause.h"
+#include "panelofentry.h"
 
 #include <QDate>
 #include <QFile>
@@ -50,32 +51,6 @@ sqlite3* demoDatabase()
         return handle;
     }();
     return db;
-}
-
-// The tags the entry gives the panel's slots (a later setup of a slot wins), and whether the
-// dialog shows each slot: only a shown box takes typing, ticks or dates.
-PanelState panelOf(const billsearch::CatalogueEntry& entry, std::array<bool, 11>& shown)
-{
-    PanelState panel;
-    shown.fill(true);
-    const auto tag = [](const char* t) { return t ? QString::fromUtf8(t) : QString(); };
-    for (const billsearch::SlotSetup& setup : entry.panel) {
-        shown[size_t(setup.slot)] = setup.shown;
-        switch (setup.slot) {
-        case Slot::Text0: panel.texts[0].tag = tag(setup.tag); break;
-        case Slot::Text1: panel.texts[1].tag = tag(setup.tag); break;
-        case Slot::Text2: panel.texts[2].tag = tag(setup.tag); break;
-        case Slot::Combo0: panel.combos[0].tag = tag(setup.tag); break;
-        case Slot::Combo1: panel.combos[1].tag = tag(setup.tag); break;
-        case Slot::Date0: panel.dates[0].beginTag = panel.dates[0].endTag = tag(setup.tag); break;
-        case Slot::Date1: panel.dates[1].beginTag = panel.dates[1].endTag = tag(setup.tag); break;
-        case Slot::Date2: panel.dates[2].beginTag = panel.dates[2].endTag = tag(setup.tag); break;
-        case Slot::Posted: panel.posted[0].tag = panel.posted[1].tag = tag(setup.tag); break;
-        case Slot::Finished: panel.finished[0].tag = panel.finished[1].tag = tag(setup.tag); break;
-        default: break;
-        }
-    }
-    return panel;
 }
 
 // The slot of the i-th text (three text boxes, then two combos).
@@ -152,8 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QList<QByteArray> texts =
         QByteArray(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2)).split('\x01');
 
-    std::array<bool, 11> shown{};
-    PanelState typed = panelOf(*entry, shown);
+    fuzzsupport::ShownSlots shown{};
+    PanelState typed = fuzzsupport::PanelOf(*entry, &shown);
     const auto isShown = [&shown](Slot slot) { return shown[size_t(slot)]; };
     for (int i = 0; i < 2; ++i) {
         typed.posted[size_t(i)].ticked = isShown(Slot::Posted) && (flags & (1 << i));
