@@ -118,14 +118,12 @@ QString rewritten(const billsearch::CatalogueEntry& entry, const PanelState& pan
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2)
+    const std::optional<fuzzsupport::PanelInput> input = fuzzsupport::ReadPanelInput(data, size);
+    if (!input)
         return 0;
-    const billsearch::CatalogueEntry* entry = billsearch::FindCatalogueEntry(data[0] % 43);
-    if (!entry)
-        return 0;
-    const uint8_t flags = data[1];
-    const QList<QByteArray> texts =
-        QByteArray(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2)).split('\x01');
+    const billsearch::CatalogueEntry* entry = input->entry;
+    const uint8_t flags = input->flags;
+    const QList<QByteArray>& texts = input->texts;
 
     fuzzsupport::ShownSlots shown{};
     PanelState typed = fuzzsupport::PanelOf(*entry, &shown);

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "billsearch/catalogue/catalogue.h"
 #include "billsearch/catalogue/catalogueentry.h"
 #include "billsearch/filterclause.h"
 
+#include <QByteArray>
+#include <QList>
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 
 namespace fuzzsupport {
 
@@ -37,6 +43,26 @@ inline billsearch::PanelState PanelOf(const billsearch::CatalogueEntry& entry, S
         }
     }
     return panel;
+}
+
+/// One fuzz input of the panel targets: a kind byte, a flags byte, then the typed texts
+/// separated by 0x01 bytes.
+struct PanelInput {
+    const billsearch::CatalogueEntry* entry;
+    uint8_t flags;
+    QList<QByteArray> texts;
+};
+
+/// The input read as a kind's panel; nothing for a kind without a bill entry.
+inline std::optional<PanelInput> ReadPanelInput(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return std::nullopt;
+    const billsearch::CatalogueEntry* entry = billsearch::FindCatalogueEntry(data[0] % 43);
+    if (!entry)
+        return std::nullopt;
+    return PanelInput{entry, data[1],
+                      QByteArray(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2)).split('\x01')};
 }
 
 } // namespace fuzzsupport

@@ -16,13 +16,8 @@ RecordsetPtr Connection::Execute(const QString& sql)
 
 RecordsetPtr Connection::ExecuteSearch(const QString& sql)
 {
-    if (const RecordsetPtr open = m_openRead.lock()) {
-        if (open->IsFetching())
-            throw DbError(kStatementError, QStringLiteral("QivBillSelect63"),
-                          QStringLiteral("The connection is inside the statement of a search; the statement is not run."));
+    if (const RecordsetPtr open = openReadOutsideIt())
         open->Cancel();
-    }
-    m_openRead.reset();
     traceAndCheck(sql);
     RecordsetPtr result = DoExecuteSearch(sql);
     if (result->IsReading())
@@ -42,13 +37,21 @@ void Connection::CancelOpenRead()
     m_openRead.reset();
 }
 
-void Connection::finishOpenRead()
+RecordsetPtr Connection::openReadOutsideIt()
 {
     const RecordsetPtr open = m_openRead.lock();
+    // A statement asked for while the engine works inside the search's own statement would
+    // run in the middle of it.
     if (open && open->IsFetching())
         throw DbError(kStatementError, QStringLiteral("QivBillSelect63"),
                       QStringLiteral("The connection is inside the statement of a search; the statement is not run."));
     m_openRead.reset();
+    return open;
+}
+
+void Connection::finishOpenRead()
+{
+    const RecordsetPtr open = openReadOutsideIt();
     if (!open)
         return;
     try {

@@ -84,6 +84,9 @@ protected:
 private:
     /// Traces a statement and refuses a text the engines cannot be given.
     void traceAndCheck(const QString& sql);
+    /// The result still reading on the connection, if any, which it then no longer holds;
+    /// throws DbError when the call comes from inside that result's statement.
+    RecordsetPtr openReadOutsideIt();
     /// Finishes the read of the open result, if one is still reading.
     void finishOpenRead();
 

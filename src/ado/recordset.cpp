@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cstring>
 
@@ -56,11 +57,7 @@ bool Recordset::FetchRows(int rows, const std::function<bool()>& yield)
 {
     if (!m_source || m_fetching)
         return IsReading(); // a fetch never nests in another (asked from inside a yield)
-    m_fetching = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{m_fetching};
+    const QScopedValueRollback fetching(m_fetching, true);
     bool stopped = false;
     bool more = false;
     try {
@@ -329,7 +326,6 @@ void Recordset::MoveFirst() { m_position = 0; }
 
 void Recordset::MoveNext()
 {
-    settle();
     if (Eof())
         fail(3021, QStringLiteral("Either BOF or EOF is True: there is no current record."));
     ++m_position;
@@ -357,7 +353,6 @@ void Recordset::checkColumn(int column) const
 
 void Recordset::checkCurrent() const
 {
-    settle();
     if (Bof() || Eof())
         fail(3021, QStringLiteral("Either BOF or EOF is True: there is no current record."));
 }

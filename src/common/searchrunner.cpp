@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -191,11 +192,7 @@ void SearchRunner::runWaitingSearch()
 
 bool SearchRunner::fetch(const ado::RecordsetPtr& result, int rows)
 {
-    m_fetching = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{m_fetching};
+    const QScopedValueRollback fetching(m_fetching, true);
     if (!m_inputInsideEngine)
         return result->FetchRows(rows);
     return result->FetchRows(rows, [this] { return yieldInsideEngine(); });
@@ -232,17 +229,7 @@ void SearchRunner::readSlice()
         return;
     if (!result->IsReading()) {
         // Finished elsewhere (another statement on the connection read the rest first).
-        if (result->Failure()) {
-            try {
-                throw *result->Failure();
-            } catch (...) {
-                failed();
-            }
-        } else if (result->WasCancelled()) {
-            m_current = {};
-        } else {
-            readFinished();
-        }
+        concludeRead();
         runWaitingSearch();
         return;
     }
@@ -258,14 +245,27 @@ void SearchRunner::readSlice()
         runWaitingSearch();
         return;
     }
-    if (result->WasCancelled()) {
-        m_current = {}; // its rows are dropped: the next result replaces them
-    } else if (result->IsReading()) {
+    if (result->IsReading())
         m_slices.start();
+    else
+        concludeRead();
+    runWaitingSearch();
+}
+
+void SearchRunner::concludeRead()
+{
+    const ado::RecordsetPtr result = m_current.result;
+    if (result->Failure()) {
+        try {
+            throw *result->Failure();
+        } catch (...) {
+            failed();
+        }
+    } else if (result->WasCancelled()) {
+        m_current = {}; // its rows are dropped: the next result replaces them
     } else {
         readFinished();
     }
-    runWaitingSearch();
 }
 
 void SearchRunner::readFinished()
@@ -302,10 +302,7 @@ void SearchRunner::FinishRead()
             return;
         }
     }
-    if (m_current.result->WasCancelled())
-        m_current = {};
-    else
-        readFinished();
+    concludeRead();
 }
 
 bool SearchRunner::IsBusy() const { return m_current.result || m_searchWaiting; }

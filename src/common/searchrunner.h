@@ -118,6 +118,9 @@ private:
     void readFirstSlice(const ado::RecordsetPtr& result);
     void readSlice();
     void readFinished();
+    /// The current result reads no more: reports its failure, drops it when it was
+    /// cancelled, or finishes it.
+    void concludeRead();
     /// Called inside an exception handler: the read ended with a failure.
     void failed();
     void runWaitingSearch();
