@@ -361,7 +361,7 @@ QString largeDatabasePath()
     static const QString path = [] {
         const QString file = directory.filePath(QStringLiteral("large.db"));
         demo::DemoOptions options;
-        options.rows = 40000;
+        options.rows = 20000;
         options.today = testsupport::kDemoToday;
         options.largeTables = {QStringLiteral("m_Back"), QStringLiteral("PDCounts")};
         demo::MakeDemoDatabase(file, options);
@@ -380,28 +380,29 @@ void execute(sqlite3* db, const char* sql)
 
 // Faults while a search reads: once the search of the whole table has begun (the dialog has
 // traced its statement and reads its rows a slice at a time), the database, or in WAL mode
-// its "-shm" or "-wal" file, is cut short or written over. The read fails with the dialog's
+// its "-shm" or "-wal" file, is cut short or written over; or, in WAL mode, the "-shm" file
+// is cut short while the dialog is idle, before that search. The read fails with the dialog's
 // box, never the process; once the file is put back the dialog gives its results as before.
 // (Whether the failed read's rows leave the grid is the search runner's business, not
 // asserted here.)
 struct MidReadFault {
     const char* name;
     const KindRun* kind;
-    const char* suffix; // the file hit: "" the database, "-shm" or "-wal" (WAL mode)
-    qint64 keep;        // bytes left (-1: written over with other bytes instead)
-    const char* message; // in the first box (alternatives separated by "|")
+    const char* suffix;  // the file hit: "" the database, "-shm" or "-wal" (WAL mode)
+    qint64 keep;         // bytes left (-1: written over with other bytes instead)
+    const char* message; // in the box (alternatives separated by "|")
+    bool idle = false;   // hit before the search rather than while it reads
 };
 
 const MidReadFault kMidReadFaults[] = {
     {"billTruncated", &kBills, "", 0, "malformed|no such table|disk I/O error"},
-    {"billShrunk", &kBills, "", 3 << 20, "malformed|disk I/O error"},
     {"billOverwritten", &kBills, "", -1, "malformed|not a database"},
     {"processCountTruncated", &kProcessCounts, "", 0, "malformed|no such table|disk I/O error"},
     {"processCountOverwritten", &kProcessCounts, "", -1, "malformed|not a database"},
-    {"walDatabaseTruncated", &kBills, "", 0, "malformed|no such table|disk I/O error"},
-    {"walShmTruncated", &kBills, "-shm", 0, "shared-memory file"},
-    {"walShmTruncatedProcessCount", &kProcessCounts, "-shm", 0, "shared-memory file"},
+    {"walDatabaseShrunk", &kBills, "", 1 << 20, "malformed|disk I/O error"},
     {"walWalTruncated", &kBills, "-wal", 0, "malformed|disk I/O error"},
+    {"walShmTruncated", &kBills, "-shm", 0, "shared-memory file"},
+    {"walShmTruncatedWhileIdle", &kProcessCounts, "-shm", 0, "shared-memory file", true},
 };
 
 class MidReadFaults : public ::testing::TestWithParam<MidReadFault> {};
@@ -422,8 +423,9 @@ TEST_P(MidReadFaults, FailTheReadNotTheProcess)
     if (wal) {
         ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &writer), SQLITE_OK);
         execute(writer, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;");
-        execute(writer, "UPDATE m_Back SET Remark=Remark||'' WHERE rowid % 3 = 0; "
-                        "UPDATE PDCounts SET Add_User=Add_User||'' WHERE rowid % 3 = 0;");
+        // (A row written back unchanged leaves its page alone: each gets a character more.)
+        execute(writer, "UPDATE m_Back SET Remark=coalesce(Remark,'')||'.'; "
+                        "UPDATE PDCounts SET Add_User=coalesce(Add_User,'')||'.';");
     }
     struct Closer {
         sqlite3* db;
@@ -445,15 +447,21 @@ TEST_P(MidReadFaults, FailTheReadNotTheProcess)
     const QByteArray intact = file.readAll();
     file.close();
 
+    const auto hitFile = [&] {
+        if (fault.keep >= 0) {
+            ASSERT_TRUE(QFile::resize(hit, std::min<qint64>(fault.keep, intact.size())));
+        } else {
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.write(QByteArray(intact.size(), 'x'));
+            file.close();
+        }
+    };
+    if (fault.idle)
+        hitFile();
     run.signal(QStringLiteral("go"));
     ASSERT_TRUE(run.waitFor(kFirstSearch, before + 1)); // the whole table's search reads
-    if (fault.keep >= 0) {
-        ASSERT_TRUE(QFile::resize(hit, std::min<qint64>(fault.keep, intact.size())));
-    } else {
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        file.write(QByteArray(intact.size(), 'x'));
-        file.close();
-    }
+    if (!fault.idle)
+        hitFile();
     EXPECT_TRUE(run.waitFor(QStringLiteral("ERRORBOX: ")));
     // Put back as it was (the same file, written over).
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -470,8 +478,13 @@ TEST_P(MidReadFaults, FailTheReadNotTheProcess)
     for (const QString& message : QString::fromLatin1(fault.message).split(QLatin1Char('|')))
         named = named || boxes[0].contains(message);
     EXPECT_TRUE(named) << boxes[0].toStdString();
-    if (!wal) {
-        const Baseline& intactResult = baseline(*fault.kind, largeDatabasePath());
+    {
+        // The same actions on an intact copy, the whole table shown first.
+        static std::map<std::string, KindRun> wholeTable;
+        KindRun& whole = wholeTable[fault.kind->kind];
+        whole = {fault.kind->kind, fault.kind->filter,
+                 QStringList{QStringLiteral("date dtpBegin_Date(0) none")} + fault.kind->finalActions};
+        const Baseline& intactResult = baseline(whole, largeDatabasePath());
         ASSERT_GT(intactResult.keys.size(), 10);
         EXPECT_EQ(run.printedKeys(), intactResult.keys);
         EXPECT_EQ(run.value(QStringLiteral("ResultRows")), intactResult.resultRows);

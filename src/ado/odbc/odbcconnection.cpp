@@ -293,14 +293,34 @@ OdbcConnection::OdbcConnection(const QString& givenString)
     // An unreachable server should fail in reasonable time; drivers that ignore this are fine.
     SQLSetConnectAttrW(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(15)), 0);
 
-    const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, wide(connectionString), SQL_NTS, nullptr, 0, nullptr,
-                                           SQL_DRIVER_NOPROMPT);
-    if (!SQL_SUCCEEDED(rc))
-        throwDiagnostics(SQL_HANDLE_DBC, dbc, failure);
-    m_handles->connected = true;
+    const auto connect = [&] {
+        const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, wide(connectionString), SQL_NTS, nullptr, 0, nullptr,
+                                               SQL_DRIVER_NOPROMPT);
+        if (!SQL_SUCCEEDED(rc))
+            throwDiagnostics(SQL_HANDLE_DBC, dbc, failure);
+        m_handles->connected = true;
+    };
+    connect();
     readDriverInfo();
+    const auto timeoutGiven = [&] {
+        const std::vector<ConnectionAttribute> attributes = ParseConnectionString(connectionString);
+        return std::any_of(attributes.begin(), attributes.end(), [](const ConnectionAttribute& attribute) {
+            return attribute.key.compare(QLatin1String("Timeout"), Qt::CaseInsensitive) == 0;
+        });
+    };
+    if (m_dialect == Dialect::Sqlite && !timeoutGiven()) {
+        // The SQLite ODBC driver has no query timeout: its lock wait is its Timeout attribute
+        // (100 s unless given), read only when it connects. Connected again with the limit.
+        // A statement waits out that time twice (measured: Timeout=1000 fails a statement
+        // after 2.05 s, 2500 after 5.06 s), so the driver is given half the limit.
+        SQLDisconnect(dbc);
+        m_handles->connected = false;
+        if (!connectionString.trimmed().endsWith(QLatin1Char(';')) && !connectionString.trimmed().isEmpty())
+            connectionString += QLatin1Char(';');
+        connectionString += QStringLiteral("Timeout=%1").arg((qint64(m_timeLimitMs) + 1) / 2);
+        connect();
+    }
     probeTextPath();
-    applyLockWait();
 }
 
 OdbcConnection::OdbcConnection(Borrowed handle) : m_handles(std::make_unique<Handles>())
@@ -361,20 +381,6 @@ void OdbcConnection::probeTextPath()
     }
     // A driver that cannot say keeps the wide call; one that cut the text is not given such texts.
     m_textPath = SQL_SUCCEEDED(wideRc) ? TextPath::WideBasicPlaneOnly : TextPath::Wide;
-}
-
-void OdbcConnection::applyLockWait()
-{
-    if (m_dialect != Dialect::Sqlite)
-        return;
-    // The SQLite ODBC driver has no query timeout; its lock wait (100 s unless the string's
-    // Timeout says otherwise) is the engine's busy timeout, which a PRAGMA sets.
-    Handle statement(SQL_HANDLE_STMT, m_handles->connection.get());
-    if (!statement)
-        return;
-    QByteArray pragma = "PRAGMA busy_timeout=" + QByteArray::number(m_timeLimitMs);
-    SQLExecDirect(statement.get(), reinterpret_cast<SQLCHAR*>(pragma.data()), SQLINTEGER(pragma.size()));
-    SQLFreeStmt(statement.get(), SQL_CLOSE);
 }
 
 short OdbcConnection::execDirect(void* stmt, const QString& text) const

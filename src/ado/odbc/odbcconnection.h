@@ -29,8 +29,11 @@ public:
     /// (a whole number of milliseconds; this class reads it and takes it out of the string
     /// before the driver sees it). The driver is given the limit as the statement's query
     /// timeout, in whole seconds rounded up (at least 1); the SQLite ODBC driver, which has no
-    /// query timeout, gets it as its lock wait (PRAGMA busy_timeout). A statement that runs
-    /// into the limit fails with the driver's message; the connection stays usable.
+    /// query timeout, gets it as its lock wait (its Timeout attribute, read when it connects:
+    /// the connection connects a second time with half the limit, which a statement waits out
+    /// twice, unless the string gives Timeout itself).
+    /// A statement that runs into the limit fails with the driver's message; the connection
+    /// stays usable.
     explicit OdbcConnection(const QString& connectionString);
     /// Runs on a connection handle (HDBC) another part of the program connected and keeps
     /// (a host's QSqlDatabase): it is never disconnected or freed here, and its attributes
@@ -67,8 +70,6 @@ private:
     void readDriverInfo();
     /// Finds how a statement's text reaches the driver whole (see TextPath).
     void probeTextPath();
-    /// Gives an SQLite data source the time limit as its lock wait.
-    void applyLockWait();
     /// SQLExecDirect of the text on the path the driver takes it whole.
     short execDirect(void* statement, const QString& text) const;
     [[noreturn]] void throwDiagnostics(short handleType, void* handle, const QString& context) const;
