@@ -253,7 +253,9 @@ sqlite3* OpenBare(const QString& path, bool tuned)
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         throw std::runtime_error("cannot open " + path.toStdString());
     if (tuned)
-        exec(db, QStringLiteral("PRAGMA mmap_size=1073741824; PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY;"));
+        // The settings the component's connection applies: no memory map (a file another
+        // program truncates must not kill the reader), a 64 MiB page cache.
+        exec(db, QStringLiteral("PRAGMA mmap_size=0; PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY;"));
     return db;
 }
 

@@ -5,6 +5,7 @@
 #include "ado/tsql/tsqlrewriter.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using ado::ConnectionPtr;
@@ -87,6 +88,66 @@ const Hostile kHostile[] = {
 
 INSTANTIATE_TEST_SUITE_P(Texts, HostileText, ::testing::ValuesIn(kHostile),
                          [](const ::testing::TestParamInfo<Hostile>& info) { return std::string(info.param.name); });
+
+// Texts with characters outside the basic plane (emoji, rare ideographs) and CJK reach the
+// ODBC driver whole: through the SQLite ODBC driver a filter and a literal give the rows
+// they give on SQLite itself.
+struct Typed {
+    const char* name;
+    QString text;
+    QStringList keys; // the rows whose value holds the text
+};
+
+class TextThroughOdbc : public ::testing::TestWithParam<Typed> {};
+
+// Rows of a query as "cell|cell" lines.
+QStringList lines(ado::Connection& connection, const QString& sql)
+{
+    const ado::RecordsetPtr rows = connection.Execute(sql);
+    QStringList result;
+    for (int r = 0; r < rows->RowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < rows->FieldCount(); ++c)
+            cells << rows->Text(r, c);
+        result << cells.join(QLatin1Char('|'));
+    }
+    return result;
+}
+
+TEST_P(TextThroughOdbc, GivesTheRowsSqliteGives)
+{
+    const Typed& c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("texts.db"));
+    ConnectionPtr sqlite = ado::OpenConnection(QStringLiteral("sqlite:") + path, ado::OpenMode::CreateIfMissing);
+    sqlite->Execute(QStringLiteral("CREATE TABLE t(k VARCHAR(4), v VARCHAR(40))"));
+    sqlite->ExecuteBatch({QStringLiteral("INSERT INTO t VALUES('1','xa😀by')"), QStringLiteral("INSERT INTO t VALUES('2','𠀋')"),
+                          QStringLiteral("INSERT INTO t VALUES('3','ZQX😀 and more')"),
+                          QStringLiteral("INSERT INTO t VALUES('4','中文 CJK 𠀋')"), QStringLiteral("INSERT INTO t VALUES('5','plain')")});
+    ConnectionPtr odbc = ado::OpenConnection(QStringLiteral("odbc:Driver=SQLite3;Database=") + path);
+
+    const QString filter = QStringLiteral("SELECT k FROM t WHERE v LIKE '%") + c.text + QStringLiteral("%' ORDER BY k");
+    EXPECT_EQ(lines(*sqlite, filter), c.keys);
+    EXPECT_EQ(lines(*odbc, filter), c.keys);
+    const QString literal = QStringLiteral("SELECT '") + c.text + QStringLiteral("', LENGTH('") + c.text + QStringLiteral("')");
+    const QStringList expected = lines(*sqlite, literal);
+    ASSERT_EQ(expected.size(), 1);
+    EXPECT_TRUE(expected[0].startsWith(c.text + QLatin1Char('|')));
+    EXPECT_EQ(lines(*odbc, literal), expected);
+    EXPECT_EQ(odbc->Execute(literal)->FieldAt(0).name, sqlite->Execute(literal)->FieldAt(0).name);
+}
+
+const Typed kTyped[] = {
+    {"emojiInside", QStringLiteral("a😀b"), {QStringLiteral("1")}},
+    {"rareIdeograph", QStringLiteral("𠀋"), {QStringLiteral("2"), QStringLiteral("4")}},
+    {"emojiAtTheEnd", QStringLiteral("ZQX😀"), {QStringLiteral("3")}},
+    {"emojiAlone", QStringLiteral("😀"), {QStringLiteral("1"), QStringLiteral("3")}},
+    {"cjk", QStringLiteral("中文"), {QStringLiteral("4")}},
+    {"nothingMatches", QStringLiteral("😀😀"), {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, TextThroughOdbc, ::testing::ValuesIn(kTyped),
+                         [](const ::testing::TestParamInfo<Typed>& info) { return std::string(info.param.name); });
 
 // The rewriting never grows a text by more than a small constant factor, however it nests.
 TEST(HostileRewriting, OutputStaysWithinAConstantFactorOfTheInput)

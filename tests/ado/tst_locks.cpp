@@ -81,8 +81,50 @@ TEST_F(Locks, ALockLongerThanTheTimeoutFailsAfterIt)
     EXPECT_EQ(reader->Execute(QStringLiteral("SELECT COUNT(*) FROM t"))->Text(0, 0), QStringLiteral("2"));
 }
 
+// An ODBC statement has the same time limit: busy_timeout (milliseconds) among the connection
+// string's attributes, which the connection takes out before the driver sees it, or 5 s. After
+// it the statement fails with the driver's message and the connection goes on working.
+TEST_F(Locks, OdbcStatementsFailAfterTheTimeLimit)
+{
+    struct Case {
+        const char* attribute;
+        int holdMs;
+        qint64 atLeast;
+        qint64 below;
+    };
+    const QString odbc = QStringLiteral("odbc:Driver=SQLite3;Database=") + m_dir.filePath(QStringLiteral("locked.db"));
+    int rows = 1;
+    for (const Case& c : {Case{";busy_timeout=300", 3000, 250, 2000}, Case{"", 7500, 4500, 7000}}) {
+        ConnectionPtr reader = OpenConnection(odbc + QLatin1String(c.attribute));
+        std::thread release = holdLockFor(c.holdMs);
+        ++rows;
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            reader->Execute(QStringLiteral("SELECT COUNT(*) FROM t"));
+            ADD_FAILURE() << "read through a lock";
+        } catch (const DbError& error) {
+            EXPECT_TRUE(error.description.contains(QStringLiteral("locked"))) << error.what();
+        }
+        EXPECT_GE(clock.elapsed(), c.atLeast) << c.attribute;
+        EXPECT_LT(clock.elapsed(), c.below) << c.attribute; // it gave up before the lock went
+        release.join();
+        EXPECT_EQ(reader->Execute(QStringLiteral("SELECT COUNT(*) FROM t"))->Text(0, 0), QString::number(rows));
+    }
+}
+
 TEST_F(Locks, TheTimeoutMustBeAWholeNumber)
 {
+    const QString odbc = QStringLiteral("odbc:Driver=SQLite3;Database=") + m_dir.filePath(QStringLiteral("locked.db"));
+    for (const char* bad : {";busy_timeout=soon", ";busy_timeout=-1", ";busy_timeout={}"}) {
+        try {
+            OpenConnection(odbc + QLatin1String(bad));
+            ADD_FAILURE() << bad;
+        } catch (const DbError& error) {
+            EXPECT_TRUE(error.description.contains(QStringLiteral("busy_timeout"))) << error.what();
+        }
+    }
+    EXPECT_NO_THROW(OpenConnection(odbc + QStringLiteral(";BUSY_TIMEOUT = 0 ;")));
     for (const char* bad : {"?busy_timeout=soon", "?busy_timeout=-1", "?busy_timeout"}) {
         try {
             OpenConnection(m_url + QLatin1String(bad));

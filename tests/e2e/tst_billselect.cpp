@@ -503,4 +503,25 @@ TEST(BillSelect, SetTypesCharactersOutsideTheBasicPlaneWhole)
     EXPECT_EQ(searches.filter(QStringLiteral("LIKE '%TL")).size(), 3);
 }
 
+// Through ODBC (the SQLite ODBC driver) such characters reach the driver whole too: a statement
+// run with --exec, and a filter typed into the dialog.
+TEST(BillSelect, CharactersOutsideTheBasicPlaneReachTheOdbcDriverWhole)
+{
+    const QString odbc = QStringLiteral("odbc:Driver=SQLite3;Database=") + testsupport::DemoDatabasePath();
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const Outcome exec = billselect({QStringLiteral("--db"), odbc, QStringLiteral("--exec"),
+                                     QStringLiteral("SELECT 'a") + emoji + QStringLiteral("b' AS x")},
+                                    false);
+    EXPECT_EQ(exec.exitCode, 0) << exec.err.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(exec.out, (QStringList{QStringLiteral("x"), QStringLiteral("a") + emoji + QStringLiteral("b")}));
+    const Outcome typed = billselect({QStringLiteral("--db"), odbc, QStringLiteral("--today"), QStringLiteral("2026-12-13"),
+                                      QStringLiteral("0"), QStringLiteral("--do"),
+                                      QStringLiteral("set txtFilter(0) ZQX") + emoji, QStringLiteral("--do"),
+                                      QStringLiteral("print VSG"), QStringLiteral("--do"), QStringLiteral("exit")},
+                                     false);
+    EXPECT_EQ(typed.exitCode, 0) << typed.err.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(typed.out.filter(QStringLiteral("ERRORBOX: ")).isEmpty());
+    EXPECT_TRUE(typed.err.filter(QStringLiteral("ERRORBOX: ")).isEmpty()) << typed.err.join(QLatin1Char('\n')).toStdString();
+}
+
 } // namespace

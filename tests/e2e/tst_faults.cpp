@@ -1,6 +1,7 @@
 // The database going wrong under a running billselect: each fault ends in clear messages, no
 // crash, nothing lost, and a dialog that gives correct results once the fault is gone.
 
+#include "demodatabase.h"
 #include "demofixture.h"
 
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -98,6 +100,12 @@ public:
         return keys.mid(1);
     }
     const QStringList& err() const { return m_err; }
+    // How many lines of stderr so far hold `text`.
+    int count(const QString& text)
+    {
+        read();
+        return int(m_err.filter(text).size());
+    }
 
 private:
     void read()
@@ -145,19 +153,19 @@ struct Baseline {
     QString resultRows;
 };
 
-const Baseline& baseline(const KindRun& kind = kBills)
+const Baseline& baseline(const KindRun& kind = kBills, const QString& database = testsupport::DemoDatabasePath())
 {
     static std::map<std::string, Baseline> results;
-    const auto known = results.find(kind.kind);
+    const std::string key = std::string(kind.kind) + ":" + database.toStdString();
+    const auto known = results.find(key);
     if (known != results.end())
         return known->second;
     QTemporaryDir dir;
-    Session run(QStringLiteral("sqlite:") + testsupport::DemoDatabasePath(), kind.finalActions, QDir(dir.path()),
-                QLatin1String(kind.kind));
+    Session run(QStringLiteral("sqlite:") + database, kind.finalActions, QDir(dir.path()), QLatin1String(kind.kind));
     run.finish(0);
     EXPECT_TRUE(run.errorBoxes().isEmpty());
-    return results[kind.kind] = Baseline{run.printedKeys(), run.value(QStringLiteral("BillID")),
-                                         run.value(QStringLiteral("ResultRows"))};
+    return results[key] = Baseline{run.printedKeys(), run.value(QStringLiteral("BillID")),
+                                   run.value(QStringLiteral("ResultRows"))};
 }
 
 struct Fault {
@@ -173,6 +181,7 @@ struct Fault {
     bool resultsAfter;   // the last search's rows and the results are those of the database
     int exitCode = 0;    // 1: the database cannot be opened and no dialog opens; 3: error boxes were shown
     const KindRun* kind = &kBills;
+    bool odbc = false; // through the SQLite ODBC driver ("odbc:Driver=SQLite3;Database=" + path + urlSuffix)
 };
 
 void dropTable(const QString& path)
@@ -255,6 +264,13 @@ const Fault kFaults[] = {
          + kFinalActions,
      holdLock([](Session& run) { EXPECT_TRUE(run.waitFor(QStringLiteral("ERRORBOX: "), 2)); }), 2, "locked",
      true, 3},
+    // The same through ODBC: its statements have the same time limit.
+    {"lockLongerThanTheWaitOdbc", nullptr, ";busy_timeout=300",
+     QStringList{QStringLiteral("await %1/locked"), QStringLiteral("set txtFilter(0) TL"),
+                 QStringLiteral("await %1/released")}
+         + kFinalActions,
+     holdLock([](Session& run) { EXPECT_TRUE(run.waitFor(QStringLiteral("ERRORBOX: "), 2)); }), 2, "locked",
+     true, 3, &kBills, true},
     // Replaced by a rename (as a copy tool or a restore does): the open file reads on.
     {"fileReplacedMidRun", nullptr, "",
      QStringList{QStringLiteral("await %1/replaced")} + kFinalActions,
@@ -303,8 +319,9 @@ TEST_P(Faults, EndInClearMessagesAndCorrectResults)
     QStringList actions;
     for (const QString& action : fault.actions)
         actions << (action.contains(QLatin1String("%1")) ? action.arg(dir.path()) : action);
-    Session run(QStringLiteral("sqlite:") + path + QLatin1String(fault.urlSuffix), actions, QDir(dir.path()),
-                QLatin1String(fault.kind->kind));
+    const QString url = (fault.odbc ? QStringLiteral("odbc:Driver=SQLite3;Database=") : QStringLiteral("sqlite:")) + path
+                        + QLatin1String(fault.urlSuffix);
+    Session run(url, actions, QDir(dir.path()), QLatin1String(fault.kind->kind));
     if (fault.during)
         fault.during(run, path);
     run.finish(fault.exitCode);
@@ -331,6 +348,151 @@ TEST_P(Faults, EndInClearMessagesAndCorrectResults)
 
 INSTANTIATE_TEST_SUITE_P(Database, Faults, ::testing::ValuesIn(kFaults),
                          [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// A demo database whose production material returns and process-count sheets are many, so
+// that a search of the whole table reads for a while (written once per test process).
+QString largeDatabasePath()
+{
+    static QTemporaryDir directory;
+    static const QString path = [] {
+        const QString file = directory.filePath(QStringLiteral("large.db"));
+        demo::DemoOptions options;
+        options.rows = 20000;
+        options.today = testsupport::kDemoToday;
+        options.largeTables = {QStringLiteral("m_Back"), QStringLiteral("PDCounts")};
+        demo::MakeDemoDatabase(file, options);
+        return file;
+    }();
+    return path;
+}
+
+void execute(sqlite3* db, const char* sql)
+{
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << sql << ": " << (error ? error : "");
+    sqlite3_free(error);
+}
+
+// Faults while a search reads: once the search of the whole table has begun (the dialog has
+// traced its statement and reads its rows a slice at a time), the database, or in WAL mode
+// its "-shm" or "-wal" file, is cut short or written over; or, in WAL mode, the "-shm" file
+// is cut short while the dialog is idle, before that search. The read fails with the dialog's
+// box, never the process; once the file is put back the dialog gives its results as before.
+// (Whether the failed read's rows leave the grid is the search runner's business, not
+// asserted here.)
+struct MidReadFault {
+    const char* name;
+    const KindRun* kind;
+    const char* suffix;  // the file hit: "" the database, "-shm" or "-wal" (WAL mode)
+    qint64 keep;         // bytes left (-1: written over with other bytes instead)
+    const char* message; // in the box (alternatives separated by "|")
+    bool idle = false;   // hit before the search rather than while it reads
+};
+
+const MidReadFault kMidReadFaults[] = {
+    {"billTruncated", &kBills, "", 0, "malformed|no such table|disk I/O error"},
+    {"billOverwritten", &kBills, "", -1, "malformed|not a database"},
+    {"processCountTruncated", &kProcessCounts, "", 0, "malformed|no such table|disk I/O error"},
+    {"processCountOverwritten", &kProcessCounts, "", -1, "malformed|not a database"},
+    {"walDatabaseShrunk", &kBills, "", 1 << 20, "malformed|disk I/O error"},
+    {"walWalTruncated", &kBills, "-wal", 0, "malformed|disk I/O error"},
+    {"walShmTruncated", &kBills, "-shm", 0, "shared-memory file"},
+    {"walShmTruncatedWhileIdle", &kProcessCounts, "-shm", 0, "shared-memory file", true},
+};
+
+class MidReadFaults : public ::testing::TestWithParam<MidReadFault> {};
+
+TEST_P(MidReadFaults, FailTheReadNotTheProcess)
+{
+    const MidReadFault& fault = GetParam();
+    const bool wal = QLatin1String(fault.name).startsWith(QLatin1String("wal"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("suite.db"));
+    ASSERT_TRUE(QFile::copy(largeDatabasePath(), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+
+    // In WAL mode another program keeps the database open, its latest changes still in the
+    // WAL file, so that the dialog reads pages through the "-shm" index and from the WAL.
+    sqlite3* writer = nullptr;
+    if (wal) {
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &writer), SQLITE_OK);
+        execute(writer, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;");
+        // (A row written back unchanged leaves its page alone: each gets a character more.)
+        execute(writer, "UPDATE m_Back SET Remark=coalesce(Remark,'')||'.'; "
+                        "UPDATE PDCounts SET Add_User=coalesce(Add_User,'')||'.';");
+    }
+    struct Closer {
+        sqlite3* db;
+        ~Closer() { sqlite3_close(db); }
+    } closer{writer};
+
+    const QString filter = QLatin1String(fault.kind->filter);
+    QStringList actions{QStringLiteral("shot %1/open.png"), QStringLiteral("await %1/go"),
+                        QStringLiteral("date dtpBegin_Date(0) none"), QStringLiteral("await %1/restored")};
+    actions += fault.kind->finalActions;
+    for (QString& action : actions)
+        action = action.contains(QLatin1String("%1")) ? action.arg(dir.path()) : action;
+    Session run(QStringLiteral("sqlite:") + path, actions, QDir(dir.path()), QLatin1String(fault.kind->kind));
+    ASSERT_TRUE(run.waitForFile(run.signalPath(QStringLiteral("open.png"))));
+    const int before = run.count(kFirstSearch);
+    const QString hit = path + QLatin1String(fault.suffix);
+    QFile file(hit);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << hit.toStdString();
+    const QByteArray intact = file.readAll();
+    file.close();
+
+    const auto hitFile = [&] {
+        if (fault.keep >= 0) {
+            ASSERT_TRUE(QFile::resize(hit, std::min<qint64>(fault.keep, intact.size())));
+        } else {
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.write(QByteArray(intact.size(), 'x'));
+            file.close();
+        }
+    };
+    if (fault.idle)
+        hitFile();
+    run.signal(QStringLiteral("go"));
+    ASSERT_TRUE(run.waitFor(kFirstSearch, before + 1)); // the whole table's search reads
+    if (!fault.idle)
+        hitFile();
+    EXPECT_TRUE(run.waitFor(QStringLiteral("ERRORBOX: ")));
+    // Put back as it was (the same file, written over).
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.write(intact);
+    file.close();
+    run.signal(QStringLiteral("restored"));
+    run.finish(3);
+
+    const QStringList boxes = run.errorBoxes();
+    ASSERT_FALSE(boxes.isEmpty());
+    // The box came from the read the fault hit: the search of the whole table did not finish.
+    EXPECT_EQ(boxes.size(), 1) << boxes.join(QLatin1Char('\n')).toStdString();
+    bool named = false;
+    for (const QString& message : QString::fromLatin1(fault.message).split(QLatin1Char('|')))
+        named = named || boxes[0].contains(message);
+    EXPECT_TRUE(named) << boxes[0].toStdString();
+    {
+        // The same actions on an intact copy, the whole table shown first.
+        static std::map<std::string, KindRun> wholeTable;
+        KindRun& whole = wholeTable[fault.kind->kind];
+        whole = {fault.kind->kind, fault.kind->filter,
+                 QStringList{QStringLiteral("date dtpBegin_Date(0) none")} + fault.kind->finalActions};
+        const Baseline& intactResult = baseline(whole, largeDatabasePath());
+        ASSERT_GT(intactResult.keys.size(), 10);
+        EXPECT_EQ(run.printedKeys(), intactResult.keys);
+        EXPECT_EQ(run.value(QStringLiteral("ResultRows")), intactResult.resultRows);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Database, MidReadFaults, ::testing::ValuesIn(kMidReadFaults),
+                         [](const ::testing::TestParamInfo<MidReadFault>& info) { return std::string(info.param.name); });
 
 } // namespace
 

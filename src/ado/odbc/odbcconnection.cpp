@@ -37,6 +37,46 @@ QString fromWide(const SQLWCHAR* text, qsizetype length)
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(text), length);
 }
 
+// The time limit of a statement unless the connection string sets busy_timeout.
+constexpr int kDefaultTimeLimitMs = 5000;
+
+// Takes the component's own attribute busy_timeout=MS out of the connection string (the
+// driver never sees it) and gives its value; the default when there is none.
+int takeTimeLimit(QString& connectionString)
+{
+    int limit = kDefaultTimeLimitMs;
+    bool found = false;
+    const std::vector<ConnectionAttribute> attributes = ParseConnectionString(connectionString);
+    for (auto attribute = attributes.rbegin(); attribute != attributes.rend(); ++attribute) {
+        if (attribute->key.compare(QLatin1String("busy_timeout"), Qt::CaseInsensitive) != 0)
+            continue;
+        bool ok = false;
+        const qint64 value = attribute->value.trimmed().toLongLong(&ok);
+        if (!ok || value < 0 || value > std::numeric_limits<int>::max())
+            throw DbError(-1, QStringLiteral("ODBC"),
+                          QStringLiteral("The database setting \"busy_timeout=%1\" needs a whole number of zero or more.")
+                              .arg(attribute->value));
+        if (!found) // the last one written counts
+            limit = int(value);
+        found = true;
+        // From the key (after the previous ";") to the value's end and its ";".
+        const qsizetype equals = connectionString.lastIndexOf(QLatin1Char('='), attribute->from - 1);
+        const qsizetype start = connectionString.lastIndexOf(QLatin1Char(';'), equals) + 1;
+        qsizetype end = attribute->to;
+        while (end < connectionString.size() && connectionString[end].isSpace())
+            ++end;
+        if (end < connectionString.size() && connectionString[end] == QLatin1Char(';'))
+            ++end;
+        connectionString.remove(start, end - start);
+    }
+    return limit;
+}
+
+bool outsideBasicPlane(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
+}
+
 } // namespace
 
 /// Owns one ODBC handle and frees it on every way out, or uses one that someone else
@@ -227,9 +267,11 @@ struct OdbcConnection::Handles {
     }
 };
 
-OdbcConnection::OdbcConnection(const QString& connectionString)
-    : m_handles(std::make_unique<Handles>()), m_passwords(PasswordsOf(connectionString))
+OdbcConnection::OdbcConnection(const QString& givenString)
+    : m_handles(std::make_unique<Handles>()), m_passwords(PasswordsOf(givenString))
 {
+    QString connectionString = givenString;
+    m_timeLimitMs = takeTimeLimit(connectionString);
     // The connection string as shown, or a notice when no part of it can be shown safely.
     const QString notice = QStringLiteral("(its connection string is not shown: it may contain the password)");
     const QString shown = MaskPasswordsInMessage(connectionString, m_passwords, notice);
@@ -251,12 +293,34 @@ OdbcConnection::OdbcConnection(const QString& connectionString)
     // An unreachable server should fail in reasonable time; drivers that ignore this are fine.
     SQLSetConnectAttrW(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(15)), 0);
 
-    const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, wide(connectionString), SQL_NTS, nullptr, 0, nullptr,
-                                           SQL_DRIVER_NOPROMPT);
-    if (!SQL_SUCCEEDED(rc))
-        throwDiagnostics(SQL_HANDLE_DBC, dbc, failure);
-    m_handles->connected = true;
+    const auto connect = [&] {
+        const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, wide(connectionString), SQL_NTS, nullptr, 0, nullptr,
+                                               SQL_DRIVER_NOPROMPT);
+        if (!SQL_SUCCEEDED(rc))
+            throwDiagnostics(SQL_HANDLE_DBC, dbc, failure);
+        m_handles->connected = true;
+    };
+    connect();
     readDriverInfo();
+    const auto timeoutGiven = [&] {
+        const std::vector<ConnectionAttribute> attributes = ParseConnectionString(connectionString);
+        return std::any_of(attributes.begin(), attributes.end(), [](const ConnectionAttribute& attribute) {
+            return attribute.key.compare(QLatin1String("Timeout"), Qt::CaseInsensitive) == 0;
+        });
+    };
+    if (m_dialect == Dialect::Sqlite && !timeoutGiven()) {
+        // The SQLite ODBC driver has no query timeout: its lock wait is its Timeout attribute
+        // (100 s unless given), read only when it connects. Connected again with the limit.
+        // A statement waits out that time twice (measured: Timeout=1000 fails a statement
+        // after 2.05 s, 2500 after 5.06 s), so the driver is given half the limit.
+        SQLDisconnect(dbc);
+        m_handles->connected = false;
+        if (!connectionString.trimmed().endsWith(QLatin1Char(';')) && !connectionString.trimmed().isEmpty())
+            connectionString += QLatin1Char(';');
+        connectionString += QStringLiteral("Timeout=%1").arg((qint64(m_timeLimitMs) + 1) / 2);
+        connect();
+    }
+    probeTextPath();
 }
 
 OdbcConnection::OdbcConnection(Borrowed handle) : m_handles(std::make_unique<Handles>())
@@ -266,6 +330,7 @@ OdbcConnection::OdbcConnection(Borrowed handle) : m_handles(std::make_unique<Han
     // Not connected by us: never disconnected or freed by us either.
     m_handles->connection = Handle::Borrowed(handle.connectionHandle);
     readDriverInfo();
+    probeTextPath();
 }
 
 void OdbcConnection::readDriverInfo()
@@ -286,6 +351,54 @@ void OdbcConnection::readDriverInfo()
     m_description = QStringList{dbms, info(SQL_DBMS_VER)}.join(QLatin1Char(' ')).trimmed();
     if (dbms.contains(QLatin1String("SQLite"), Qt::CaseInsensitive))
         m_dialect = Dialect::Sqlite;
+}
+
+void OdbcConnection::probeTextPath()
+{
+    SQLHANDLE dbc = m_handles->connection.get();
+    // The driver's own reading of a text (SQLNativeSql changes only escape clauses) shows
+    // whether a character outside the basic plane comes through each call whole.
+    const QString probe = QStringLiteral("SELECT 'a\U0001F600b'");
+    std::vector<SQLWCHAR> wideOut(64);
+    SQLINTEGER length = 0;
+    const SQLRETURN wideRc = SQLNativeSqlW(dbc, wide(probe), SQLINTEGER(probe.size()), wideOut.data(),
+                                           SQLINTEGER(wideOut.size()), &length);
+    if (SQL_SUCCEEDED(wideRc)
+        && fromWide(wideOut.data(), std::clamp<qsizetype>(length, 0, qsizetype(wideOut.size()) - 1)) == probe) {
+        m_textPath = TextPath::Wide;
+        return;
+    }
+    QByteArray utf8 = probe.toUtf8();
+    std::vector<SQLCHAR> narrowOut(64);
+    length = 0;
+    if (SQL_SUCCEEDED(SQLNativeSql(dbc, reinterpret_cast<SQLCHAR*>(utf8.data()), SQLINTEGER(utf8.size()),
+                                   narrowOut.data(), SQLINTEGER(narrowOut.size()), &length))
+        && QByteArray(reinterpret_cast<const char*>(narrowOut.data()),
+                      std::clamp<qsizetype>(length, 0, qsizetype(narrowOut.size()) - 1))
+               == utf8) {
+        m_textPath = TextPath::Utf8;
+        return;
+    }
+    // A driver that cannot say keeps the wide call; one that cut the text is not given such texts.
+    m_textPath = SQL_SUCCEEDED(wideRc) ? TextPath::WideBasicPlaneOnly : TextPath::Wide;
+}
+
+short OdbcConnection::execDirect(void* stmt, const QString& text) const
+{
+    if (m_textPath == TextPath::Utf8) {
+        QByteArray utf8 = text.toUtf8();
+        if (utf8.size() > std::numeric_limits<SQLINTEGER>::max())
+            throw DbError(kStatementError, m_source, QStringLiteral("The statement is too long to run."));
+        return SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(utf8.data()), SQLINTEGER(utf8.size()));
+    }
+    if (m_textPath == TextPath::WideBasicPlaneOnly && outsideBasicPlane(text))
+        throw DbError(kStatementError, m_source,
+                      QStringLiteral("The ODBC driver cannot take characters outside the basic plane (such as emoji) "
+                                     "in a statement."));
+    if (text.size() > std::numeric_limits<SQLINTEGER>::max())
+        throw DbError(kStatementError, m_source, QStringLiteral("The statement is too long to run."));
+    // The length in SQLWCHAR (UTF-16) units, as many as the QString has.
+    return SQLExecDirectW(stmt, wide(text), SQLINTEGER(text.size()));
 }
 
 OdbcConnection::~OdbcConnection()
@@ -359,8 +472,12 @@ RecordsetPtr OdbcConnection::DoExecuteSearch(const QString& sql)
     if (!owner)
         throwDiagnostics(SQL_HANDLE_DBC, dbc, QStringLiteral("Cannot allocate an ODBC statement"));
     SQLHANDLE stmt = owner.get();
+    // Drivers without a query timeout answer with a warning or an error; the limit then
+    // comes from elsewhere (the SQLite driver's lock wait) or not at all.
+    const SQLULEN seconds = SQLULEN((qint64(m_timeLimitMs) + 999) / 1000);
+    SQLSetStmtAttrW(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(std::max<SQLULEN>(seconds, 1)), 0);
 
-    SQLRETURN rc = SQLExecDirectW(stmt, wide(statement), SQL_NTS);
+    SQLRETURN rc = execDirect(stmt, statement);
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
         throwDiagnostics(SQL_HANDLE_STMT, stmt, {});
 
@@ -399,7 +516,17 @@ RecordsetPtr OdbcConnection::DoExecuteSearch(const QString& sql)
                 break;
             name.resize(size_t(nameLength) + 1);
         }
-        const QString fieldName = fromWide(name.data(), nameLength);
+        QString fieldName = fromWide(name.data(), nameLength);
+        if (m_textPath == TextPath::Utf8) {
+            // The driver manager's conversion of a name from such a driver would garble a
+            // character outside the basic plane; the narrow call gives it as the driver has it.
+            std::vector<SQLCHAR> narrow(size_t(nameLength) * 4 + 1);
+            SQLSMALLINT narrowLength = 0;
+            if (SQL_SUCCEEDED(SQLDescribeCol(stmt, column, narrow.data(), SQLSMALLINT(narrow.size()), &narrowLength,
+                                             nullptr, nullptr, nullptr, nullptr)))
+                fieldName = QString::fromUtf8(reinterpret_cast<const char*>(narrow.data()),
+                                              std::clamp<qsizetype>(narrowLength, 0, qsizetype(narrow.size()) - 1));
+        }
         const bool castToBit =
             rewritten.columnTypes.value(fieldName.toUpper()).compare(QLatin1String("Bit"), Qt::CaseInsensitive) == 0;
         const FieldType type = castToBit ? FieldType::Boolean : fieldTypeOf(sqlType);

@@ -23,11 +23,22 @@ public:
 
     /// Connects without prompting. Throws DbError with a readable text when the driver or
     /// data source cannot be found or the server refuses the connection.
+    ///
+    /// Every statement has a time limit, as long as an SQLite connection waits for another
+    /// program's lock: 5000 ms, or the `busy_timeout=MS` attribute of the connection string
+    /// (a whole number of milliseconds; this class reads it and takes it out of the string
+    /// before the driver sees it). The driver is given the limit as the statement's query
+    /// timeout, in whole seconds rounded up (at least 1); the SQLite ODBC driver, which has no
+    /// query timeout, gets it as its lock wait (its Timeout attribute, read when it connects:
+    /// the connection connects a second time with half the limit, which a statement waits out
+    /// twice, unless the string gives Timeout itself).
+    /// A statement that runs into the limit fails with the driver's message; the connection
+    /// stays usable.
     explicit OdbcConnection(const QString& connectionString);
     /// Runs on a connection handle (HDBC) another part of the program connected and keeps
     /// (a host's QSqlDatabase): it is never disconnected or freed here, and its attributes
     /// stay as they are, except that inserting result rows turns autocommit off for the
-    /// time of the rows when it was on.
+    /// time of the rows when it was on. Statements made here get the default time limit.
     struct Borrowed {
         void* connectionHandle;
     };
@@ -57,6 +68,10 @@ private:
 
     /// Reads the driver's name, the database product and the dialect it speaks.
     void readDriverInfo();
+    /// Finds how a statement's text reaches the driver whole (see TextPath).
+    void probeTextPath();
+    /// SQLExecDirect of the text on the path the driver takes it whole.
+    short execDirect(void* statement, const QString& text) const;
     [[noreturn]] void throwDiagnostics(short handleType, void* handle, const QString& context) const;
     /// A driver's message with the passwords of the connection string kept out of it.
     QString scrub(const QString& text) const;
@@ -66,6 +81,14 @@ private:
     QString m_source = QStringLiteral("ODBC");
     QString m_description;
     Dialect m_dialect = Dialect::TSql;
+    int m_timeLimitMs = 5000;
+    /// How statement texts are handed over. unixODBC converts the wide-character calls for a
+    /// driver without them (the SQLite ODBC driver) through UCS-2, which has no surrogate
+    /// pairs: a character outside the basic plane would cut the text there. Such a driver
+    /// takes the text in UTF-8 through the narrow call instead; a driver that takes neither
+    /// whole is refused such a text rather than given a cut one.
+    enum class TextPath { Wide, Utf8, WideBasicPlaneOnly };
+    TextPath m_textPath = TextPath::Wide;
 };
 
 } // namespace ado

@@ -1,5 +1,6 @@
 #include "ado/sqlite/sqliteconnection.h"
 
+#include "ado/sqlite/shmguard.h"
 #include "ado/tsql/tsqlrewriter.h"
 
 #include <QFileInfo>
@@ -64,9 +65,13 @@ Field fieldFor(const QString& name, const QString& declared)
     return field;
 }
 
-// Read settings: a memory map over the file saves a system call and a copy per page read,
-// and a page cache that holds the joined tables keeps them between keystrokes.
-constexpr qint64 kDefaultMmapBytes = qint64(1) << 30;
+// Read settings: a page cache that holds the joined tables keeps them between keystrokes.
+// The file is read with read(), not through a memory map: a page read through a map after
+// another program truncated or shrank the file kills the process (SIGBUS) instead of failing,
+// and a page rewritten in place could change under the engine while it parses it. A read()
+// of a missing page fails as a short read, and every page is parsed from the engine's own
+// copy. The map may still be asked for with mmap_size in the URL.
+constexpr qint64 kDefaultMmapBytes = 0;
 constexpr qint64 kDefaultCacheKib = 64 * 1024;
 
 // How long a statement (and the opening) waits for another connection's lock before it
@@ -152,6 +157,7 @@ SqliteConnection::SqliteConnection(const QString& url, OpenMode mode)
     }
     applyReadSettings(settings.mmapBytes, settings.cacheKib);
     m_seenFileSize = fileSize();
+    shmguard::Guard(QString::fromUtf8(sqlite3_db_filename(m_db, "main")));
 }
 
 SqliteConnection::SqliteConnection(sqlite3* borrowed) : m_db(borrowed), m_ownsHandle(false)
@@ -164,6 +170,7 @@ SqliteConnection::SqliteConnection(sqlite3* borrowed) : m_db(borrowed), m_ownsHa
         m_mmapBytes = sqlite3_column_int64(mmap, 0);
     sqlite3_finalize(mmap);
     m_seenFileSize = fileSize();
+    shmguard::Guard(QString::fromUtf8(sqlite3_db_filename(m_db, "main")));
 }
 
 void SqliteConnection::applyReadSettings(qint64 mmapBytes, qint64 cacheKib)
@@ -233,6 +240,21 @@ void SqliteConnection::run(const char* sql)
         fail(sqlite3_extended_errcode(m_db), QStringLiteral("statement: %1").arg(QLatin1String(sql)));
 }
 
+namespace {
+
+// A statement during which the guard grew a truncated "-shm" file back may have read part of
+// an index that was gone: its result is not passed off as the database's.
+void checkNoRepairSince(unsigned repairs, const QString& statement)
+{
+    if (shmguard::Repairs() != repairs)
+        throw DbError(SQLITE_IOERR_SHMSIZE, kSource,
+                      QStringLiteral("Another program truncated the database's shared-memory file (-shm) while the "
+                                     "statement read it; its result is incomplete (statement: %1)")
+                          .arg(quoted(statement)));
+}
+
+} // namespace
+
 RecordsetPtr SqliteConnection::DoExecute(const QString& sql)
 {
     RecordsetPtr result = DoExecuteSearch(sql);
@@ -247,8 +269,8 @@ namespace {
 // working (sorting, scanning rows a filter drops), and stops the statement when asked to.
 class SqliteRowSource : public RowSource {
 public:
-    SqliteRowSource(sqlite3* db, sqlite3_stmt* statement, std::function<void()> fail)
-        : m_db(db), m_statement(statement), m_fail(std::move(fail))
+    SqliteRowSource(sqlite3* db, sqlite3_stmt* statement, std::function<void()> fail, std::function<void()> checkIndex)
+        : m_db(db), m_statement(statement), m_fail(std::move(fail)), m_checkIndex(std::move(checkIndex))
     {
     }
     ~SqliteRowSource() override { sqlite3_finalize(m_statement); }
@@ -271,6 +293,7 @@ public:
         const int columns = sqlite3_column_count(m_statement);
         for (int row = 0; row < rows; ++row) {
             const int rc = sqlite3_step(m_statement);
+            m_checkIndex();
             if (rc == SQLITE_DONE)
                 return false;
             if (rc != SQLITE_ROW) {
@@ -322,6 +345,7 @@ private:
     sqlite3* m_db;
     sqlite3_stmt* m_statement;
     std::function<void()> m_fail; // throws the connection's error for this statement
+    std::function<void()> m_checkIndex; // throws when the "-shm" guard acted during the statement
     const std::function<bool()>* m_yield = nullptr;
     bool m_stopped = false;
 };
@@ -331,6 +355,7 @@ private:
 RecordsetPtr SqliteConnection::DoExecuteSearch(const QString& sql)
 {
     followFileSize();
+    const unsigned repairs = shmguard::Repairs();
     const tsql::SqliteStatement rewritten = tsql::RewriteForSqliteTyped(sql);
     const QByteArray text = rewritten.sql.toUtf8();
     if (text.size() >= std::numeric_limits<int>::max())
@@ -368,10 +393,12 @@ RecordsetPtr SqliteConnection::DoExecuteSearch(const QString& sql)
     const auto failure = [this, sql] {
         fail(sqlite3_extended_errcode(m_db), QStringLiteral("statement: %1").arg(quoted(sql)));
     };
+    const auto checkIndex = [repairs, sql] { checkNoRepairSince(repairs, sql); };
     if (columns == 0) { // a statement without rows runs to its end here
         int rc;
         while ((rc = sqlite3_step(handle)) == SQLITE_ROW) {
         }
+        checkIndex();
         if (rc != SQLITE_DONE)
             failure();
         records->FinishFill();
@@ -385,7 +412,7 @@ RecordsetPtr SqliteConnection::DoExecuteSearch(const QString& sql)
         records->AppendField(field.name, field.type, field.definedSize);
     }
     records->FinishFill();
-    records->SetSource(std::make_unique<SqliteRowSource>(m_db, std::exchange(statement.handle, nullptr), failure));
+    records->SetSource(std::make_unique<SqliteRowSource>(m_db, std::exchange(statement.handle, nullptr), failure, checkIndex));
     return records;
 }
 

@@ -22,15 +22,22 @@ public:
     /// Opens `path` (":memory:" for a private in-memory database). Throws DbError when
     /// the file is missing (unless CreateIfMissing), unreadable or not a database.
     ///
-    /// Settings for a database that is mostly read: the file is read through a memory map
-    /// of up to 1 GiB, the page cache holds up to 64 MiB, and temporary tables and indexes
-    /// live in memory. The path may end in "?mmap_size=BYTES&cache_size=KIB" to change the
-    /// first two (0 turns the map off); other parameters are left in the path.
+    /// Settings for a database that is mostly read: the page cache holds up to 64 MiB, and
+    /// temporary tables and indexes live in memory. The file is read with read(), not through
+    /// a memory map, so that another program truncating, shrinking or overwriting it at any
+    /// moment makes a statement fail instead of killing the process. The path may end in
+    /// "?mmap_size=BYTES&cache_size=KIB" to change the two (a map of BYTES gives up that
+    /// safety while a statement reads); other parameters are left in the path.
+    ///
+    /// In WAL mode SQLite maps the "-shm" file in any case: the connection registers it with
+    /// ado::shmguard (a SIGBUS handler for that map alone, installed once per process), so
+    /// that a truncated "-shm" file fails the statement reading it rather than the process.
     /// `path?busy_timeout=MS` sets how long a statement, and the opening, waits for
     /// another connection's lock before it fails (default 5000 ms; 0 fails at once).
     SqliteConnection(const QString& path, OpenMode mode);
     /// Runs on a handle another part of the program opened and keeps open (a host's
-    /// QSqlDatabase): its settings stay as they are, and the handle is never closed here.
+    /// QSqlDatabase): its settings stay as they are (a memory map the host asked for among
+    /// them), and the handle is never closed here. Its "-shm" file is guarded as above.
     /// What this connection creates (temp tables) is visible to the handle's other users.
     explicit SqliteConnection(sqlite3* borrowed);
     ~SqliteConnection() override;
