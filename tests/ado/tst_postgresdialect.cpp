@@ -143,6 +143,35 @@ TEST_F(PostgresServer, CarriesSqlServersComparisons)
     m_connection->Execute(QStringLiteral("DROP TABLE ##Dialect"));
 }
 
+// A search reads through a server-side cursor in blocks (the server sends the first block,
+// not the whole result), and a newer search stops it; the connection goes on.
+TEST_F(PostgresServer, ASearchReadsInBlocksAndANewerOneStopsIt)
+{
+    const ado::RecordsetPtr large =
+        m_connection->ExecuteSearch(QStringLiteral("SELECT n FROM generate_series(1,2000000) AS g(n) ORDER BY n"));
+    ASSERT_TRUE(large->FetchRows(10));
+    EXPECT_TRUE(large->IsReading());
+    // Another session sees what the search session sent: a cursor and its first block.
+    const ado::ConnectionPtr other = ado::OpenConnection(
+        QProcessEnvironment::systemEnvironment().value(QStringLiteral("QIV_PG_URL")));
+    ado::RecordsetPtr activity = other->Execute(
+        QStringLiteral("SELECT query FROM pg_stat_activity WHERE query LIKE '%generate_series(1,2000000)%' "
+                       "AND pid<>pg_backend_pid()"));
+    ASSERT_EQ(activity->RowCount(), 1);
+    const QString query = activity->Text(0, 0);
+    EXPECT_TRUE(query.contains(QLatin1String("cursor"), Qt::CaseInsensitive)) << query.toStdString();
+    EXPECT_TRUE(query.contains(QLatin1String("fetch 500"), Qt::CaseInsensitive)) << query.toStdString();
+
+    const ado::RecordsetPtr newer = m_connection->ExecuteSearch(
+        QStringLiteral("SELECT TOP 3 n FROM generate_series(1,9) AS g(n) ORDER BY n DESC"));
+    EXPECT_TRUE(large->WasCancelled());
+    EXPECT_FALSE(large->Failure().has_value());
+    newer->FetchAll();
+    ASSERT_EQ(newer->RowCount(), 3);
+    EXPECT_EQ(newer->Text(0, 0), QStringLiteral("9"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM generate_series(1,5)")).toStdString(), "5");
+}
+
 TEST_F(PostgresServer, FailsOutsideTheSubsetWithTheServersMessage)
 {
     try {

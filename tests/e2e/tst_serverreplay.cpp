@@ -43,7 +43,7 @@ Outcome billselect(const QStringList& arguments)
     for (const QString& line : QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         if (line.startsWith(QLatin1String("ERRORBOX: "))) {
             // The driver's name, its error number and description differ by engine.
-            const qsizetype source = line.indexOf(QLatin1String("\\n\\n错误源:"));
+            const qsizetype source = line.indexOf(QStringLiteral("\\n\\n错误源:"));
             static const QRegularExpression step(QStringLiteral("\\\\n错误行号:[0-9]+"));
             run.lines << line.left(source) + step.match(line).captured(0);
         } else if (line.startsWith(QLatin1String("billselect: "))) {
@@ -105,8 +105,8 @@ protected:
         return names;
     }
 
-    // Runs one script on both engines and compares.
-    static void compare(int kind, const QStringList& options, const QStringList& steps)
+    // Runs one script on both engines and compares; the SQLite run's lines.
+    static QStringList compare(int kind, const QStringList& options, const QStringList& steps)
     {
         QStringList arguments = options;
         arguments << QString::number(kind);
@@ -120,7 +120,7 @@ protected:
         EXPECT_EQ(comparable(server.lines, kind == 14).join(QLatin1Char('\n')).toStdString(),
                   comparable(lite.lines, kind == 14).join(QLatin1Char('\n')).toStdString())
             << "kind " << kind << ": " << script;
-        EXPECT_FALSE(lite.lines.filter(QStringLiteral("BillID=")).isEmpty()) << "kind " << kind << ": " << script;
+        return lite.lines;
     }
 
     static inline QString s_server;
@@ -147,9 +147,12 @@ TEST_F(ServerReplay, EveryKindPicksAsOnSqlite)
             selectAll = {names.contains(QStringLiteral("dtpBegin_Date(0)")) ? QStringLiteral("date dtpBegin_Date(0) none")
                                                                            : QStringLiteral("wait 0"),
                          QStringLiteral("check chkAll on"), QStringLiteral("print VSG")};
-        compare(kind, {}, selectAll + QStringList{QStringLiteral("ok")});
+        const QStringList all = compare(kind, {}, selectAll + QStringList{QStringLiteral("ok")});
         if (names.isEmpty())
             continue; // a kind without a dialog
+        // The select-all picks something on each kind, so the comparison compares results.
+        EXPECT_TRUE(all.filter(QStringLiteral("ResultRows=")).value(0).size() > int(qstrlen("ResultRows=")))
+            << all.join(QLatin1Char('\n')).toStdString();
 
         for (int variant = 1; variant <= 3; ++variant) {
             QStringList steps;
@@ -188,10 +191,11 @@ TEST_F(ServerReplay, TooLongKeysGiveTheSameErrorBox)
     for (int kind : {0, 5, 15, 42}) {
         SCOPED_TRACE(testing::Message() << "kind " << kind);
         const bool picker = kind == 15;
-        compare(kind, {QStringLiteral("--key-len"), QStringLiteral("5")},
+        const QStringList lines = compare(kind, {QStringLiteral("--key-len"), QStringLiteral("5")},
                 picker ? QStringList{QStringLiteral("click chkAll"), QStringLiteral("ok")}
                        : QStringList{QStringLiteral("date dtpBegin_Date(0) none"), QStringLiteral("check chkAll on"),
                                      QStringLiteral("ok")});
+        EXPECT_FALSE(lines.filter(QStringLiteral("ERRORBOX: ")).isEmpty()) << lines.join(QLatin1Char('\n')).toStdString();
     }
 }
 
