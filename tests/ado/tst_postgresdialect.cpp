@@ -172,6 +172,22 @@ TEST_F(PostgresServer, ASearchReadsInBlocksAndANewerOneStopsIt)
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM generate_series(1,5)")).toStdString(), "5");
 }
 
+// The server connection lost in the middle of a read: the read ends with the driver's error
+// (which the dialog shows in its box), and so does the next statement; nothing hangs.
+TEST_F(PostgresServer, ALostConnectionEndsTheReadWithAnError)
+{
+    const ado::RecordsetPtr large =
+        m_connection->ExecuteSearch(QStringLiteral("SELECT n, pg_backend_pid() AS pid FROM generate_series(1,100000) AS g(n)"));
+    ASSERT_TRUE(large->FetchRows(1));
+    const QString pid = large->Text(0, 1);
+    const ado::ConnectionPtr other = ado::OpenConnection(
+        QProcessEnvironment::systemEnvironment().value(QStringLiteral("QIV_PG_URL")));
+    other->Execute(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+    EXPECT_THROW(large->FetchAll(), ado::DbError);
+    EXPECT_TRUE(large->Failure().has_value());
+    EXPECT_THROW(m_connection->Execute(QStringLiteral("SELECT 1")), ado::DbError);
+}
+
 TEST_F(PostgresServer, FailsOutsideTheSubsetWithTheServersMessage)
 {
     try {
