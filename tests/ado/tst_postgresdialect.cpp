@@ -188,6 +188,19 @@ TEST_F(PostgresServer, ALostConnectionEndsTheReadWithAnError)
     EXPECT_THROW(m_connection->Execute(QStringLiteral("SELECT 1")), ado::DbError);
 }
 
+// The trace shows the statements as the component writes them, not as the server gets them.
+TEST_F(PostgresServer, TracesTheTsqlAsWritten)
+{
+    QStringList trace;
+    m_connection->SetTraceSink([&](const QString& sql) { trace << sql; });
+    const QString sql = QStringLiteral("SELECT TOP 1 [Name]=N'x' FROM (SELECT 1 AS k) T WHERE 'A' LIKE 'a'");
+    const ado::RecordsetPtr result = m_connection->Execute(sql);
+    EXPECT_EQ(trace, QStringList{sql});
+    ASSERT_EQ(result->FieldCount(), 1);
+    EXPECT_EQ(result->FieldAt(0).name, QStringLiteral("Name")); // the statement's spelling
+    EXPECT_EQ(result->RowCount(), 1);
+}
+
 TEST_F(PostgresServer, FailsOutsideTheSubsetWithTheServersMessage)
 {
     try {
