@@ -6,6 +6,7 @@
 #include "ado/connection.h"
 #include "common/today.h"
 #include "demodatabase.h"
+#include "serverdemo.h"
 #include "entry/dispatch.h"
 #include "forms/errorpresenter.h"
 #include "qivbillselect/clsmain.h"
@@ -202,7 +203,7 @@ std::variant<Options, Message, QString> readOptions(const QStringList& arguments
     const QCommandLineOption today(QStringLiteral("today"), QStringLiteral("the date taken as today"), QStringLiteral("YYYY-MM-DD"));
     const QCommandLineOption trace(QStringLiteral("trace-sql"), QStringLiteral("print every statement to stderr"));
     const QCommandLineOption actions(QStringLiteral("do"), QStringLiteral("run headless: the actions in order, then exit (repeatable)"), QStringLiteral("ACTION"));
-    const QCommandLineOption makeDemo(QStringLiteral("make-demo"), QStringLiteral("write a demo database"), QStringLiteral("FILE"));
+    const QCommandLineOption makeDemo(QStringLiteral("make-demo"), QStringLiteral("write a demo database"), QStringLiteral("URL"));
     const QCommandLineOption rows(QStringLiteral("rows"), QStringLiteral("records per document table of the demo database, 0-%1").arg(kMaxDemoRows), QStringLiteral("N"), QStringLiteral("200"));
     const QCommandLineOption exec(QStringLiteral("exec"), QStringLiteral("run one statement of the suite's T-SQL on --db (rewritten for SQLite as the component's own) and print its rows"), QStringLiteral("SQL"));
     parser.addOptions({db, initSql, sortAsc, keyLen, today, trace, actions, makeDemo, rows, exec});
@@ -292,10 +293,26 @@ ado::ConnectionPtr openDatabase(const Options& options)
     }
 }
 
+// --make-demo takes the URL forms of --db: a bare path or sqlite:PATH is an SQLite file,
+// odbc:CONNECTION-STRING a server database that gets the same tables and rows.
 int makeDemo(const Options& options)
 {
+    const QString& target = options.makeDemo;
     try {
-        demo::MakeDemoDatabase(options.makeDemo, {options.rows, common::Today()});
+        if (target.startsWith(QLatin1String("odbc:"), Qt::CaseInsensitive)) {
+            const ado::ConnectionPtr connection = ado::OpenConnection(target);
+            demo::MakeDemoOnServer(*connection, {options.rows, common::Today()});
+            out() << "wrote the demo tables into " << ado::MaskPassword(target) << Qt::endl;
+            return 0;
+        }
+        const QString path =
+            target.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive) ? target.mid(int(std::strlen("sqlite:"))) : target;
+        if (path.isEmpty() || path == QLatin1String(":memory:")) {
+            err() << "billselect: --make-demo needs a file, sqlite:PATH or odbc:CONNECTION-STRING, not \"" << target
+                  << "\"" << Qt::endl;
+            return kBadArguments;
+        }
+        demo::MakeDemoDatabase(path, {options.rows, common::Today()});
     } catch (const ado::DbError& error) {
         err() << "billselect: " << error.description << Qt::endl;
         return kFailed;

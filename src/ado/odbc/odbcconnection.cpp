@@ -233,6 +233,18 @@ QString firstState(SQLSMALLINT handleType, SQLHANDLE handle)
     return SQL_SUCCEEDED(rc) ? fromWide(state, 5) : QString();
 }
 
+/// Whether the driver names the column's type "bool" (PostgreSQL's boolean).
+bool isBooleanColumn(SQLHANDLE stmt, SQLUSMALLINT column)
+{
+    SQLWCHAR typeName[32] = {};
+    SQLSMALLINT bytes = 0;
+    if (!SQL_SUCCEEDED(SQLColAttributeW(stmt, column, SQL_DESC_TYPE_NAME, typeName, SQLSMALLINT(sizeof typeName), &bytes,
+                                        nullptr)))
+        return false;
+    const qsizetype length = std::min<qsizetype>(bytes / qsizetype(sizeof(SQLWCHAR)), std::size(typeName) - 1);
+    return fromWide(typeName, length) == QLatin1String("bool");
+}
+
 } // namespace
 
 using OdbcStatement = OdbcHandle;
@@ -293,15 +305,17 @@ OdbcConnection::OdbcConnection(const QString& givenString)
     // An unreachable server should fail in reasonable time; drivers that ignore this are fine.
     SQLSetConnectAttrW(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(15)), 0);
 
-    const auto connect = [&] {
-        const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, wide(connectionString), SQL_NTS, nullptr, 0, nullptr,
-                                               SQL_DRIVER_NOPROMPT);
+    const auto connect = [&](const QString& text) {
+        const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, wide(text), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
         if (!SQL_SUCCEEDED(rc))
             throwDiagnostics(SQL_HANDLE_DBC, dbc, failure);
         m_handles->connected = true;
+        readDriverInfo();
     };
-    connect();
-    readDriverInfo();
+    connect(connectionString);
+    // Which driver a DSN names is known only once connected: for one that needs settings of
+    // its own, connect again with them added.
+    QStringList added;
     const auto timeoutGiven = [&] {
         const std::vector<ConnectionAttribute> attributes = ParseConnectionString(connectionString);
         return std::any_of(attributes.begin(), attributes.end(), [](const ConnectionAttribute& attribute) {
@@ -313,14 +327,44 @@ OdbcConnection::OdbcConnection(const QString& givenString)
         // (100 s unless given), read only when it connects. Connected again with the limit.
         // A statement waits out that time twice (measured: Timeout=1000 fails a statement
         // after 2.05 s, 2500 after 5.06 s), so the driver is given half the limit.
+        added << QStringLiteral("Timeout=%1").arg((qint64(m_timeLimitMs) + 1) / 2);
+    }
+    const QString settings = serverSettings(connectionString);
+    if (!settings.isEmpty())
+        added << settings;
+    if (!added.isEmpty()) {
         SQLDisconnect(dbc);
         m_handles->connected = false;
-        if (!connectionString.trimmed().endsWith(QLatin1Char(';')) && !connectionString.trimmed().isEmpty())
-            connectionString += QLatin1Char(';');
-        connectionString += QStringLiteral("Timeout=%1").arg((qint64(m_timeLimitMs) + 1) / 2);
-        connect();
+        QString amended = connectionString.trimmed();
+        if (!amended.isEmpty() && !amended.endsWith(QLatin1Char(';')))
+            amended += QLatin1Char(';');
+        connect(amended + added.join(QLatin1Char(';')));
     }
     probeTextPath();
+}
+
+QString OdbcConnection::serverSettings(const QString& connectionString) const
+{
+    if (m_dialect != Dialect::Postgres)
+        return {};
+    // psqlODBC reads every row of a result inside SQLExecDirect unless told to fetch in
+    // blocks through a cursor; it reports booleans as characters unless told otherwise.
+    QStringList settings;
+    const std::vector<ConnectionAttribute> given = ParseConnectionString(connectionString);
+    const auto names = [&](std::initializer_list<const char*> keys) {
+        return std::any_of(given.begin(), given.end(), [&](const ConnectionAttribute& attribute) {
+            return std::any_of(keys.begin(), keys.end(), [&](const char* key) {
+                return attribute.key.compare(QLatin1String(key), Qt::CaseInsensitive) == 0;
+            });
+        });
+    };
+    if (!names({"UseDeclareFetch", "B6"}))
+        settings << QStringLiteral("UseDeclareFetch=1");
+    if (!names({"Fetch", "A7"}))
+        settings << QStringLiteral("Fetch=%1").arg(kFetchBlockRows);
+    if (!names({"BoolsAsChar", "B5"}))
+        settings << QStringLiteral("BoolsAsChar=0");
+    return settings.isEmpty() ? QString() : settings.join(QLatin1Char(';'));
 }
 
 OdbcConnection::OdbcConnection(Borrowed handle) : m_handles(std::make_unique<Handles>())
@@ -351,6 +395,10 @@ void OdbcConnection::readDriverInfo()
     m_description = QStringList{dbms, info(SQL_DBMS_VER)}.join(QLatin1Char(' ')).trimmed();
     if (dbms.contains(QLatin1String("SQLite"), Qt::CaseInsensitive))
         m_dialect = Dialect::Sqlite;
+    else if (dbms.contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive))
+        m_dialect = Dialect::Postgres;
+    else
+        m_dialect = Dialect::TSql;
 }
 
 void OdbcConnection::probeTextPath()
@@ -458,8 +506,9 @@ RecordsetPtr OdbcConnection::DoExecuteSearch(const QString& sql)
 {
     // SQLite reports no type for an expression; the rewriting tells which result columns
     // are casts to Bit, so those read as Boolean as on the server.
-    const tsql::SqliteStatement rewritten =
-        m_dialect == Dialect::Sqlite ? tsql::RewriteForSqliteTyped(sql) : tsql::SqliteStatement{sql, {}};
+    const tsql::SqliteStatement rewritten = m_dialect == Dialect::Sqlite   ? tsql::RewriteForSqliteTyped(sql)
+                                          : m_dialect == Dialect::Postgres ? tsql::RewriteForPostgresTyped(sql)
+                                                                           : tsql::SqliteStatement{sql, {}};
     const QString& statement = rewritten.sql;
     // A query is one statement. A T-SQL server also takes a second one without a
     // separator, which only the server can tell; the semicolon form is refused here.
@@ -527,9 +576,13 @@ RecordsetPtr OdbcConnection::DoExecuteSearch(const QString& sql)
                 fieldName = QString::fromUtf8(reinterpret_cast<const char*>(narrow.data()),
                                               std::clamp<qsizetype>(narrowLength, 0, qsizetype(narrow.size()) - 1));
         }
+        // PostgreSQL folds names to lower case: a result column takes the statement's spelling.
+        fieldName = rewritten.nameSpellings.value(fieldName, fieldName);
         const bool castToBit =
             rewritten.columnTypes.value(fieldName.toUpper()).compare(QLatin1String("Bit"), Qt::CaseInsensitive) == 0;
-        const FieldType type = castToBit ? FieldType::Boolean : fieldTypeOf(sqlType);
+        FieldType type = castToBit ? FieldType::Boolean : fieldTypeOf(sqlType);
+        if (m_dialect == Dialect::Postgres && type != FieldType::Boolean && isBooleanColumn(stmt, column))
+            type = FieldType::Boolean; // a borrowed connection may report booleans as characters
         recordset->AppendField(fieldName, type, definedSizeOf(sqlType, size));
         types.push_back(type);
     }

@@ -8,8 +8,9 @@ namespace ado {
 
 /// A connection to an ODBC data source through unixODBC's wide-character API.
 ///
-/// Statements are sent in the dialect of the database the driver reports: T-SQL goes to
-/// SQL Server unchanged, an SQLite data source gets it rewritten for SQLite first. Every
+/// Statements are sent in the dialect of the database the driver reports (SQL_DBMS_NAME):
+/// T-SQL goes to SQL Server unchanged, an SQLite or PostgreSQL data source gets it rewritten
+/// for that engine first (the trace still shows the T-SQL). Every
 /// result is read completely into a client-side Recordset. Failures are thrown as DbError
 /// with the driver's diagnostics (SQLSTATE and message); the password of the connection
 /// string is masked in every text this class produces.
@@ -19,7 +20,7 @@ namespace ado {
 class OdbcConnection : public Connection {
 public:
     /// The SQL dialect statements are given to the data source in.
-    enum class Dialect { TSql, Sqlite };
+    enum class Dialect { TSql, Sqlite, Postgres };
 
     /// Connects without prompting. Throws DbError with a readable text when the driver or
     /// data source cannot be found or the server refuses the connection.
@@ -61,6 +62,8 @@ protected:
 public:
     /// Rows per multi-row INSERT: SQL Server takes at most 1000 rows in one VALUES list.
     static constexpr qsizetype kRowsPerInsert = 1000;
+    /// Rows per block a PostgreSQL connection of ours fetches through its cursor.
+    static constexpr int kFetchBlockRows = 500;
 
 private:
     friend class OdbcRowSource;
@@ -72,6 +75,11 @@ private:
     void probeTextPath();
     /// SQLExecDirect of the text on the path the driver takes it whole.
     short execDirect(void* statement, const QString& text) const;
+    /// The settings a connection of ours to PostgreSQL (psqlODBC) adds to the connection
+    /// string when it names none of its own: rows fetched in blocks through a server-side
+    /// cursor, so that a search shows its first rows before the server has sent them all,
+    /// and booleans as SQL_BIT. Empty for other drivers.
+    QString serverSettings(const QString& connectionString) const;
     [[noreturn]] void throwDiagnostics(short handleType, void* handle, const QString& context) const;
     /// A driver's message with the passwords of the connection string kept out of it.
     QString scrub(const QString& text) const;

@@ -186,14 +186,208 @@ size_t castAs(const std::vector<Node>& children)
     return size_t(-1);
 }
 
+// Words PostgreSQL reserves (also as column names): a name spelled like one is quoted.
+bool isPostgresReserved(const QString& lower)
+{
+    static const QSet<QString> reserved = [] {
+        QSet<QString> words;
+        for (const char* word :
+             {"all", "analyse", "analyze", "and", "any", "array", "as", "asc", "asymmetric", "authorization", "binary",
+              "both", "case", "cast", "check", "collate", "collation", "column", "concurrently", "constraint", "create",
+              "cross", "current_catalog", "current_date", "current_role", "current_schema", "current_time",
+              "current_timestamp", "current_user", "default", "deferrable", "desc", "distinct", "do", "else", "end",
+              "except", "false", "fetch", "for", "foreign", "freeze", "from", "full", "grant", "group", "having",
+              "ilike", "in", "initially", "inner", "intersect", "into", "is", "isnull", "join", "lateral", "leading",
+              "left", "like", "limit", "localtime", "localtimestamp", "natural", "not", "notnull", "null", "offset",
+              "on", "only", "or", "order", "outer", "overlaps", "placing", "primary", "references", "returning",
+              "right", "select", "session_user", "similar", "some", "symmetric", "system_user", "table", "tablesample",
+              "then", "to", "trailing", "true", "union", "unique", "user", "using", "variadic", "verbose", "when",
+              "where", "window", "with"})
+            words.insert(QLatin1String(word));
+        return words;
+    }();
+    return reserved.contains(lower);
+}
+
+// The name PostgreSQL gives an unquoted word: lower case; quoted when reserved or no plain word.
+QString foldedName(const QString& name)
+{
+    const QString lower = name.toLower();
+    bool plain = !lower.isEmpty() && (lower[0].isLetter() || lower[0] == QLatin1Char('_'));
+    for (const QChar c : lower)
+        plain = plain && (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$')) && c.unicode() < 128;
+    return plain && !isPostgresReserved(lower) ? lower : quoteName(lower);
+}
+
+// What differs between the target engines: one table of rules per dialect, read by the one
+// walk of the statement below.
+struct DialectRules {
+    const char* isNull;      // the function ISNULL becomes
+    bool foldNames;          // bracketed and quoted names become the names the engine folds to
+    bool postgresLike;       // LIKE becomes ILIKE ... ESCAPE ''
+    bool sqlServerNullOrder; // ORDER BY items get NULLS FIRST / NULLS LAST
+    bool escapeBackslashes;  // literals holding a backslash are written E'...'
+    bool quoteIsNullNumber;  // a bare number as ISNULL's fallback is quoted to take the first's type
+    // The catalogue that stands for tempdb..sysObjects (temp) or sysObjects.
+    QString (*catalogue)(bool temp);
+    // CAST(value AS type) in this dialect.
+    QString (*cast)(const QString& value, const CastType& type);
+    // What a Char/Varchar(n) column of CREATE TABLE becomes: the type written instead of the
+    // declared one (empty: kept) and the text after the column.
+    QString (*columnType)(const CastType& declared);
+    QString (*columnSuffix)(const QString& shownName, const QString& columnName, const CastType& declared, bool collated);
+};
+
+QString sqliteCatalogue(bool temp)
+{
+    const QString kind = QStringLiteral("CASE type WHEN 'table' THEN 'U' WHEN 'view' THEN 'V' "
+                                        "WHEN 'trigger' THEN 'TR' ELSE 'K' END");
+    return QStringLiteral("(SELECT name COLLATE NOCASE AS name,%1 AS xtype,%1 AS type FROM %2.sqlite_master)")
+        .arg(kind, temp ? QStringLiteral("temp") : QStringLiteral("main"));
+}
+
+QString postgresCatalogue(bool temp)
+{
+    // The session's own temp tables only: another session's temp schema is not on the path.
+    const QString kind = QStringLiteral("CASE c.relkind WHEN 'v' THEN 'V' WHEN 'm' THEN 'V' ELSE 'U' END");
+    return QStringLiteral("(SELECT c.relname::text AS name,%1 AS xtype,%1 AS type FROM pg_catalog.pg_class c "
+                          "WHERE c.relkind IN ('r','v','m','p','f') AND c.relpersistence%2't' "
+                          "AND pg_catalog.pg_table_is_visible(c.oid))")
+        .arg(kind, temp ? QStringLiteral("=") : QStringLiteral("<>"));
+}
+
+bool isFixedCharType(const QString& name)
+{
+    return name == QLatin1String("char") || name == QLatin1String("nchar") || name == QLatin1String("character");
+}
+
+int castLength(const CastType& type)
+{
+    return type.length > 0 ? type.length : (type.length < 0 ? 30 : 1);
+}
+
+QString sqliteCast(const QString& value, const CastType& type)
+{
+    const QString& name = type.name;
+    if (isFixedCharType(name)) {
+        // Blanks appended, then cut to the length (substr counts characters); the
+        // operand is written once and NULL stays NULL through ||.
+        return QStringLiteral("substr((%1)||printf('%%2s',''),1,%2)").arg(value, QString::number(castLength(type)));
+    }
+    if (name == QLatin1String("varchar") || name == QLatin1String("nvarchar")) {
+        if (type.length > 0 || type.length == -1)
+            return QStringLiteral("substr(%1,1,%2)").arg(value, QString::number(type.length > 0 ? type.length : 30));
+        return QStringLiteral("CAST(%1 AS TEXT)").arg(value); // Varchar(max)
+    }
+    if (name == QLatin1String("bit")) {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (ok)
+            return number != 0 ? QStringLiteral("1") : QStringLiteral("0");
+        // A comparison gives 1, 0 or NULL for NULL, writing the operand once.
+        return QStringLiteral("((%1)<>0)").arg(value);
+    }
+    if (name == QLatin1String("date"))
+        return QStringLiteral("date(%1)").arg(value);
+    if (name == QLatin1String("datetime") || name == QLatin1String("smalldatetime") || name == QLatin1String("datetime2"))
+        return QStringLiteral("datetime(%1)").arg(value);
+    return QStringLiteral("CAST(%1 AS %2)").arg(value, type.text);
+}
+
+QString postgresCast(const QString& value, const CastType& type)
+{
+    const QString& name = type.name;
+    if (isFixedCharType(name)) {
+        // rpad pads with blanks and cuts to the length; as text the blanks survive ||.
+        return QStringLiteral("rpad(CAST(%1 AS text),%2)").arg(value, QString::number(castLength(type)));
+    }
+    if (name == QLatin1String("varchar") || name == QLatin1String("nvarchar")) {
+        if (type.length > 0 || type.length == -1)
+            return QStringLiteral("CAST(%1 AS varchar(%2))").arg(value, QString::number(type.length > 0 ? type.length : 30));
+        return QStringLiteral("CAST(%1 AS text)").arg(value); // Varchar(max)
+    }
+    if (name == QLatin1String("bit")) {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (ok)
+            return number != 0 ? QStringLiteral("true") : QStringLiteral("false");
+        // Through integer: booleans, numbers and '0'/'1' texts all cast; NULL stays NULL.
+        return QStringLiteral("CAST(CAST(%1 AS integer) AS boolean)").arg(value);
+    }
+    if (name == QLatin1String("datetime") || name == QLatin1String("smalldatetime") || name == QLatin1String("datetime2"))
+        return QStringLiteral("CAST(%1 AS timestamp)").arg(value);
+    if (name == QLatin1String("tinyint"))
+        return QStringLiteral("CAST(%1 AS smallint)").arg(value);
+    if (name == QLatin1String("money"))
+        return QStringLiteral("CAST(%1 AS numeric(19,4))").arg(value);
+    if (name == QLatin1String("ntext"))
+        return QStringLiteral("CAST(%1 AS text)").arg(value);
+    return QStringLiteral("CAST(%1 AS %2)").arg(value, type.text);
+}
+
+QString keepColumnType(const CastType&)
+{
+    return {};
+}
+
+QString postgresColumnType(const CastType& declared)
+{
+    const QString& name = declared.name;
+    // Blank-padded text without a length: stored as given, trailing blanks ignored by
+    // = and IN, as SQL Server's character comparisons do.
+    if (isCharacterType(name) && name != QLatin1String("text") && name != QLatin1String("ntext"))
+        return QStringLiteral("bpchar");
+    if (name == QLatin1String("ntext"))
+        return QStringLiteral("text");
+    if (name == QLatin1String("bit"))
+        return QStringLiteral("boolean");
+    if (name == QLatin1String("datetime") || name == QLatin1String("smalldatetime") || name == QLatin1String("datetime2"))
+        return QStringLiteral("timestamp");
+    if (name == QLatin1String("tinyint"))
+        return QStringLiteral("smallint");
+    if (name == QLatin1String("money"))
+        return QStringLiteral("numeric(19,4)");
+    return {};
+}
+
+QString checkConstraint(const QString& shownName, const QString& columnName, const CastType& declared, const char* length)
+{
+    if (declared.length <= 0)
+        return {};
+    const QString n = QString::number(declared.length);
+    const QString constraint =
+        quoteName(bareName(shownName) + QStringLiteral(" is longer than ") + n + QStringLiteral(" characters"));
+    return QStringLiteral(" CONSTRAINT %1 CHECK(%2(%3)<=%4)").arg(constraint, QLatin1String(length), columnName, n);
+}
+
+QString sqliteColumnSuffix(const QString& shownName, const QString& columnName, const CastType& declared, bool collated)
+{
+    return (collated ? QString() : QStringLiteral(" COLLATE RTRIM"))
+         + checkConstraint(shownName, columnName, declared, "length");
+}
+
+QString postgresColumnSuffix(const QString& shownName, const QString& columnName, const CastType& declared, bool)
+{
+    // char_length of bpchar leaves trailing blanks out, as SQL Server cuts them silently.
+    return checkConstraint(shownName, columnName, declared, "char_length");
+}
+
+const DialectRules kSqliteRules{"IFNULL", false, false, false, false, false,
+                                sqliteCatalogue, sqliteCast, keepColumnType, sqliteColumnSuffix};
+const DialectRules kPostgresRules{"COALESCE", true, true, true, true, true,
+                                  postgresCatalogue, postgresCast, postgresColumnType, postgresColumnSuffix};
+
 class Rewriter {
 public:
+    explicit Rewriter(const DialectRules& rules) : m_rules(rules) {}
+
     SqliteStatement run(const QString& sql)
     {
         const std::vector<TsqlToken> tokens = TokenizeTsql(sql);
         const std::vector<Node> nodes = buildTree(tokens);
         SqliteStatement result;
         m_hints = &result.columnTypes;
+        m_spellings = m_rules.foldNames ? &result.nameSpellings : nullptr;
         result.sql = renderLevel(nodes, 0, false);
         return result;
     }
@@ -205,11 +399,14 @@ private:
         std::map<size_t, size_t> aliased; // alias item start (the alias) -> item end
         std::map<size_t, QString> after;  // text appended after a node
         QSet<size_t> dropped;             // nodes not written (a TOP clause)
+        std::map<size_t, QString> replaced; // nodes written as another text
         QString limit;                    // the row count of the level's TOP clause, for its LIMIT
         int depth = 0;
     };
 
+    const DialectRules& m_rules;
     QHash<QString, QString>* m_hints = nullptr;
+    QHash<QString, QString>* m_spellings = nullptr;
 
     // --- analysis -----------------------------------------------------------------------
 
@@ -403,26 +600,99 @@ private:
                 && ((nodes[name].token.kind == Kind::Identifier
                      && !isOneOf(nodes[name], {"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"}))
                     || nodes[name].token.kind == Kind::Bracketed || nodes[name].token.kind == Kind::Quoted);
-            if (column && type < end && isOneOf(nodes[type], {"CHAR", "VARCHAR", "NCHAR", "NVARCHAR", "CHARACTER"})) {
+            if (column && type < end && !nodes[type].isGroup && nodes[type].token.kind == Kind::Identifier) {
                 const CastType declared = parseCastType(nodes, type, end);
-                const size_t last = previousSignificant(nodes, end);
-                bool collated = false;
-                for (size_t k = type; k < end; ++k)
-                    collated = collated || (!nodes[k].isGroup && isWord(nodes[k], QLatin1StringView("COLLATE")));
-                if (!collated)
-                    level.after[last] += QStringLiteral(" COLLATE RTRIM");
-                if (declared.length > 0) {
-                    const QString columnName = nodes[name].token.text;
-                    const QString length = QString::number(declared.length);
-                    const QString constraint =
-                        quoteName(bareName(columnName) + QStringLiteral(" is longer than ") + length
-                                  + QStringLiteral(" characters"));
-                    level.after[last] += QStringLiteral(" CONSTRAINT %1 CHECK(length(%2)<=%3)")
-                                             .arg(constraint, columnName, length);
+                const QString typeName = m_rules.columnType(declared);
+                if (!typeName.isEmpty()) {
+                    level.replaced[type] = typeName;
+                    const size_t length = nextSignificant(nodes, type + 1, end);
+                    if (length < end && nodes[length].isGroup)
+                        level.dropped.insert(length);
+                }
+                if (isOneOf(nodes[type], {"CHAR", "VARCHAR", "NCHAR", "NVARCHAR", "CHARACTER"})) {
+                    const size_t last = previousSignificant(nodes, end);
+                    bool collated = false;
+                    for (size_t k = type; k < end; ++k)
+                        collated = collated || (!nodes[k].isGroup && isWord(nodes[k], QLatin1StringView("COLLATE")));
+                    const QString& written = nodes[name].token.text;
+                    const QString columnName = m_rules.foldNames && nodes[name].token.kind != Kind::Identifier
+                        ? foldedName(bareName(written))
+                        : written;
+                    level.after[last] += m_rules.columnSuffix(written, columnName, declared, collated);
                 }
             }
             start = end + 1;
         }
+    }
+
+    // The end of each LIKE pattern without an ESCAPE gets ESCAPE '': SQL Server's LIKE has no
+    // escape character unless one is named, PostgreSQL's takes a backslash.
+    void findLikePatterns(const std::vector<Node>& nodes, Level& level) const
+    {
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            if (!isWord(nodes[i], QLatin1StringView("LIKE")))
+                continue;
+            size_t end = i + 1;
+            while (end < nodes.size() && !isChainBoundary(nodes[end]))
+                ++end;
+            const size_t last = previousSignificant(nodes, end);
+            if (last == size_t(-1) || last <= i)
+                continue;
+            if (end < nodes.size() && isWord(nodes[end], QLatin1StringView("ESCAPE")))
+                continue;
+            level.after[last] += QStringLiteral(" ESCAPE ''");
+            i = end > i ? end - 1 : i;
+        }
+    }
+
+    // Each ORDER BY item gets SQL Server's place for NULLs: first ascending, last descending.
+    void findOrderItems(const std::vector<Node>& nodes, Level& level) const
+    {
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            if (!isWord(nodes[i], QLatin1StringView("ORDER")))
+                continue;
+            const size_t by = nextSignificant(nodes, i + 1, nodes.size());
+            if (by >= nodes.size() || !isWord(nodes[by], QLatin1StringView("BY")))
+                continue;
+            size_t item = by + 1;
+            for (size_t k = item;; ++k) {
+                const bool last = k >= nodes.size()
+                    || (!nodes[k].isGroup && nodes[k].token.kind == Kind::Semicolon)
+                    || isOneOf(nodes[k], {"LIMIT", "OFFSET", "FOR", "OPTION", "UNION", "EXCEPT", "INTERSECT", "FETCH"});
+                if (last || (!nodes[k].isGroup && nodes[k].token.kind == Kind::Comma)) {
+                    const size_t end = previousSignificant(nodes, k);
+                    bool hasNulls = false;
+                    for (size_t j = item; j < k; ++j)
+                        hasNulls = hasNulls || isWord(nodes[j], QLatin1StringView("NULLS"));
+                    if (end != size_t(-1) && end >= item && !hasNulls)
+                        level.after[end] += isWord(nodes[end], QLatin1StringView("DESC")) ? QStringLiteral(" NULLS LAST")
+                                                                                           : QStringLiteral(" NULLS FIRST");
+                    if (last) {
+                        i = k;
+                        break;
+                    }
+                    item = k + 1;
+                }
+            }
+        }
+    }
+
+    // A name as written, in this dialect; remembers its spelling where the engine folds it.
+    QString renderName(const QString& written)
+    {
+        if (!m_rules.foldNames)
+            return written;
+        const QString bare = bareName(written);
+        if (bare.startsWith(QLatin1Char('#')))
+            return quoteName(bare); // a temp table keeps its letters, as created
+        noteSpelling(bare);
+        return foldedName(bare);
+    }
+
+    void noteSpelling(const QString& name)
+    {
+        if (m_spellings && !m_spellings->contains(name.toLower()))
+            m_spellings->insert(name.toLower(), name);
     }
 
     // --- rendering ----------------------------------------------------------------------
@@ -440,6 +710,10 @@ private:
         findSelectItems(nodes, level);
         if (createColumns)
             findCharacterColumnRules(nodes, level);
+        if (m_rules.postgresLike)
+            findLikePatterns(nodes, level);
+        if (m_rules.sqlServerNullOrder)
+            findOrderItems(nodes, level);
         if (level.limit.isEmpty())
             return renderRange(nodes, 0, nodes.size(), level);
         // The LIMIT goes after the last node that is no blank, comment or semicolon.
@@ -456,6 +730,18 @@ private:
         size_t i = from;
         while (i < to) {
             if (level.dropped.contains(i)) {
+                const auto suffix = level.after.find(i); // what follows a dropped node stays
+                if (suffix != level.after.end())
+                    out += suffix->second;
+                ++i;
+                continue;
+            }
+            const auto replacement = level.replaced.find(i);
+            if (replacement != level.replaced.end()) {
+                out += replacement->second;
+                const auto suffix = level.after.find(i);
+                if (suffix != level.after.end())
+                    out += suffix->second;
                 ++i;
                 continue;
             }
@@ -487,7 +773,10 @@ private:
         const QString name = nodes[alias].token.text;
         if (level.depth == 0 && m_hints)
             noteColumnType(nodes, exprBegin, exprEnd, bareName(name).toUpper());
-        return renderRange(nodes, exprBegin, exprEnd, level) + QStringLiteral(" AS ") + name
+        if (m_rules.foldNames && level.depth == 0 && m_spellings)
+            m_spellings->insert(bareName(name).toLower(), bareName(name)); // the alias's spelling wins
+        const QString written = m_rules.foldNames ? renderName(name) : name;
+        return renderRange(nodes, exprBegin, exprEnd, level) + QStringLiteral(" AS ") + written
             + rawText(nodes, exprEnd, end);
     }
 
@@ -520,8 +809,20 @@ private:
         const size_t next = nextSignificant(nodes, i + 1, to);
         const bool call = next < to && nodes[next].isGroup;
         switch (node.token.kind) {
-        case Kind::String:
-            out += node.token.text.startsWith(QLatin1Char('\'')) ? node.token.text : node.token.text.mid(1);
+        case Kind::String: {
+            const QString literal = node.token.text.startsWith(QLatin1Char('\'')) ? node.token.text : node.token.text.mid(1);
+            if (m_rules.escapeBackslashes && literal.contains(QLatin1Char('\\'))) {
+                QString doubled = literal;
+                doubled.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+                out += QLatin1Char('E') + doubled;
+            } else {
+                out += literal;
+            }
+            return i + 1;
+        }
+        case Kind::Bracketed:
+        case Kind::Quoted:
+            out += renderName(node.token.text);
             return i + 1;
         case Kind::TempName:
             out += quoteName(node.token.text);
@@ -536,7 +837,13 @@ private:
             return i + 1;
         }
         if (call && node.token.isWord(QLatin1StringView("ISNULL"))) {
-            out += QStringLiteral("IFNULL");
+            out += QLatin1String(m_rules.isNull);
+            if (m_rules.quoteIsNullNumber)
+                return renderIsNullArguments(nodes, next, level, out);
+            return i + 1;
+        }
+        if (m_rules.postgresLike && node.token.isWord(QLatin1StringView("LIKE"))) {
+            out += QStringLiteral("ILIKE");
             return i + 1;
         }
         if (call && node.token.isWord(QLatin1StringView("CAST"))) {
@@ -565,7 +872,16 @@ private:
             const size_t before = previousSignificant(nodes, i);
             const bool qualified = before != size_t(-1) && !nodes[before].isGroup && nodes[before].token.kind == Kind::Dot;
             if (k < to && isWord(nodes[k], QLatin1StringView("sysObjects")) && !qualified) {
-                out += catalogue(temp ? QStringLiteral("temp") : QStringLiteral("main"));
+                out += m_rules.catalogue(temp);
+                // PostgreSQL names every derived table: the catalogue's own name, unless one follows.
+                const size_t alias = nextSignificant(nodes, k + 1, to);
+                const bool named = alias < to && !nodes[alias].isGroup
+                    && ((nodes[alias].token.kind == Kind::Identifier && !isKeyword(nodes[alias])
+                         && !isOneOf(nodes[alias], {"LIMIT", "OFFSET"}))
+                        || nodes[alias].token.isWord(QLatin1StringView("AS"))
+                        || nodes[alias].token.kind == Kind::Bracketed || nodes[alias].token.kind == Kind::Quoted);
+                if (m_rules.foldNames && !named)
+                    out += QStringLiteral(" sysobjects");
                 return k + 1;
             }
             // The run of names and dots names no catalogue: it passes as written, at once,
@@ -574,8 +890,28 @@ private:
             out += rawText(nodes, i, end);
             return end;
         }
+        if (m_rules.foldNames && !node.token.text.startsWith(QLatin1Char('@')))
+            noteSpelling(node.token.text);
         out += node.token.text;
         return i + 1;
+    }
+
+    // ISNULL's arguments for COALESCE: a bare number as the fallback is written as a quoted
+    // literal, which takes the first argument's type as ISNULL's result does.
+    size_t renderIsNullArguments(const std::vector<Node>& nodes, size_t group, const Level& level, QString& out)
+    {
+        std::vector<Node> args = nodes[group].children;
+        size_t comma = 0;
+        while (comma < args.size() && !(!args[comma].isGroup && args[comma].token.kind == Kind::Comma))
+            ++comma;
+        const size_t number = comma < args.size() ? nextSignificant(args, comma + 1, args.size()) : args.size();
+        if (number < args.size() && !args[number].isGroup && args[number].token.kind == Kind::Number
+            && nextSignificant(args, number + 1, args.size()) >= args.size()) {
+            args[number].token.kind = Kind::String;
+            args[number].token.text = QLatin1Char('\'') + args[number].token.text + QLatin1Char('\'');
+        }
+        out += nodes[group].token.text + renderLevel(args, level.depth + 1, false) + nodes[group].close;
+        return group + 1;
     }
 
     static bool isCreateTableName(const std::vector<Node>& nodes, size_t name)
@@ -600,14 +936,6 @@ private:
         return k != size_t(-1) && isWord(nodes[k], QLatin1StringView("CREATE"));
     }
 
-    static QString catalogue(const QString& schema)
-    {
-        const QString kind = QStringLiteral("CASE type WHEN 'table' THEN 'U' WHEN 'view' THEN 'V' "
-                                            "WHEN 'trigger' THEN 'TR' ELSE 'K' END");
-        return QStringLiteral("(SELECT name COLLATE NOCASE AS name,%1 AS xtype,%1 AS type FROM %2.sqlite_master)")
-            .arg(kind, schema);
-    }
-
     QString renderCast(const std::vector<Node>& args, size_t as, int depth)
     {
         Level level;
@@ -619,33 +947,7 @@ private:
         });
         findSelectItems(args, level);
         const QString value = renderRange(args, 0, as, level).trimmed();
-        const CastType type = parseCastType(args, as + 1, args.size());
-        const QString name = type.name;
-        if (name == QLatin1String("char") || name == QLatin1String("nchar") || name == QLatin1String("character")) {
-            const int length = type.length > 0 ? type.length : (type.length < 0 ? 30 : 1);
-            // Blanks appended, then cut to the length (substr counts characters); the
-            // operand is written once and NULL stays NULL through ||.
-            return QStringLiteral("substr((%1)||printf('%%2s',''),1,%2)").arg(value, QString::number(length));
-        }
-        if (name == QLatin1String("varchar") || name == QLatin1String("nvarchar")) {
-            if (type.length > 0 || type.length == -1)
-                return QStringLiteral("substr(%1,1,%2)").arg(value, QString::number(type.length > 0 ? type.length : 30));
-            return QStringLiteral("CAST(%1 AS TEXT)").arg(value); // Varchar(max)
-        }
-        if (name == QLatin1String("bit")) {
-            bool ok = false;
-            const double number = value.toDouble(&ok);
-            if (ok)
-                return number != 0 ? QStringLiteral("1") : QStringLiteral("0");
-            // A comparison gives 1, 0 or NULL for NULL, writing the operand once.
-            return QStringLiteral("((%1)<>0)").arg(value);
-        }
-        if (name == QLatin1String("date"))
-            return QStringLiteral("date(%1)").arg(value);
-        if (name == QLatin1String("datetime") || name == QLatin1String("smalldatetime")
-            || name == QLatin1String("datetime2"))
-            return QStringLiteral("datetime(%1)").arg(value);
-        return QStringLiteral("CAST(%1 AS %2)").arg(value, type.text);
+        return m_rules.cast(value, parseCastType(args, as + 1, args.size()));
     }
 };
 
@@ -653,12 +955,22 @@ private:
 
 SqliteStatement RewriteForSqliteTyped(const QString& sql)
 {
-    return Rewriter().run(sql);
+    return Rewriter(kSqliteRules).run(sql);
 }
 
 QString RewriteForSqlite(const QString& sql)
 {
-    return Rewriter().run(sql).sql;
+    return Rewriter(kSqliteRules).run(sql).sql;
+}
+
+SqliteStatement RewriteForPostgresTyped(const QString& sql)
+{
+    return Rewriter(kPostgresRules).run(sql);
+}
+
+QString RewriteForPostgres(const QString& sql)
+{
+    return Rewriter(kPostgresRules).run(sql).sql;
 }
 
 } // namespace ado::tsql
