@@ -94,9 +94,11 @@ constexpr std::initializer_list<const char*> kOdbcHandle = {"SQLHANDLE", "void*"
 // - SQLite: a prepared statement, never stepped (it holds no lock). While it exists the
 //   driver's close (sqlite3_close) leaves the handle open; the connection, the last to know
 //   it, closes it once the host has let it go.
-// - ODBC: a statement handle allocated on the connection. A disconnect frees it with the
-//   connection, and the driver manager then refuses it as an invalid handle: that tells a
-//   connection the host closed and opened again even when the new one has the old address.
+// - ODBC: a statement handle allocated on the connection, marked as ours by its rows-fetched
+//   pointer (never fetched on). A disconnect frees it with the connection, and the driver
+//   manager then refuses it as an invalid handle, or hands its address to another statement
+//   without the mark: that tells a connection the host closed and opened again even when the
+//   new one has the old connection's address.
 struct Adopted {
     QSqlDatabase database;
     QString name; // the database's connection name (lost with the database when removed)
@@ -104,18 +106,43 @@ struct Adopted {
     void* handle = nullptr;
     sqlite3_stmt* sqlitePin = nullptr;
     SQLHSTMT odbcPin = SQL_NULL_HSTMT;
+    SQLULEN odbcPinMark = 0; // the pin's rows-fetched pointer points here
+    bool odbcPinMarked = false; // the driver keeps the mark (else only the handle can tell)
     ConnectionPtr connection;
 
-    bool odbcPinValid() const
+    void pinOdbc()
     {
-        SQLULEN rows = 0;
-        return odbcPin == SQL_NULL_HSTMT
-               || SQLGetStmtAttr(odbcPin, SQL_ATTR_ROW_ARRAY_SIZE, &rows, 0, nullptr) != SQL_INVALID_HANDLE;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, handle, &odbcPin))) {
+            odbcPin = SQL_NULL_HSTMT;
+            return;
+        }
+        SQLSetStmtAttr(odbcPin, SQL_ATTR_ROWS_FETCHED_PTR, &odbcPinMark, 0);
+        odbcPinMarked = readOdbcPinMark() == &odbcPinMark;
+    }
+
+    SQLULEN* readOdbcPinMark() const
+    {
+        SQLULEN* mark = nullptr;
+        if (SQLGetStmtAttr(odbcPin, SQL_ATTR_ROWS_FETCHED_PTR, &mark, SQL_IS_POINTER, nullptr) == SQL_INVALID_HANDLE)
+            return nullptr;
+        return mark;
+    }
+
+    // Whether the pin is still the statement this connection allocated.
+    bool odbcPinOurs() const
+    {
+        if (odbcPin == SQL_NULL_HSTMT)
+            return true; // nothing to tell by
+        if (!odbcPinMarked) {
+            SQLULEN rows = 0;
+            return SQLGetStmtAttr(odbcPin, SQL_ATTR_ROW_ARRAY_SIZE, &rows, 0, nullptr) != SQL_INVALID_HANDLE;
+        }
+        return readOdbcPinMark() == &odbcPinMark;
     }
 
     bool stillTheHosts() const
     {
-        return openOn(database, handle, sqlite ? kSqliteHandle : kOdbcHandle) && (sqlite || odbcPinValid());
+        return openOn(database, handle, sqlite ? kSqliteHandle : kOdbcHandle) && (sqlite || odbcPinOurs());
     }
 
     ~Adopted()
@@ -127,7 +154,8 @@ struct Adopted {
             if (!hosts)
                 sqlite3_close_v2(static_cast<sqlite3*>(handle)); // left open by the host's close
         }
-        if (odbcPin != SQL_NULL_HSTMT && hosts)
+        // Freed only when surely ours; else the disconnect has freed it, or frees it later.
+        if (odbcPin != SQL_NULL_HSTMT && odbcPinMarked && hosts)
             SQLFreeHandle(SQL_HANDLE_STMT, odbcPin);
     }
 };
@@ -181,8 +209,7 @@ ConnectionPtr AdoptDatabase(const QSqlDatabase& database)
     } else {
         adopted->handle = nativeHandle(database, kOdbcHandle);
         adopted->connection = AdoptOdbcConnection(adopted->handle);
-        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, adopted->handle, &adopted->odbcPin)))
-            adopted->odbcPin = SQL_NULL_HSTMT;
+        adopted->pinOdbc();
     }
     // The connection is destroyed first (see ~Adopted): the check never outlives Adopted.
     const Adopted* held = adopted.get();
