@@ -11,8 +11,10 @@
 #include "forms/errorpresenter.h"
 #include "qivbillselect/clsmain.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -226,6 +228,40 @@ INSTANTIATE_TEST_SUITE_P(
                       OwnerFault{"processCount20ms", gBillTypePDCount, 20, false},
                       OwnerFault{"processCountClosesItself", gBillTypePDCount, 0, true}),
     [](const ::testing::TestParamInfo<OwnerFault>& info) { return std::string(info.param.name); });
+
+// The load's failing first search shows a real message box, owned by the host's window (the
+// active one while the dialog loads); the host deletes that window while the box is open.
+TEST_F(HostFaults, OwnerDeletedWhileAnErrorBoxOfTheLoadIsOpen)
+{
+    forms::SetErrorPresenter(nullptr); // the message box itself
+    m_host.Connect(testsupport::OpenDemo());
+    m_host.InitSQL(QStringLiteral("A.NoSuchColumn=1"));
+    auto* window = new QMainWindow;
+    showActive(*window, QRect(60, 60, 600, 450));
+    const QPointer<QMainWindow> owner(window);
+    int boxes = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        ++boxes;
+        delete owner.data(); // the host's timer, while the box is open (it may take the box along)
+        if (box)
+            box->done(QMessageBox::Ok);
+    });
+    watch.start(10);
+    int shown = 0;
+    entry::SetDialogShownHook([&](QDialog& dialog) {
+        ++shown;
+        QTimer::singleShot(0, &dialog, [&dialog] { dialog.close(); });
+    });
+    m_host.ShowBillSelect(gBillTypeBack);
+    watch.stop();
+    EXPECT_GE(boxes, 1);
+    EXPECT_TRUE(owner.isNull());
+    EXPECT_EQ(shown, 0); // its owner gone during the load, the dialog never shows
+}
 
 // The owner deleted while the dialog is open closes it, as its close box does.
 TEST_F(HostFaults, OwnerDeletedWhileTheDialogIsOpenClosesIt)
