@@ -145,12 +145,13 @@ QString helpTail()
         text += QStringLiteral("  %1  %2  %3\n").arg(i, 2).arg(QLatin1String(kBillTypeNames[i]), -28).arg(caption);
     }
     text += QStringLiteral("  Any other number opens nothing. A kind that opens nothing returns at once and prints\n"
-                           "  the results unchanged.\n");
+                           "  the results unchanged; --do actions given to it are refused (exit status 2).\n");
     text += QStringLiteral("\nExit status:\n"
                            "  0  done; for a pick the results are printed (BillID=, ResultSQL=, ResultTable=)\n"
                            "  1  the database cannot be opened, or the statement, the demo database or the dialog failed\n"
-                           "  2  bad arguments, or an action that could not be done or came after the dialog had\n"
-                           "     closed (one line on stderr says why)\n"
+                           "  2  bad arguments (an empty --exec, --do actions for a kind that opens nothing, ...), or an\n"
+                           "     action that could not be done or came after the dialog had closed (one line on stderr\n"
+                           "     says why)\n"
                            "  3  the pick ran to its end, but showed at least one error box (printed on stderr\n"
                            "     as ERRORBOX: CAPTION: TEXT when headless)\n");
     text += QStringLiteral("\nWithout --db the demo database is used:\n  %1\n"
@@ -205,7 +206,7 @@ std::variant<Options, Message, QString> readOptions(const QStringList& arguments
     const QCommandLineOption actions(QStringLiteral("do"), QStringLiteral("run headless: the actions in order, then exit (repeatable)"), QStringLiteral("ACTION"));
     const QCommandLineOption makeDemo(QStringLiteral("make-demo"), QStringLiteral("write a demo database"), QStringLiteral("URL"));
     const QCommandLineOption rows(QStringLiteral("rows"), QStringLiteral("records per document table of the demo database, 0-%1").arg(kMaxDemoRows), QStringLiteral("N"), QStringLiteral("200"));
-    const QCommandLineOption exec(QStringLiteral("exec"), QStringLiteral("run one statement of the suite's T-SQL on --db (rewritten for SQLite as the component's own) and print its rows"), QStringLiteral("SQL"));
+    const QCommandLineOption exec(QStringLiteral("exec"), QStringLiteral("run one statement (not an empty text) of the suite's T-SQL on --db (rewritten for SQLite as the component's own) and print its rows"), QStringLiteral("SQL"));
     parser.addOptions({db, initSql, sortAsc, keyLen, today, trace, actions, makeDemo, rows, exec});
     if (!parser.parse(arguments))
         return parser.errorText();
@@ -228,8 +229,11 @@ std::variant<Options, Message, QString> readOptions(const QStringList& arguments
     options.makeDemo = parser.value(makeDemo);
     options.url = parser.value(db);
     options.trace = parser.isSet(trace);
-    if (parser.isSet(exec))
+    if (parser.isSet(exec)) {
         options.exec = parser.value(exec);
+        if (options.exec->trimmed().isEmpty())
+            return QStringLiteral("--exec needs a statement, not an empty text");
+    }
     if (!options.makeDemo.isEmpty() || options.exec)
         return options; // no pick: no KIND needed
 
@@ -259,6 +263,9 @@ std::variant<Options, Message, QString> readOptions(const QStringList& arguments
             return error;
         options.actions << *action;
     }
+    // Actions need a dialog to act on: a kind that opens none would drop them unseen.
+    if (!options.actions.isEmpty() && !entry::OpensDialog(options.kind))
+        return QStringLiteral("kind %1 opens no dialog: the --do actions cannot be run").arg(positional[0]);
     if (options.actions.isEmpty() && entry::OpensDialog(options.kind)
         && QGuiApplication::platformName() == QLatin1String("offscreen"))
         return QStringLiteral("no display: give the pick as --do actions");

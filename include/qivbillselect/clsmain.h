@@ -50,6 +50,15 @@ public:
     /// The connection serves one statement at a time: finish your own queries
     /// (QSqlQuery::finish()) before ShowBillSelect.
     ///
+    /// Before each statement the library checks that the database is still open on the
+    /// native handle it was handed. Once the host has closed it (close()), closed and opened
+    /// it again (a new handle) or removed it (QSqlDatabase::removeDatabase), no statement
+    /// runs on the old handle: each search or lookup shows the dialog's error box, whose
+    /// description says "The host closed its database connection ..." (or "removed", or
+    /// "... and opened it again"). To go on after reopening, call Connect with it again.
+    /// (A QSQLITE database closed by the host stays open underneath, unused, until the next
+    /// Connect lets it go: its handle is never freed while the library holds it.)
+    ///
     /// Throws std::invalid_argument (what(): a one-line reason) for another driver, a
     /// database that is not open, and a QSQLITE driver built on another SQLite library than
     /// the one this library links (Debian's Qt uses the system's libsqlite3, as this does);

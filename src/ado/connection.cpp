@@ -10,12 +10,14 @@ Connection::~Connection() = default;
 
 RecordsetPtr Connection::Execute(const QString& sql)
 {
+    checkUsable();
     finishOpenRead();
     return ExecuteTraced(sql);
 }
 
 RecordsetPtr Connection::ExecuteSearch(const QString& sql)
 {
+    checkUsable();
     if (const RecordsetPtr open = openReadOutsideIt())
         open->Cancel();
     traceAndCheck(sql);
@@ -28,6 +30,12 @@ RecordsetPtr Connection::ExecuteSearch(const QString& sql)
 RecordsetPtr Connection::DoExecuteSearch(const QString& sql)
 {
     return DoExecute(sql);
+}
+
+void Connection::checkUsable() const
+{
+    if (m_useCheck)
+        m_useCheck();
 }
 
 void Connection::CancelOpenRead()
@@ -63,6 +71,7 @@ void Connection::finishOpenRead()
 
 void Connection::ExecuteBatch(const QStringList& statements)
 {
+    checkUsable();
     finishOpenRead();
     DoExecuteBatch(statements);
 }
@@ -93,6 +102,7 @@ void Connection::DoExecuteBatch(const QStringList& statements)
 
 void Connection::InsertRows(const InsertTarget& target, const QStringList& values)
 {
+    checkUsable();
     finishOpenRead();
     if (!values.isEmpty())
         DoInsertRows(target, values);
@@ -126,14 +136,9 @@ QString MaskPassword(const QString& text)
     // A URL's scheme ("odbc:", "mssql:") comes before the attributes.
     static const QRegularExpression scheme(QStringLiteral(R"(^[A-Za-z][A-Za-z0-9+.-]*:)"));
     const QRegularExpressionMatch schemeMatch = scheme.match(text);
-    QString masked = text;
-    const std::vector<ConnectionAttribute> attributes =
-        ParseConnectionString(text, schemeMatch.hasMatch() ? schemeMatch.capturedLength() : 0);
-    for (auto it = attributes.rbegin(); it != attributes.rend(); ++it)
-        if (IsPasswordKey(it->key) && it->to > it->from)
-            masked.replace(it->from, it->to - it->from, QStringLiteral("***"));
-    // user:password@host in a URL of another scheme
-    static const QRegularExpression userInfo(QStringLiteral(R"((://[^/@:;]*:)[^/@;]*@)"));
+    QString masked = MaskConnectionString(text, schemeMatch.hasMatch() ? schemeMatch.capturedLength() : 0, true);
+    // user:password@host in a URL of another scheme (the password may hold an "@")
+    static const QRegularExpression userInfo(QStringLiteral(R"((://[^/@:;]*:)[^/;]*@)"));
     masked.replace(userInfo, QStringLiteral("\\1***@"));
     return masked;
 }

@@ -62,6 +62,12 @@ public:
 
     void SetTraceSink(TraceSink sink) { m_trace = std::move(sink); }
 
+    /// A check run before every statement (Execute, ExecuteSearch, ExecuteBatch,
+    /// InsertRows), before the connection touches its engine: it throws DbError when the
+    /// connection must not be used any more (a host's database it does not own, closed or
+    /// replaced under it). None by default.
+    void SetUseCheck(std::function<void()> check) { m_useCheck = std::move(check); }
+
     /// What the connection talks to, for messages: "SQLite 3.40.1", "Microsoft SQL Server".
     virtual QString Description() const = 0;
 
@@ -90,7 +96,11 @@ private:
     /// Finishes the read of the open result, if one is still reading.
     void finishOpenRead();
 
+    /// Runs the use check, if any.
+    void checkUsable() const;
+
     TraceSink m_trace;
+    std::function<void()> m_useCheck;
     std::weak_ptr<Recordset> m_openRead;
 };
 
@@ -107,7 +117,11 @@ enum class OpenMode { ExistingOnly, CreateIfMissing };
 /// connection that fails.
 ConnectionPtr OpenConnection(const QString& url, OpenMode mode = OpenMode::ExistingOnly);
 
-/// The URL or connection string with any password replaced by "***", for messages.
+/// The URL or connection string with any password replaced by "***", for messages, however
+/// it is written: the value of every PWD/Password attribute (any letter case, braced or
+/// not), the password of user:password@host, and, in a string that does not read cleanly
+/// as key=value pairs (a brace left open, a piece without "="), everything after the first
+/// password key.
 QString MaskPassword(const QString& text);
 
 } // namespace ado

@@ -1,11 +1,14 @@
 #include "ado/hostdatabase.h"
 
+#include "ado/dberror.h"
 #include "ado/odbcfactory.h"
 #include "ado/sqlite/sqliteconnection.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <dlfcn.h>
+#include <sql.h>
+#include <sqlext.h>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -68,11 +71,115 @@ void* nativeHandle(const QSqlDatabase& database, std::initializer_list<const cha
                .arg(database.driverName(), QLatin1String(handle.typeName() ? handle.typeName() : "none")));
 }
 
-// Keeps the host's QSqlDatabase (and so its driver) alive as long as the connection.
+// Whether the host's database is open on that very handle. (A database the host removed
+// has lost its driver: it reads as closed.)
+bool openOn(const QSqlDatabase& database, const void* handle, std::initializer_list<const char*> typeNames)
+{
+    if (!database.isOpen() || !database.driver())
+        return false;
+    const QVariant current = database.driver()->handle();
+    for (const char* type : typeNames)
+        if (current.isValid() && qstrcmp(current.typeName(), type) == 0
+            && *static_cast<void* const*>(current.constData()) == handle)
+            return true;
+    return false;
+}
+
+constexpr std::initializer_list<const char*> kSqliteHandle = {"sqlite3*"};
+constexpr std::initializer_list<const char*> kOdbcHandle = {"SQLHANDLE", "void*"};
+
+// Keeps the host's QSqlDatabase (and so its driver) alive as long as the connection, and
+// pins the native connection so that it cannot be freed, nor its address handed to another
+// connection, behind the connection's back:
+// - SQLite: a prepared statement, never stepped (it holds no lock). While it exists the
+//   driver's close (sqlite3_close) leaves the handle open; the connection, the last to know
+//   it, closes it once the host has let it go.
+// - ODBC: a statement handle allocated on the connection, marked as ours by its rows-fetched
+//   pointer (never fetched on). A disconnect frees it with the connection, and the driver
+//   manager then refuses it as an invalid handle, or hands its address to another statement
+//   without the mark: that tells a connection the host closed and opened again even when the
+//   new one has the old connection's address.
 struct Adopted {
     QSqlDatabase database;
+    QString name; // the database's connection name (lost with the database when removed)
+    bool sqlite = false;
+    void* handle = nullptr;
+    sqlite3_stmt* sqlitePin = nullptr;
+    SQLHSTMT odbcPin = SQL_NULL_HSTMT;
+    SQLULEN odbcPinMark = 0; // the pin's rows-fetched pointer points here
+    bool odbcPinMarked = false; // the driver keeps the mark (else only the handle can tell)
     ConnectionPtr connection;
+
+    void pinOdbc()
+    {
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, handle, &odbcPin))) {
+            odbcPin = SQL_NULL_HSTMT;
+            return;
+        }
+        SQLSetStmtAttr(odbcPin, SQL_ATTR_ROWS_FETCHED_PTR, &odbcPinMark, 0);
+        odbcPinMarked = readOdbcPinMark() == &odbcPinMark;
+    }
+
+    SQLULEN* readOdbcPinMark() const
+    {
+        SQLULEN* mark = nullptr;
+        if (SQLGetStmtAttr(odbcPin, SQL_ATTR_ROWS_FETCHED_PTR, &mark, SQL_IS_POINTER, nullptr) == SQL_INVALID_HANDLE)
+            return nullptr;
+        return mark;
+    }
+
+    // Whether the pin is still the statement this connection allocated.
+    bool odbcPinOurs() const
+    {
+        if (odbcPin == SQL_NULL_HSTMT)
+            return true; // nothing to tell by
+        if (!odbcPinMarked) {
+            SQLULEN rows = 0;
+            return SQLGetStmtAttr(odbcPin, SQL_ATTR_ROW_ARRAY_SIZE, &rows, 0, nullptr) != SQL_INVALID_HANDLE;
+        }
+        return readOdbcPinMark() == &odbcPinMark;
+    }
+
+    bool stillTheHosts() const
+    {
+        return openOn(database, handle, sqlite ? kSqliteHandle : kOdbcHandle) && (sqlite || odbcPinOurs());
+    }
+
+    ~Adopted()
+    {
+        const bool hosts = stillTheHosts();
+        connection.reset(); // its own statements end first
+        if (sqlitePin) {
+            sqlite3_finalize(sqlitePin);
+            if (!hosts)
+                sqlite3_close_v2(static_cast<sqlite3*>(handle)); // left open by the host's close
+        }
+        // Freed only when surely ours; else the disconnect has freed it, or frees it later.
+        if (odbcPin != SQL_NULL_HSTMT && odbcPinMarked && hosts)
+            SQLFreeHandle(SQL_HANDLE_STMT, odbcPin);
+    }
 };
+
+[[noreturn]] void refuseStatement(const QString& what)
+{
+    throw DbError(-1, QStringLiteral("QivBillSelect63"), what + QStringLiteral("; the statement is not run."));
+}
+
+// The host may close, reopen or remove its database at any time: each statement first
+// makes sure the database is still open on the handle the connection was made on.
+void checkStillTheHosts(const Adopted& adopted)
+{
+    if (adopted.stillTheHosts())
+        return;
+    const QString& name = adopted.name;
+    if (!QSqlDatabase::contains(name))
+        refuseStatement(QStringLiteral("The host removed its database connection \"%1\"").arg(name));
+    if (!adopted.database.isOpen() || !adopted.database.driver())
+        refuseStatement(QStringLiteral("The host closed its database connection \"%1\"").arg(name));
+    refuseStatement(QStringLiteral("The host closed its database connection \"%1\" and opened it again: it is no "
+                                   "longer the connection it handed over")
+                        .arg(name));
+}
 
 } // namespace
 
@@ -90,13 +197,23 @@ ConnectionPtr AdoptDatabase(const QSqlDatabase& database)
 
     auto adopted = std::make_shared<Adopted>();
     adopted->database = database;
+    adopted->name = database.connectionName();
+    adopted->sqlite = sqlite;
     if (sqlite) {
         CheckSameSqlite(database.driver());
-        auto* handle = static_cast<sqlite3*>(nativeHandle(database, {"sqlite3*"}));
-        adopted->connection = std::make_shared<SqliteConnection>(handle);
+        adopted->handle = nativeHandle(database, kSqliteHandle);
+        auto* db = static_cast<sqlite3*>(adopted->handle);
+        adopted->connection = std::make_shared<SqliteConnection>(db);
+        if (sqlite3_prepare_v2(db, "SELECT 1", -1, &adopted->sqlitePin, nullptr) != SQLITE_OK)
+            adopted->sqlitePin = nullptr;
     } else {
-        adopted->connection = AdoptOdbcConnection(nativeHandle(database, {"SQLHANDLE", "void*"}));
+        adopted->handle = nativeHandle(database, kOdbcHandle);
+        adopted->connection = AdoptOdbcConnection(adopted->handle);
+        adopted->pinOdbc();
     }
+    // The connection is destroyed first (see ~Adopted): the check never outlives Adopted.
+    const Adopted* held = adopted.get();
+    adopted->connection->SetUseCheck([held] { checkStillTheHosts(*held); });
     Connection* connection = adopted->connection.get();
     return ConnectionPtr(std::move(adopted), connection);
 }

@@ -6,10 +6,13 @@
 
 #include <QApplication>
 #include <QHash>
-#include <QPointer>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QScopedValueRollback>
+#include <QWindow>
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 namespace entry {
 
@@ -72,18 +75,154 @@ DialogHook& dialogHook()
     return hook;
 }
 
-// The dialog belongs to the host's window: the owner the host named, or else the window
-// the user works in. It opens centred over it, stays above it and has no taskbar entry of
-// its own; it is modal for the whole application either way.
-void giveOwner(DialogForm& form)
+// A window of the host's that can own a dialog: a visible, ordinary window that is not
+// one of the component's own dialogs (nor a popup, tool tip or splash screen).
+bool canOwn(const QWidget* window)
 {
-    QWidget* owner = gOwner ? gOwner->window() : QApplication::activeWindow();
-    if (owner && owner != &form) {
-        form.setParent(owner, form.windowFlags());
-        CentreOver(&form, owner);
+    if (!window || !window->isWindow() || !window->isVisible() || dynamic_cast<const DialogForm*>(window))
+        return false;
+    switch (window->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+    case Qt::Desktop:
+        return false;
+    default:
+        return true;
     }
+}
+
+// The host's window the user last worked in. Right after a dialog has closed no window is
+// active until the window manager gives the focus back to the host: a pick asked for then
+// still belongs to that window.
+QPointer<QWidget>& lastHostWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+void followHostWindows()
+{
+    static QPointer<QCoreApplication> followed;
+    if (followed == QCoreApplication::instance())
+        return;
+    followed = QCoreApplication::instance();
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, [](QWindow* focused) {
+        if (!focused)
+            return;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->windowHandle() == focused && canOwn(window))
+                lastHostWindow() = window;
+    });
+}
+
+// The owner the host named, else the active window, else the host's window last active,
+// else its topmost visible window (of those that can own a dialog, the one shown last).
+QWidget* chooseOwner()
+{
+    if (gOwner)
+        return gOwner->window();
+    followHostWindows();
+    if (QWidget* active = QApplication::activeWindow(); canOwn(active)) {
+        lastHostWindow() = active;
+        return active;
+    }
+    if (canOwn(lastHostWindow()))
+        return lastHostWindow();
+    QWidget* topmost = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (canOwn(window))
+            topmost = window;
+    return topmost;
+}
+
+// The dialog belongs to the host's window: it opens centred over it and stays above it
+// (the window's transient child, without a taskbar entry of its own, see stayAbove); it is
+// modal for the whole application either way. It is not a Qt child of that window: the
+// host may delete its window at any moment (even while the dialog loads), and the dialog
+// must not go with it while its own code runs.
+void giveOwner(DialogForm& form, QWidget* owner)
+{
+    if (owner && owner != &form)
+        CentreOver(&form, owner);
     form.setWindowModality(Qt::ApplicationModal);
 }
+
+// Names the owner's window as the dialog's transient parent, just before it shows (after
+// its load, which may still change the window).
+void stayAbove(DialogForm& form, QWidget* owner)
+{
+    QWindow* ownerWindow = owner ? owner->windowHandle() : nullptr;
+    if (!ownerWindow)
+        return;
+    form.winId(); // creates the dialog's window
+    if (form.windowHandle())
+        form.windowHandle()->setTransientParent(ownerWindow);
+}
+
+// Keeps user input away from the host's windows (those that exist when a pick starts)
+// until the pick ends. Once the dialog shows, its application modality does the same; this
+// covers the load before, whose first search lets pending events through: a click on the
+// host's own button then must not start a second pick, nor a key press a host's action.
+class HostInputBlock : public QObject {
+public:
+    HostInputBlock()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            m_windows << window;
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            m_nativeWindows << window;
+        qApp->installEventFilter(this);
+    }
+    ~HostInputBlock() override
+    {
+        if (qApp)
+            qApp->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!isUserInput(event))
+            return false;
+        bool host = false;
+        if (watched->isWidgetType())
+            host = m_windows.contains(static_cast<QWidget*>(watched)->window());
+        else if (watched->isWindowType())
+            host = m_nativeWindows.contains(static_cast<QWindow*>(watched));
+        if (host && event->type() == QEvent::ShortcutOverride)
+            event->accept(); // taken as a key press, which is dropped: no host shortcut fires
+        return host;
+    }
+
+private:
+    static bool isUserInput(const QEvent* event)
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::InputMethod:
+            return true;
+        default: // a close request is not told from the host's own close(): the pick survives both
+            return false;
+        }
+    }
+
+    QList<QPointer<QWidget>> m_windows;
+    QList<QPointer<QWindow>> m_nativeWindows;
+};
 
 // The common body of every step: when the kind is one of the step's own, create a new
 // form, caption it, load it and show it modally until it is unloaded.
@@ -97,15 +236,25 @@ bool showIfOwn(gBillType kind, std::initializer_list<gBillType> own)
         return true; // the kind's form is not part of this build: nothing opens
     forms::WarnOnceWithoutChineseFont();
     form->setWindowTitle(QString::fromUtf8(entry->caption));
-    giveOwner(*form);
+    QWidget* owner = chooseOwner();
+    giveOwner(*form, owner);
+    // An owner deleted while the dialog is open closes it as its close box does; one
+    // deleted or closed while it loads leaves it unshown. Either way the dialog itself stays
+    // ours.
+    const QPointer<QWidget> ownerAlive(owner);
+    const bool ownerShown = owner && owner->isVisible();
+    if (owner)
+        QObject::connect(owner, &QObject::destroyed, form.get(), [dialog = form.get()] {
+            if (dialog->isVisible())
+                dialog->done(QDialog::Rejected);
+        });
     form->Form_Load();
+    if (owner && (!ownerAlive || (ownerShown && !ownerAlive->isVisible())))
+        return true;
+    stayAbove(*form, owner);
     if (dialogHook())
         dialogHook()(*form);
-    // An owner closed while the dialog is open takes the dialog with it.
-    const QPointer<DialogForm> alive(form.get());
     form->exec();
-    if (!alive)
-        form.release();
     return true;
 }
 
@@ -240,6 +389,17 @@ bool TryShowMasterData(gBillType kind)
 
 void ShowBillSelect(gBillType kind)
 {
+    // One pick at a time: a call made while a dialog loads or is open (from a host's timer,
+    // say) would change the kind and the results under it. It returns at once.
+    static bool picking = false;
+    if (picking) {
+        qWarning("QivBillSelect63: ShowBillSelect(%d) called while a pick is open; ignored.", int(kind));
+        return;
+    }
+    const QScopedValueRollback<bool> pick(picking, true);
+    std::optional<HostInputBlock> block;
+    if (OpensDialog(kind) && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        block.emplace();
     gCurBillType = kind;
     using Step = bool (*)(gBillType);
     static constexpr Step steps[] = {TryShowStockBill,   TryShowBomSheet,  TryShowPurchase,      TryShowProduction,

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace forms {
 
@@ -19,8 +20,12 @@ ErrorPresenter::~ErrorPresenter() = default;
 
 void MessageBoxPresenter::Present(const QString& caption, const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
+    // The box's parent is the active window, which may be a host's window that the host
+    // deletes while the box is open (taking the box with it): the box is held by a guard.
+    const QPointer<QMessageBox> box =
+        new QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    box->exec();
+    delete box.data();
 }
 
 void RecordingPresenter::Present(const QString& caption, const QString& text)

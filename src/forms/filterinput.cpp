@@ -6,12 +6,44 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QValidator>
 
 namespace forms {
+
+namespace {
+
+// Keeps a text box's text made of whole characters. The maximum length cuts an insertion
+// after so many UTF-16 units, which can leave the first half of a surrogate pair at the cut
+// (read later as U+FFFD); such a half is dropped, as the caret moves past it.
+class WholeCharacters : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& position) const override
+    {
+        for (qsizetype i = 0; i < input.size();) {
+            if (input[i].isHighSurrogate() && i + 1 < input.size() && input[i + 1].isLowSurrogate()) {
+                i += 2;
+                continue;
+            }
+            if (input[i].isSurrogate()) {
+                input.remove(i, 1);
+                if (position > i)
+                    --position;
+                continue;
+            }
+            ++i;
+        }
+        return Acceptable;
+    }
+};
+
+} // namespace
 
 void LimitFilterText(QLineEdit* edit)
 {
     edit->setMaxLength(kFilterTextMaxLength);
+    edit->setValidator(new WholeCharacters(edit));
 }
 
 void FilterInput::Apply(QWidget* input, std::initializer_list<QWidget*> keyParts)

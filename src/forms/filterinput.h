@@ -10,7 +10,9 @@ namespace forms {
 
 /// The most characters a filter input takes: the longest LIKE pattern the suite's server
 /// compares in Unicode, so every text that can be typed can also be matched, on both
-/// engines. Longer typing or pasting is cut as a text box's maximum length cuts it.
+/// engines. Longer typing or pasting is cut as a text box's maximum length cuts it. Counted
+/// as the server counts (UTF-16 units); a cut never splits a character outside the basic
+/// plane: it is left out whole.
 inline constexpr int kFilterTextMaxLength = 4000;
 
 /// Limits a text box of a filter panel (or a combo's edit field) to kFilterTextMaxLength.

@@ -88,6 +88,14 @@ TEST(BillSelect, BadArgumentsExitWithTwoAndOneLine)
         // An action after the dialog has closed is named, not dropped.
         {QStringList{QStringLiteral("0")} + actions({"ok", "set txtFilter(0) TL"}), "set txtFilter(0) TL: the dialog has already closed"},
         {QStringList{QStringLiteral("0"), QStringLiteral("--today"), QStringLiteral("2026-13-01")}, "--today needs a date"},
+        // Nothing to run, or actions for a kind whose pick opens no dialog to act on.
+        {{QStringLiteral("--exec"), QString()}, "--exec needs a statement, not an empty text"},
+        {{QStringLiteral("--exec"), QStringLiteral(" \t ")}, "--exec needs a statement, not an empty text"},
+        {QStringList{QStringLiteral("17")} + actions({"ok"}), "kind 17 opens no dialog: the --do actions cannot be run"},
+        {QStringList{QStringLiteral("gBillTypeSupply")} + actions({"set txtFilter(0) TL", "ok"}),
+         "kind gBillTypeSupply opens no dialog"},
+        {QStringList{QStringLiteral("warehouse")} + actions({"exit"}), "kind warehouse opens no dialog"},
+        {QStringList{QStringLiteral("22")} + actions({"ok"}), "kind 22 opens no dialog"},
     };
     for (const Case& c : cases) {
         const Outcome run = billselect(c.arguments);
@@ -101,7 +109,7 @@ TEST(BillSelect, BadArgumentsExitWithTwoAndOneLine)
 TEST(BillSelect, KindsWithoutADialogReturnAtOnce)
 {
     for (const char* kind : {"17", "43", "gBillTypeQivOrder", "warehouse"}) {
-        const Outcome run = billselect(QStringList{QString::fromLatin1(kind)} + actions({"ok"}));
+        const Outcome run = billselect(QStringList{QString::fromLatin1(kind)});
         EXPECT_EQ(run.exitCode, 0) << kind;
         EXPECT_EQ(run.out, (QStringList{QStringLiteral("BillID="), QStringLiteral("ResultSQL="), QStringLiteral("ResultTable="),
                                         QStringLiteral("ResultRows=")}))

@@ -38,7 +38,15 @@ class FilterInputs : public testsupport::HostDialogTest, public ::testing::WithP
 
 TEST_P(FilterInputs, TakeAtMost4000CharactersAndCutALongerPaste)
 {
-    const QString pasted(4001, QChar(0x597D)); // 好, three bytes each in UTF-8
+    // What is pasted, and what the text box keeps: 好 is three bytes in UTF-8; an emoji is
+    // two UTF-16 units, and one that would be cut in half at the limit is left out whole.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // U+1F600
+    const struct {
+        QString pasted;
+        QString kept;
+    } pastes[] = {{QString(4001, QChar(0x597D)), QString(4000, QChar(0x597D))},
+                  {QString(3999, QLatin1Char('a')) + emoji + QStringLiteral("b"), QString(3999, QLatin1Char('a'))},
+                  {QStringLiteral("x") + emoji.repeated(2000), QStringLiteral("x") + emoji.repeated(1999)}};
     QStringList seen;
     testsupport::PickWith(m_host, GetParam(), [&](QDialog& dialog) {
         const QList<QLineEdit*> inputs = typedInputs(dialog);
@@ -47,13 +55,15 @@ TEST_P(FilterInputs, TakeAtMost4000CharactersAndCutALongerPaste)
             seen << nameOf(edit);
             if (!edit->isVisible()) // a drop-down list opened by an earlier input may cover it
                 continue;
-            edit->setFocus();
-            edit->selectAll();
-            QApplication::clipboard()->setText(pasted);
-            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-            EXPECT_EQ(edit->text().size(), 4000) << nameOf(edit).toStdString();
-            EXPECT_EQ(edit->text(), pasted.left(4000)) << nameOf(edit).toStdString();
-            edit->clear();
+            for (const auto& paste : pastes) {
+                edit->setFocus();
+                edit->selectAll();
+                QApplication::clipboard()->setText(paste.pasted);
+                QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+                EXPECT_LE(edit->text().size(), 4000) << nameOf(edit).toStdString();
+                EXPECT_EQ(edit->text(), paste.kept) << nameOf(edit).toStdString();
+                edit->clear();
+            }
         }
     });
     EXPECT_TRUE(m_boxes->boxes.isEmpty()) << m_boxes->boxes.value(0).text.toStdString();

@@ -274,7 +274,9 @@ TEST_F(Host, TheDialogBelongsToTheHostsWindow)
             modal = dialog.windowModality() == Qt::ApplicationModal;
             offset = dialog.frameGeometry().center() - owner->frameGeometry().center();
         });
-        EXPECT_EQ(parent, owner);
+        // Above the owner's window, but never its Qt child: the host may delete its window
+        // while the dialog's own code runs, which must not delete the dialog under it.
+        EXPECT_EQ(parent, nullptr);
         EXPECT_EQ(transient, owner->windowHandle());
         EXPECT_TRUE(modal);
         // Centred, up to the rounding of odd sizes.
