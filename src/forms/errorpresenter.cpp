@@ -1,7 +1,10 @@
 #include "forms/errorpresenter.h"
 
+#include "forms/chinesefontcheck.h"
+
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace forms {
 
@@ -17,10 +20,25 @@ std::unique_ptr<ErrorPresenter>& installed()
 
 ErrorPresenter::~ErrorPresenter() = default;
 
+std::unique_ptr<QMessageBox> MakeErrorMessageBox(const QString& caption, const QString& text, QWidget* parent)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
+    box->setFont(WithSimplifiedChinese(box->font()));
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+        ok->setText(QStringLiteral("确定"));
+        box->setEscapeButton(ok);
+    }
+    box->setDefaultButton(QMessageBox::Ok);
+    // A message box is closed, not minimised or maximised: a title and a close box only (a
+    // window manager that draws its own buttons on every window may still add its own).
+    box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    return box;
+}
+
 void MessageBoxPresenter::Present(const QString& caption, const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
+    const std::unique_ptr<QMessageBox> box = MakeErrorMessageBox(caption, text, QApplication::activeWindow());
+    box->exec();
 }
 
 void RecordingPresenter::Present(const QString& caption, const QString& text)
