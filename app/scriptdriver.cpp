@@ -3,6 +3,7 @@
 #include "characterkeys.h"
 #include "common/searchrunner.h"
 #include "flexgrid/flexgrid.h"
+#include "forms/combolistwidth.h"
 #include "forms/controllayout.h"
 #include "forms/nullabledateedit.h"
 
@@ -18,7 +19,9 @@
 #include <QThread>
 #include <QDateEdit>
 #include <QHash>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -45,7 +48,11 @@ const std::pair<const char*, ActionShape> kActions[] = {
     {"dblclick", {2, 2, "dblclick GRID ROW", "double-click a grid row"}},
     {"print", {1, 1, "print GRID", "print the header and visible cells, tab-separated"}},
     {"shot", {1, 1, "shot FILE.png", "save a picture of the dialog"}},
-    {"layout", {0, 0, "layout", "print each visible named control: LAYOUT NAME X Y W H inside=yes|no"}},
+    {"drop", {1, 1, "drop NAME", "open a combo's list or a date picker's calendar, as Alt+Down does"}},
+    {"screen", {1, 1, "screen FILE.png", "save a picture of the window as the screen shows it: its frame and an open list too"}},
+    {"layout", {0, 0, "layout",
+                "print each visible named control: LAYOUT NAME X Y W H inside=yes|no; each combo's list: POPUP NAME "
+                "WIDTH WIDEST; each shown grid column: COLUMN GRID INDEX WIDTH HEADER left|right|center; MINSIZE W H"}},
     {"resize", {2, 2, "resize WIDTH HEIGHT", "drag the window to this outer size in pixels"}},
     {"wait", {1, 1, "wait MILLISECONDS", "let the dialog run on its own for a while (to watch a run)"}},
     {"ok", {0, 0, "ok", "click OK"}},
@@ -310,6 +317,26 @@ void ScriptDriver::runOne(QDialog& dialog, const ScriptAction& action)
     } else if (verb == QLatin1String("shot")) {
         if (!dialog.grab().save(action.args[0]))
             throw std::runtime_error(QStringLiteral("cannot write \"%1\"").arg(action.args[0]).toStdString());
+    } else if (verb == QLatin1String("drop")) {
+        QWidget* widget = control(dialog, action.args[0]);
+        widget->setFocus(Qt::OtherFocusReason);
+        if (auto* picker = qobject_cast<forms::NullableDateEdit*>(widget)) {
+            QTest::keyClick(picker->DateField(), Qt::Key_Down, Qt::AltModifier);
+        } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            combo->showPopup();
+        } else {
+            throw std::runtime_error(QStringLiteral("control \"%1\" drops nothing down").arg(action.args[0]).toStdString());
+        }
+        QTest::qWait(200); // the list or calendar is drawn
+    } else if (verb == QLatin1String("screen")) {
+        QTest::qWait(200);
+        // The window with its frame, and an open list or calendar reaching out of it.
+        QRect area = dialog.frameGeometry();
+        if (const QWidget* popup = QApplication::activePopupWidget())
+            area |= popup->frameGeometry();
+        QScreen* screen = dialog.screen();
+        if (!screen || !screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(action.args[0]))
+            throw std::runtime_error(QStringLiteral("cannot write \"%1\"").arg(action.args[0]).toStdString());
     } else if (verb == QLatin1String("layout")) {
         printLayout(dialog);
     } else if (verb == QLatin1String("resize")) {
@@ -427,10 +454,35 @@ void ScriptDriver::runGridAction(QDialog& dialog, const ScriptAction& action)
 // cuts off.
 void ScriptDriver::printLayout(QDialog& dialog)
 {
-    for (const forms::ControlLayout::Place& place : forms::ControlLayout::Places(&dialog)) {
+    const QList<forms::ControlLayout::Place> places = forms::ControlLayout::Places(&dialog);
+    for (const forms::ControlLayout::Place& place : places) {
         const QRect& r = place.rect;
         m_out << "LAYOUT " << place.control->objectName() << ' ' << r.x() << ' ' << r.y() << ' ' << r.width() << ' '
               << r.height() << " inside=" << (place.inside ? "yes" : "no") << '\n';
     }
+    // Each combo's list as it opens, against the text width of its widest item.
+    for (const forms::ControlLayout::Place& place : places)
+        if (auto* combo = qobject_cast<QComboBox*>(place.control))
+            m_out << "POPUP " << combo->objectName() << ' ' << forms::OpenedListWidth(*combo) << ' '
+                  << forms::WidestItemWidth(*combo) << '\n';
+    // Each shown grid column: its width, its caption's text width and its alignment.
+    for (const forms::ControlLayout::Place& place : places) {
+        auto* grid = qobject_cast<flexgrid::FlexGrid*>(place.control);
+        if (!grid)
+            continue;
+        for (int col = grid->FixedCols(); col < grid->Cols(); ++col) {
+            if (grid->ColHidden(col))
+                continue;
+            const Qt::Alignment align = grid->ColAlignment(col);
+            const char* side = align & Qt::AlignRight ? "right" : align & Qt::AlignHCenter ? "center" : "left";
+            m_out << "COLUMN " << grid->objectName() << ' ' << col << ' '
+                  << grid->horizontalHeader()->sectionSize(col - grid->FixedCols()) << ' ' << grid->HeaderTextWidth(col)
+                  << ' ' << side << '\n';
+        }
+    }
+    // The smallest outer size the window can be given.
+    const QSize frame = dialog.frameGeometry().size() - dialog.size();
+    const QSize minimum = dialog.minimumSize() + frame;
+    m_out << "MINSIZE " << minimum.width() << ' ' << minimum.height() << '\n';
     m_out.flush();
 }

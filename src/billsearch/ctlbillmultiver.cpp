@@ -164,6 +164,9 @@ void CtlBillMultiVer::createControls()
         m_labFilter[size_t(5 + i)]->setBuddy(m_dtpBegin[size_t(i)]);
         m_labLine[size_t(i)]->setBuddy(m_dtpEnd[size_t(i)]);
     }
+    // Each caption is drawn centred on its input's row.
+    for (QLabel* label : m_labFilter)
+        panelLabel(label)->centreOn(label->buddy());
 }
 
 void CtlBillMultiVer::nameDatePickers()

@@ -2,6 +2,7 @@
 
 #include "ado/connection.h"
 #include "common/sqltext.h"
+#include "forms/combolistwidth.h"
 
 #include <QComboBox>
 
@@ -40,6 +41,8 @@ void FillLookupCombo(ado::Connection* connection, QComboBox& combo, const QStrin
     } catch (const std::exception&) {
         // Silent by design: a lookup that cannot be filled leaves the list as it is.
     }
+    // The list opens as wide as its widest "key | name" item: the combo is narrower.
+    forms::FitListToItems(combo);
 }
 
 QString GetComboKey(const QString& text, const QString& separator)

@@ -264,7 +264,8 @@ DialogForm::DialogForm(QWidget* parent) : QDialog(parent)
 {
     QFont dialogFont = font();
     dialogFont.setPointSize(9);
-    setFont(dialogFont);
+    // Han characters in their Simplified Chinese forms whatever the locale.
+    setFont(forms::WithSimplifiedChinese(dialogFont));
 }
 
 namespace {

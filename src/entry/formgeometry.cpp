@@ -12,6 +12,9 @@ namespace entry {
 void SetClientSizeCentred(QWidget* form, int clientWidth, int clientHeight)
 {
     const QSize size(forms::TwipsToPixelsX(clientWidth), forms::TwipsToPixelsY(clientHeight));
+    // The design size is also the smallest: below it the controls that keep their place
+    // (OK, Return, the filter panel) would be cut off at the window's edge.
+    form->setMinimumSize(size);
     form->resize(size);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect available = screen->availableGeometry();

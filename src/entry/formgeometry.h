@@ -6,6 +6,7 @@ class QWidget;
 namespace entry {
 
 /// Gives the form a client area of the design size (twips) and centres it on the screen.
+/// The design size is the form's minimum size: every control shows at it.
 void SetClientSizeCentred(QWidget* form, int clientWidth, int clientHeight);
 
 /// Centres the form over its owner window, kept inside the owner's screen.

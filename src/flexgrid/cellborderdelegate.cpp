@@ -92,4 +92,11 @@ QSize CellBorderDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
     return m_inner ? m_inner->sizeHint(option, index) : QStyledItemDelegate::sizeHint(option, index);
 }
 
+bool CellBorderDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index)
+{
+    return m_inner ? m_inner->helpEvent(event, view, option, index)
+                   : QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
 } // namespace flexgrid

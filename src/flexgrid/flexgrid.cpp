@@ -1,5 +1,6 @@
 #include "flexgrid/flexgrid.h"
 
+#include "flexgrid/gridcelldelegate.h"
 #include "forms/twips.h"
 
 #include <QAbstractButton>
@@ -19,6 +20,7 @@ FlexGrid::FlexGrid(QWidget* parent)
     , m_model(new GridModel(this))
 {
     setModel(m_model);
+    setItemDelegate(new GridCellDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -28,6 +30,7 @@ FlexGrid::FlexGrid(QWidget* parent)
     setTabKeyNavigation(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(forms::TwipsToPixelsY(250));
+    verticalHeader()->setMinimumWidth(forms::TwipsToPixelsX(kRowHeaderWidthTwips));
     horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setHighlightSections(false);
     // The corner cell is a button that highlights every row; accessibility tools say so.
@@ -38,6 +41,21 @@ FlexGrid::FlexGrid(QWidget* parent)
     connect(m_model, &GridModel::colHiddenChanged, this,
             [this](int col, bool hidden) { setColumnHidden(col, hidden); });
     connect(m_model, &GridModel::hiddenStateReset, this, &FlexGrid::reapplyHidden);
+
+    // A column fitted by the grid follows its caption: the header named after the field at
+    // binding is then given its caption, which must show whole. A width set by the user or
+    // the component stays as set.
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation, int first, int last) {
+        if (orientation != Qt::Horizontal)
+            return;
+        for (int section = std::max(first, 0); section <= last && section < int(m_fitted.size()); ++section)
+            if (m_fitted[size_t(section)])
+                fitSection(section, fittedWidth(section + FixedCols()));
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int) {
+        if (!m_fitting && section >= 0 && section < int(m_fitted.size()))
+            m_fitted[size_t(section)] = false;
+    });
 
     // The header row, the row numbers and the corner are parts of the grid for the mouse.
     horizontalHeader()->viewport()->installEventFilter(this);
@@ -76,11 +94,19 @@ void FlexGrid::SetDataSource(const ado::RecordsetPtr& recordset)
     const QStringList before = columnNames();
     for (int col = FixedCols(); col < Cols(); ++col)
         widths.insert(before[col - FixedCols()], horizontalHeader()->sectionSize(col - FixedCols()));
+    std::vector<bool> fittedBefore;
+    fittedBefore.swap(m_fitted);
+    QHash<QString, bool> wasFitted;
+    for (int col = FixedCols(); col < Cols() && size_t(col - FixedCols()) < fittedBefore.size(); ++col)
+        wasFitted.insert(before[col - FixedCols()], fittedBefore[size_t(col - FixedCols())]);
     m_model->SetDataSource(recordset);
     const QStringList after = columnNames();
+    m_fitted.assign(size_t(std::max(0, Cols() - FixedCols())), false);
     for (int col = FixedCols(); col < Cols(); ++col) {
-        const auto kept = widths.constFind(after[col - FixedCols()]);
-        horizontalHeader()->resizeSection(col - FixedCols(), kept != widths.cend() ? *kept : fittedWidth(col));
+        const QString& name = after[col - FixedCols()];
+        const auto kept = widths.constFind(name);
+        m_fitted[size_t(col - FixedCols())] = kept == widths.cend() || wasFitted.value(name, false);
+        fitSection(col - FixedCols(), kept != widths.cend() ? *kept : fittedWidth(col));
     }
     if (Rows() > FixedRows() && Cols() > FixedCols())
         selectionModel()->setCurrentIndex(m_model->index(0, 0),
@@ -92,12 +118,31 @@ int FlexGrid::fittedWidth(int col) const
     constexpr int kSampleRows = 50;
     constexpr int kPadding = 12;
     const QFontMetrics cellMetrics(font());
-    int widest = horizontalHeader()->fontMetrics().horizontalAdvance(TextMatrix(0, col));
+    int widest = 0;
     const int lastRow = std::min(Rows(), FixedRows() + kSampleRows);
     for (int row = FixedRows(); row < lastRow; ++row)
         widest = std::max(widest, cellMetrics.horizontalAdvance(TextMatrix(row, col)));
-    return std::clamp(widest + kPadding, horizontalHeader()->minimumSectionSize(),
-                      forms::TwipsToPixelsX(kMaxFittedWidthTwips));
+    // The caption is never cut: the header's own size for it (margins and all) counts in
+    // full; the data only up to the cap, so one long key leaves the other columns in view.
+    const int header = std::max(horizontalHeader()->sectionSizeHint(col - FixedCols()),
+                                HeaderTextWidth(col) + kPadding);
+    return std::max({std::min(widest + kPadding, forms::TwipsToPixelsX(kMaxFittedWidthTwips)), header,
+                     horizontalHeader()->minimumSectionSize()});
+}
+
+void FlexGrid::fitSection(int section, int pixels)
+{
+    const bool fitting = m_fitting;
+    m_fitting = true;
+    horizontalHeader()->resizeSection(section, pixels);
+    m_fitting = fitting;
+}
+
+int FlexGrid::HeaderTextWidth(int col) const
+{
+    if (col < 0 || col >= Cols())
+        return 0;
+    return horizontalHeader()->fontMetrics().horizontalAdvance(TextMatrix(0, col));
 }
 
 void FlexGrid::Clear()
@@ -208,6 +253,8 @@ void FlexGrid::SetColWidth(int col, int twips)
     }
     if (col < FixedCols() || col >= Cols())
         return;
+    if (size_t(col - FixedCols()) < m_fitted.size())
+        m_fitted[size_t(col - FixedCols())] = false;
     horizontalHeader()->resizeSection(col - FixedCols(), forms::TwipsToPixelsX(twips));
 }
 

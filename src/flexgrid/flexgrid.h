@@ -101,6 +101,10 @@ public:
     int GridHeight() const;
     int GridWidth() const;
     int ColWidth(int col) const;
+    /// The width in pixels of a column's header caption as drawn (the text alone).
+    int HeaderTextWidth(int col) const;
+    /// How the column's cells are aligned (see GridModel::ColAlignment).
+    Qt::Alignment ColAlignment(int col) const { return m_model->ColAlignment(col); }
     void SetColWidth(int col, int twips);
     int RowHeight(int row) const;
     bool RowIsVisible(int row) const;
@@ -140,15 +144,24 @@ protected:
 
 private:
     void reapplyHidden();
-    /// A width in pixels that shows the column's header and first rows.
+    /// A width in pixels that shows the column's whole header caption and its first rows,
+    /// a long text cut at kMaxFittedWidthTwips (its tooltip shows it whole).
     int fittedWidth(int col) const;
-    static constexpr int kMaxFittedWidthTwips = 3600;
+    static constexpr int kMaxFittedWidthTwips = 2100;
+    /// The row-header column is as wide as the grid's fixed column is drawn: a column of its
+    /// own, not a double line at the grid's left edge.
+    static constexpr int kRowHeaderWidthTwips = 180;
     static constexpr int kFocusFrameWidth = 2;
     QRect currentCellRect() const;
     QRect currentRowRect() const;
     int firstShownRow(int from, int step) const;
 
+    /// Sets a column's width as the grid's own fitting (not the user or the component).
+    void fitSection(int section, int pixels);
+
     GridModel* m_model;
+    std::vector<bool> m_fitted; // per model column: its width is the grid's own fit, refitted when its caption changes
+    bool m_fitting = false;
     bool m_redispatching = false; // a header or corner event is being handled before it is reported
 };
 

@@ -124,6 +124,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         if (col != m_tickCol && !isBooleanField(col))
             return {};
         return BooleanMatrix(row, col).value_or(false) ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole:
+        return int(CellAlignment(row, col)); // as an int: every Qt 6 view reads it so
     case Qt::ForegroundRole: {
         const qint64 color = CellForeColor(row, col);
         if (color < 0)
@@ -239,6 +241,78 @@ bool GridModel::isBooleanField(int col) const
         return false;
     const int field = m_fieldOf[size_t(col)];
     return field >= 0 && field < m_source->FieldCount() && m_source->FieldAt(field).type == ado::FieldType::Boolean;
+}
+
+std::optional<bool> GridModel::numericField(int col) const
+{
+    if (!m_source || col < kFixedCols || col >= int(m_fieldOf.size()))
+        return std::nullopt;
+    const int field = m_fieldOf[size_t(col)];
+    if (field < 0 || field >= m_source->FieldCount())
+        return std::nullopt;
+    switch (m_source->FieldAt(field).type) {
+    case ado::FieldType::Integer:
+    case ado::FieldType::Double:
+        return true;
+    case ado::FieldType::Variant:
+        return std::nullopt;
+    default:
+        return false;
+    }
+}
+
+Qt::Alignment GridModel::CellAlignment(int row, int col) const
+{
+    constexpr Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    constexpr Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    if (!validCell(row, col) || row < kFixedRows || col < kFixedCols)
+        return left;
+    if (col == m_tickCol || isBooleanField(col))
+        return Qt::AlignCenter;
+    const int id = rowId(row - kFixedRows);
+    const bool edited = !m_texts.empty() && m_texts.count(cellKey(id, col)) > 0;
+    if (!edited && m_source && id < std::min(m_sourceRows, m_source->RowCount())) {
+        const int field = m_fieldOf[size_t(col)];
+        if (field >= 0) {
+            if (const std::optional<bool> numeric = numericField(col))
+                return *numeric ? right : left;
+            // A field of no declared type (an expression on SQLite): the value says.
+            const QVariant value = m_source->Value(id, field);
+            switch (value.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Double:
+            case QMetaType::Float:
+                return right;
+            default:
+                return left;
+            }
+        }
+    }
+    // A text put into the cell: a number goes to the right.
+    const QString text = storedText(id, col).trimmed();
+    bool number = false;
+    if (!text.isEmpty())
+        text.toDouble(&number);
+    return number ? right : left;
+}
+
+Qt::Alignment GridModel::ColAlignment(int col) const
+{
+    if (col < kFixedCols || col >= Cols())
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    if (col == m_tickCol || isBooleanField(col))
+        return Qt::AlignCenter;
+    if (const std::optional<bool> numeric = numericField(col))
+        return *numeric ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter;
+    constexpr int kSampleRows = 50;
+    const int lastRow = std::min(Rows(), kFixedRows + kSampleRows);
+    for (int row = kFixedRows; row < lastRow; ++row)
+        if (!TextMatrix(row, col).trimmed().isEmpty())
+            return CellAlignment(row, col);
+    return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
 QString GridModel::storedText(int id, int col) const

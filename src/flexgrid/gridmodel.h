@@ -68,6 +68,14 @@ public:
     /// "True"/"False" go straight into the tick bits, so ticking a million rows is cheap.
     void SetCellText(int row1, int col1, int row2, int col2, const QString& text);
 
+    /// How a data cell's text is aligned, as the grid's general alignment does it: numbers
+    /// (a numeric field of the bound recordset, or a number typed into the cell) to the
+    /// right, texts and dates to the left, check boxes in the middle; vertically centred.
+    Qt::Alignment CellAlignment(int row, int col) const;
+    /// The alignment of a column: that of its first data cell holding a value, or by the
+    /// bound field's type when it has none.
+    Qt::Alignment ColAlignment(int col) const;
+
     QString ColKey(int col) const;
     void SetColKey(int col, const QString& key);
     /// Index of the column with that key, letter case ignored; -1 when none.
@@ -133,6 +141,8 @@ private:
     /// Whether a column shows a Boolean field of the bound recordset (as a check mark).
     bool isBooleanField(int col) const;
     QString storedText(int id, int col) const;
+    /// Whether a bound field's declared type says numbers; nullopt when it does not say.
+    std::optional<bool> numericField(int col) const;
     void resetState();
     void updateTickColumn();
     void sourceRowsArrived();

@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <memory>
 
+class QMessageBox;
+class QWidget;
+
 namespace forms {
 
 /// Shows the error box. The default presenter opens a modal critical QMessageBox with an
@@ -13,6 +16,11 @@ public:
     virtual ~ErrorPresenter();
     virtual void Present(const QString& caption, const QString& text) = 0;
 };
+
+/// The box the default presenter shows, in the component's language: the stop (critical)
+/// icon, the caption and text as given, one button "确定" (Enter and Escape close it), a
+/// title bar with a close box only, and Han characters in Simplified Chinese forms.
+std::unique_ptr<QMessageBox> MakeErrorMessageBox(const QString& caption, const QString& text, QWidget* parent);
 
 class MessageBoxPresenter : public ErrorPresenter {
 public:

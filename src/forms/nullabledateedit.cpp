@@ -1,11 +1,17 @@
 #include "forms/nullabledateedit.h"
 
+#include "forms/chinesefontcheck.h"
+
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStyle>
+#include <QToolButton>
+#include <algorithm>
 
 namespace forms {
 
@@ -16,7 +22,7 @@ namespace {
 class CheckedDateField : public QDateEdit {
 public:
     explicit CheckedDateField(QWidget* parent) : QDateEdit(parent) {}
-    void reserveLeft(int pixels) { lineEdit()->setTextMargins(pixels, 0, 0, 0); }
+    void reserve(int left, int right) { lineEdit()->setTextMargins(left, 0, right, 0); }
 
 protected:
     // Tab leaves the picker at once instead of walking year, month and day: the picker is
@@ -25,6 +31,9 @@ protected:
 };
 
 } // namespace
+
+// The drop-down arrow's width: narrow, the design width must still show the whole date.
+constexpr int kDropDownWidth = 9;
 
 NullableDateEdit::NullableDateEdit(QWidget* parent)
     : QWidget(parent), m_date(new CheckedDateField(this))
@@ -38,8 +47,25 @@ NullableDateEdit::NullableDateEdit(QWidget* parent)
     // No spin or drop-down buttons: in the design width the whole date stays readable.
     // The keyboard (digits, Up and Down) and the mouse wheel change it.
     m_date->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    static_cast<CheckedDateField*>(m_date)->reserveLeft(
-        m_check->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_check) + 4);
+    m_dropDown = new QToolButton(m_date);
+    m_dropDown->setObjectName(QStringLiteral("dropDown"));
+    m_dropDown->setArrowType(Qt::DownArrow);
+    m_dropDown->setAutoRaise(true);
+    m_dropDown->setCursor(Qt::ArrowCursor);
+    m_dropDown->setFocusPolicy(Qt::NoFocus);
+    m_dropDown->setIconSize(QSize(7, 7));
+    connect(m_dropDown, &QToolButton::clicked, this, &NullableDateEdit::ShowCalendar);
+    // The date in the dialogs' Chinese font, whose figures are narrower than most Latin
+    // fonts': the whole date stays readable between the check box and the arrow. Only the
+    // families are set; the size follows the form.
+    const QStringList chinese = SimplifiedChineseFamilies();
+    if (!chinese.isEmpty()) {
+        QFont figures;
+        figures.setFamilies(chinese);
+        m_date->setFont(figures);
+    }
+    static_cast<CheckedDateField*>(m_date)->reserve(
+        m_check->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_check) + 1, kDropDownWidth);
     setFocusProxy(m_date);
     m_date->installEventFilter(this);
 
@@ -75,12 +101,76 @@ void NullableDateEdit::SetAccessibleName(const QString& name)
     m_date->setAccessibleName(name);
 }
 
+QCalendarWidget* NullableDateEdit::Calendar() const
+{
+    return m_calendar && m_calendar->isVisible() ? m_calendar : nullptr;
+}
+
+void NullableDateEdit::ShowCalendar()
+{
+    if (!m_calendar) {
+        m_calendar = new QCalendarWidget(this);
+        m_calendar->setObjectName(QStringLiteral("calendar"));
+        m_calendar->setWindowFlags(Qt::Popup);
+        m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        m_calendar->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+        m_calendar->setFirstDayOfWeek(Qt::Sunday);
+        m_calendar->installEventFilter(this);
+        connect(m_calendar, &QCalendarWidget::clicked, this, &NullableDateEdit::chooseFromCalendar);
+        connect(m_calendar, &QCalendarWidget::activated, this, &NullableDateEdit::chooseFromCalendar);
+    }
+    m_calendar->setFont(font()); // a window of its own: it does not inherit the picker's font
+    m_calendar->setSelectedDate(m_date->date());
+    m_calendar->adjustSize();
+    // Below the picker, its left edges aligned, kept on the screen (above it when there is no
+    // room below).
+    const QSize size = m_calendar->sizeHint();
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    if (const QScreen* place = screen()) {
+        const QRect available = place->availableGeometry();
+        if (at.y() + size.height() > available.bottom())
+            at.setY(mapToGlobal(QPoint(0, 0)).y() - size.height());
+        at.setX(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() + 1 - size.width())));
+    }
+    m_calendar->setGeometry(QRect(at, size));
+    m_calendar->show();
+    m_calendar->setFocus(Qt::PopupFocusReason);
+}
+
+void NullableDateEdit::chooseFromCalendar(const QDate& date)
+{
+    if (m_calendar)
+        m_calendar->hide();
+    if (!date.isValid())
+        return;
+    {
+        const QSignalBlocker blockDate(m_date);
+        m_date->setDate(date);
+    }
+    m_check->setChecked(true);
+    update(true, m_date->date());
+    m_date->setFocus(Qt::PopupFocusReason);
+}
+
 bool NullableDateEdit::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_date && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
             m_check->click();
+            return true;
+        }
+        if ((key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier)
+            || (key->key() == Qt::Key_F4 && key->modifiers() == Qt::NoModifier)) {
+            ShowCalendar();
+            return true;
+        }
+    }
+    if (watched == m_calendar && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape || (key->key() == Qt::Key_Up && key->modifiers() == Qt::AltModifier)) {
+            m_calendar->hide();
+            m_date->setFocus(Qt::PopupFocusReason);
             return true;
         }
     }
@@ -101,8 +191,9 @@ void NullableDateEdit::update(bool checked, const QDate& date)
     palette.setColor(QPalette::Text, checked ? QPalette().color(QPalette::Text)
                                              : QPalette().color(QPalette::Disabled, QPalette::Text));
     m_date->setPalette(palette);
-    const int left = m_date->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 1;
-    m_check->move(left, (m_date->height() - m_check->sizeHint().height()) / 2);
+    const int frame = m_date->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    m_check->move(frame + 1, (m_date->height() - m_check->sizeHint().height()) / 2);
+    m_dropDown->setGeometry(m_date->width() - frame - kDropDownWidth, frame, kDropDownWidth, m_date->height() - 2 * frame);
 
     const QDate value = checked ? date : QDate();
     if (value == m_value)

@@ -3,8 +3,10 @@
 #include <QDate>
 #include <QWidget>
 
+class QCalendarWidget;
 class QCheckBox;
 class QDateEdit;
+class QToolButton;
 
 namespace forms {
 
@@ -15,6 +17,11 @@ namespace forms {
 ///
 /// The picker is one Tab stop: the keyboard works in the date field, where the space bar
 /// ticks or clears the check box; the mouse clicks the box itself.
+///
+/// Like a desktop date picker it drops down a month calendar (named "calendar"): from the
+/// arrow button at its right end (named "dropDown"), or with Alt+Down or F4 in the date
+/// field. A day chosen there (a click, or Enter) becomes the picker's date and ticks the
+/// box; Escape or a click elsewhere closes the calendar and changes nothing.
 class NullableDateEdit : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +39,12 @@ public:
 
     QCheckBox* CheckBox() const { return m_check; }
     QDateEdit* DateField() const { return m_date; }
+    QToolButton* DropDownButton() const { return m_dropDown; }
+
+    /// Opens the month calendar below the picker, on the date shown.
+    void ShowCalendar();
+    /// The calendar while it is open, nullptr otherwise.
+    QCalendarWidget* Calendar() const;
 
 signals:
     void valueChanged();
@@ -42,9 +55,12 @@ protected:
 
 private:
     void update(bool checked, const QDate& date);
+    void chooseFromCalendar(const QDate& date);
 
     QCheckBox* m_check;
     QDateEdit* m_date;
+    QToolButton* m_dropDown;
+    QCalendarWidget* m_calendar = nullptr; // a popup window of its own, made on first use
     QDate m_value;
 };
 

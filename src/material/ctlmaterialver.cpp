@@ -8,6 +8,7 @@
 #include "common/temptable.h"
 #include "flexgrid/cellborderdelegate.h"
 #include "flexgrid/flexgrid.h"
+#include "forms/captionplacement.h"
 #include "forms/filterinput.h"
 #include "forms/framestyle.h"
 #include "forms/hourglass.h"
@@ -179,6 +180,7 @@ void CtlMaterialVer::createControls()
         auto* box = Placed(new QLineEdit(m_fraFilter), QLatin1String(design.boxName), design.left, design.top,
                            design.width, 300);
         caption->setBuddy(box);
+        forms::CentreCaptionOn(caption, box);
         box->installEventFilter(this);
         forms::LimitFilterText(box);
         *design.box = box;
@@ -200,6 +202,8 @@ void CtlMaterialVer::createControls()
     }
     for (int i = 0; i < 2; ++i)
         m_cmdSelect[size_t(i)]->setFont(QFont(QStringLiteral("宋体"), 9));
+    // The caption stands on the line of the buttons of its row.
+    forms::CentreCaptionOn(m_labRemark, m_cmdSelect[0]);
     m_cmdOK = Placed(new QPushButton(QStringLiteral("&O.确定"), m_picBackBottom), QStringLiteral("cmdOK"), 6600, 80, 855, 300);
     m_cmdExit = Placed(new QPushButton(QStringLiteral("&Q.返回"), m_picBackBottom), QStringLiteral("cmdExit"), 7800, 80, 855, 300);
     m_PGB = Placed(new QProgressBar(m_picBackBottom), QStringLiteral("PGB"), 0, 375, 8895, 105);

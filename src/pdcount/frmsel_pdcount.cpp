@@ -11,6 +11,7 @@
 #include "entry/formgeometry.h"
 #include "entry/modulestate.h"
 #include "flexgrid/flexgrid.h"
+#include "forms/captionplacement.h"
 #include "forms/filterinput.h"
 #include "forms/framestyle.h"
 #include "forms/hourglass.h"
@@ -100,6 +101,7 @@ void frmSel_PDCount::createControls()
         QLabel* label = rightLabel(m_frame, QLatin1String(design.label), design.caption, design.labelLeft,
                                    design.top + 45, design.labelWidth);
         label->setBuddy(text);
+        forms::CentreCaptionOn(label, text);
         text->setAccessibleName(label->text());
         forms::FilterInput::Apply(text);
         *design.text = text;
@@ -121,6 +123,7 @@ void frmSel_PDCount::createControls()
         dash->setAlignment(Qt::AlignCenter);
         auto* end = Placed(new forms::NullableDateEdit(m_frame), IndexedName("dtpEnd_Date", i), 5655, design.top, 1485, 300);
         label->setBuddy(begin);
+        forms::CentreCaptionOn(label, begin);
         // Named as in the bill dialogs: the label's caption, the to-date adding "至" (to).
         begin->SetAccessibleName(label->text());
         end->SetAccessibleName(label->text() + QStringLiteral(" 至"));
@@ -136,6 +139,7 @@ void frmSel_PDCount::createControls()
     m_txtAddUser->setProperty(kTag, QStringLiteral("Add_User"));
     QLabel* operatorLabel = rightLabel(m_frame, QStringLiteral("labOperator"), "制单人:", 3195, 1035, 630);
     operatorLabel->setBuddy(m_txtAddUser);
+    forms::CentreCaptionOn(operatorLabel, m_txtAddUser);
     m_txtAddUser->setAccessibleName(operatorLabel->text());
     forms::FilterInput::Apply(m_txtAddUser);
 

@@ -93,6 +93,7 @@ void MasterDataPicker::createControls()
         widget->setObjectName(IndexedName("labFilter", label.index));
         widget->place(label.left, input.top, input.left - label.left - kLabelGap, input.height);
         widget->setBuddy(buddy);
+        widget->centreOn(buddy); // the caption centred on its input's row
     };
 
     for (const TextFilter& filter : m_design.texts) {

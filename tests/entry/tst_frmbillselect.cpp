@@ -231,6 +231,7 @@ TEST_F(BillDialog, TheControlFollowsTheFormAndKeepsASizeThatWouldBeNegative)
         // Filling the client area, the control gets a negative height only when it starts
         // below the form's bottom edge.
         control->move(0, forms::TwipsToPixelsY(400));
+        dialog.setMinimumSize(0, 0); // the rule itself, below the smallest size a user can drag to
         dialog.resize(forms::TwipsToPixelsX(10000), forms::TwipsToPixelsY(200));
         shrunk = forms::GeometryInTwips(control);
     });

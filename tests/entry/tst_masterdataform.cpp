@@ -189,6 +189,7 @@ TEST_F(MasterDataDialog, TheOtherFormsSizeTheirPickerByTheFixedMargins)
         grown = forms::GeometryInTwips(&control);
         outer = forms::OuterSizeInTwips(&dialog); // the design's frame, whatever the window manager draws
         control.move(0, forms::TwipsToPixelsY(400)); // below the bottom edge: a negative height
+        dialog.setMinimumSize(0, 0); // the rule itself, below the smallest size a user can drag to
         dialog.resize(forms::TwipsToPixelsX(9000), forms::TwipsToPixelsY(200));
         shrunk = forms::GeometryInTwips(&control);
     });

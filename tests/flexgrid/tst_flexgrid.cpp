@@ -1,8 +1,14 @@
+#include "ado/connection.h"
 #include "flexgrid/flexgrid.h"
+#include "flexgrid/gridcelldelegate.h"
 #include "forms/twips.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -91,11 +97,137 @@ TEST_F(FlexGridTest, ColumnsFitTheirTextAndKeepTheirWidthsWhenTheSameFieldsAreBo
     EXPECT_NEAR(m_grid.ColWidth(3), 2000, 20);
     EXPECT_EQ(m_grid.ColWidth(2), fitted);
 
+    // A text longer than the cap is cut at the column's end (its tooltip shows it whole), so
+    // that one long key leaves the other columns in view; a caption is never cut.
     FlexGrid other;
     other.SetDataSource(wide);
     const int textWidth = forms::PixelsToTwipsX(
         other.fontMetrics().horizontalAdvance(QStringLiteral("A-rather-long-document-number-0001")));
-    EXPECT_GE(other.ColWidth(1), textWidth);
+    EXPECT_LT(other.ColWidth(1), textWidth);
+    EXPECT_NEAR(other.ColWidth(1), 2100, 30);
+    QStyleOptionViewItem option;
+    option.initFrom(other.viewport());
+    const QModelIndex cell = other.Model()->index(0, 0);
+    option.rect = other.visualRect(cell);
+    EXPECT_TRUE(flexgrid::GridCellDelegate::TextIsCut(option, cell, other.viewport()));
+
+    // The caption the component gives a column after binding widens a fitted column to it.
+    const QString caption = QStringLiteral("加工厂简称加工厂简称加工厂简称加工厂简称");
+    other.SetTextMatrix(0, 1, caption);
+    EXPECT_GE(forms::TwipsToPixelsX(other.ColWidth(1)) + 1,
+              other.horizontalHeader()->fontMetrics().horizontalAdvance(caption)
+                  + 2 * other.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, other.horizontalHeader()));
+    m_grid.SetTextMatrix(0, 3, caption); // the user's width stays
+    EXPECT_NEAR(m_grid.ColWidth(3), 2000, 20);
+    // A short text is not cut.
+    option.rect = m_grid.visualRect(m_grid.Model()->index(0, 1));
+    EXPECT_FALSE(flexgrid::GridCellDelegate::TextIsCut(option, m_grid.Model()->index(0, 1), m_grid.viewport()));
+}
+
+TEST_F(FlexGridTest, NumbersStandRightTextsLeftAndCheckBoxesInTheMiddle)
+{
+    auto rs = std::make_shared<ado::Recordset>();
+    rs->AppendField(QStringLiteral("IsSelected"), ado::FieldType::Boolean);
+    rs->AppendField(QStringLiteral("Code"), ado::FieldType::Text, 10);
+    rs->AppendField(QStringLiteral("Amount"), ado::FieldType::Double);
+    rs->AppendField(QStringLiteral("Count"), ado::FieldType::Integer);
+    rs->AppendField(QStringLiteral("Expr"), ado::FieldType::Variant);
+    rs->AppendField(QStringLiteral("Day"), ado::FieldType::Text);
+    rs->Open();
+    rs->AddNew({false, QStringLiteral("00123"), 22646.44, 3, 40441.5, QStringLiteral("2026-12-13")});
+    rs->AddNew({true, QStringLiteral("A7"), 40441.5, 12, QStringLiteral("text"), QStringLiteral("2026-12-14")});
+    m_grid.SetDataSource(rs);
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    const struct {
+        int row, col;
+        Qt::Alignment expected;
+    } cells[] = {
+        {1, 1, Qt::AlignCenter}, // the tick column's box
+        {1, 2, left},            // a key of digits in a text field stays a text
+        {1, 3, right}, {2, 3, right}, {1, 4, right},
+        {1, 6, left},
+    };
+    for (const auto& c : cells) {
+        EXPECT_EQ(m_grid.Model()->CellAlignment(c.row, c.col), c.expected) << c.row << "," << c.col;
+        EXPECT_EQ(Qt::Alignment(m_grid.Model()->index(c.row - 1, c.col - 1).data(Qt::TextAlignmentRole).toInt()), c.expected)
+            << c.row << "," << c.col;
+    }
+    EXPECT_EQ(m_grid.ColAlignment(3), right);
+    EXPECT_EQ(m_grid.ColAlignment(2), left);
+    EXPECT_EQ(m_grid.ColAlignment(1), Qt::AlignCenter);
+    // The decimals stay as the value gives them.
+    EXPECT_EQ(m_grid.TextMatrix(2, 3), QStringLiteral("40441.5"));
+
+    // A column of no declared type (an expression, on SQLite): each value says.
+    const ado::ConnectionPtr connection = ado::OpenConnection(QStringLiteral("sqlite::memory:"));
+    FlexGrid expressions;
+    expressions.SetDataSource(connection->Execute(QStringLiteral("SELECT 22646.44 AS Expr UNION ALL SELECT 'text'")));
+    ASSERT_EQ(expressions.Rows(), 3);
+    const int number = expressions.TextMatrix(1, 1) == QLatin1String("text") ? 2 : 1;
+    EXPECT_EQ(expressions.Model()->CellAlignment(number, 1), right);
+    EXPECT_EQ(expressions.Model()->CellAlignment(3 - number, 1), left);
+    // A number typed into a cell stands right, a text left.
+    m_grid.SetTextMatrix(2, 2, QStringLiteral("12.5"));
+    EXPECT_EQ(m_grid.Model()->CellAlignment(2, 2), right);
+}
+
+// The grid's own drawing, as its delegate sets it up and paints it.
+class DelegateProbe : public flexgrid::GridCellDelegate {
+public:
+    using GridCellDelegate::initStyleOption;
+};
+
+TEST_F(FlexGridTest, ATickedRowKeepsItsRedOnTheHighlightAndTheTickBoxStandsInTheMiddle)
+{
+    m_grid.SetDataSource(makeRecordset(3));
+    m_grid.SetTextMatrix(1, 1, QStringLiteral("True"));
+    m_grid.SetCellForeColor(1, 1, 1, m_grid.Cols() - 1, 255);
+    m_grid.Select(1, 1, 1, 1);
+    ASSERT_TRUE(m_grid.IsSelected(1));
+    DelegateProbe probe;
+    QStyleOptionViewItem option;
+    option.initFrom(m_grid.viewport());
+    option.state |= QStyle::State_Selected;
+    probe.initStyleOption(&option, m_grid.Model()->index(0, 1));
+    EXPECT_EQ(option.palette.color(QPalette::Active, QPalette::HighlightedText), QColor(255, 0, 0));
+    EXPECT_EQ(option.palette.color(QPalette::Inactive, QPalette::HighlightedText), QColor(255, 0, 0));
+    // An unticked row keeps the highlight's own text colour.
+    QStyleOptionViewItem plain;
+    plain.initFrom(m_grid.viewport());
+    probe.initStyleOption(&plain, m_grid.Model()->index(1, 1));
+    EXPECT_EQ(plain.palette.color(QPalette::Active, QPalette::HighlightedText),
+              m_grid.viewport()->palette().color(QPalette::Active, QPalette::HighlightedText));
+
+    // The tick box is drawn about the middle of its cell.
+    const QModelIndex tick = m_grid.Model()->index(0, 0);
+    QStyleOptionViewItem cell;
+    cell.initFrom(m_grid.viewport());
+    cell.widget = &m_grid;
+    cell.rect = QRect(0, 0, 60, m_grid.rowHeight(0));
+    QImage image(cell.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        m_grid.itemDelegate()->paint(&painter, cell, tick);
+    }
+    int leftmost = image.width();
+    int rightmost = -1;
+    const QRgb background = image.pixel(0, image.height() / 2);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background) {
+                leftmost = std::min(leftmost, x);
+                rightmost = std::max(rightmost, x);
+            }
+    ASSERT_GE(rightmost, leftmost);
+    EXPECT_NEAR((leftmost + rightmost) / 2.0, (cell.rect.width() - 1) / 2.0, 2.0);
+}
+
+TEST_F(FlexGridTest, TheRowHeaderColumnIsAColumnNotALine)
+{
+    m_grid.SetDataSource(makeRecordset(3));
+    EXPECT_GE(m_grid.verticalHeader()->width(), forms::TwipsToPixelsX(180));
 }
 
 TEST_F(FlexGridTest, BindingCopiesNoCells)

@@ -444,6 +444,7 @@ TEST_F(ProcessCountDialog, FrameAndGridFollowTheFormsSize)
         frame = forms::GeometryInTwips(child("Frame1"));
         grid = forms::GeometryInTwips(child("VSG"));
         outer = forms::OuterSizeInTwips(&dialog); // the design's frame, whatever the window manager draws
+        dialog.setMinimumSize(0, 0); // the rule itself, below the smallest size a user can drag to
         dialog.resize(forms::TwipsToPixelsX(10000), forms::TwipsToPixelsY(1000));
         EXPECT_EQ(forms::GeometryInTwips(child("VSG")).height(), grid.height()); // would be negative: kept
     });
