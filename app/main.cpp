@@ -60,8 +60,8 @@ int usageError(const QString& reason)
 QString kindList()
 {
     QStringList kinds;
-    for (int i = 0; i < kBillTypeCount; ++i)
-        kinds << QStringLiteral("%1 %2").arg(i).arg(QLatin1String(kBillTypeNames[i]));
+    for (int i = 0; i < qivbillselect::kBillTypeCount; ++i)
+        kinds << QStringLiteral("%1 %2").arg(i).arg(QLatin1String(qivbillselect::kBillTypeNames[i]));
     return kinds.join(QStringLiteral(", "));
 }
 
@@ -72,8 +72,8 @@ std::optional<int> parseKind(const QString& word)
     const int number = word.toInt(&isNumber);
     if (isNumber)
         return number;
-    for (int i = 0; i < kBillTypeCount; ++i) {
-        const QString name = QLatin1String(kBillTypeNames[i]);
+    for (int i = 0; i < qivbillselect::kBillTypeCount; ++i) {
+        const QString name = QLatin1String(qivbillselect::kBillTypeNames[i]);
         if (word.compare(name, Qt::CaseInsensitive) == 0
             || word.compare(name.mid(int(std::strlen("gBillType"))), Qt::CaseInsensitive) == 0)
             return i;
@@ -137,12 +137,12 @@ QString helpTail()
     for (const auto& [usage, meaning] : ScriptDriver::Usages())
         text += QStringLiteral("  %1  %2\n").arg(usage, -28).arg(meaning);
     text += QStringLiteral("\nKinds (number, gBillType member, dialog caption):\n");
-    for (int i = 0; i < kBillTypeCount; ++i) {
+    for (int i = 0; i < qivbillselect::kBillTypeCount; ++i) {
         const entry::DispatchEntry* row = entry::FindDispatchEntry(i);
         const QString caption = !row ? QStringLiteral("(opens nothing)")
                                 : entry::OpensDialog(i) ? QString::fromUtf8(row->caption)
                                                         : QString::fromUtf8(row->caption) + QStringLiteral(" (not in this build)");
-        text += QStringLiteral("  %1  %2  %3\n").arg(i, 2).arg(QLatin1String(kBillTypeNames[i]), -28).arg(caption);
+        text += QStringLiteral("  %1  %2  %3\n").arg(i, 2).arg(QLatin1String(qivbillselect::kBillTypeNames[i]), -28).arg(caption);
     }
     text += QStringLiteral("  Any other number opens nothing. A kind that opens nothing returns at once and prints\n"
                            "  the results unchanged; --do actions given to it are refused (exit status 2).\n");
@@ -206,7 +206,7 @@ std::variant<Options, Message, QString> readOptions(const QStringList& arguments
     const QCommandLineOption actions(QStringLiteral("do"), QStringLiteral("run headless: the actions in order, then exit (repeatable)"), QStringLiteral("ACTION"));
     const QCommandLineOption makeDemo(QStringLiteral("make-demo"), QStringLiteral("write a demo database"), QStringLiteral("URL"));
     const QCommandLineOption rows(QStringLiteral("rows"), QStringLiteral("records per document table of the demo database, 0-%1").arg(kMaxDemoRows), QStringLiteral("N"), QStringLiteral("200"));
-    const QCommandLineOption exec(QStringLiteral("exec"), QStringLiteral("run one statement (not an empty text) of the suite's T-SQL on --db (rewritten for SQLite as the component's own) and print its rows"), QStringLiteral("SQL"));
+    const QCommandLineOption exec(QStringLiteral("exec"), QStringLiteral("run one statement (not an empty text) of the suite's T-SQL on --db and print its rows; on SQLite it is rewritten as the component's own statements are, and only that subset of T-SQL runs there (README, section \"T-SQL on SQLite\": what works and what fails)"), QStringLiteral("SQL"));
     parser.addOptions({db, initSql, sortAsc, keyLen, today, trace, actions, makeDemo, rows, exec});
     if (!parser.parse(arguments))
         return parser.errorText();

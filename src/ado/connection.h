@@ -7,6 +7,19 @@
 #include <functional>
 #include <memory>
 
+// The public handle type of a connection (qivbillselect/connection.h declares it and no
+// more): every connection of this layer is one, so a host holds a connection without the
+// library's internal types, and the library turns the handle back with a static cast.
+namespace qivbillselect {
+class Connection {
+protected:
+    Connection() = default;
+    Connection(const Connection&) = default;
+    Connection& operator=(const Connection&) = default;
+    ~Connection() = default; // connections are deleted as ado::Connection only
+};
+} // namespace qivbillselect
+
 namespace ado {
 
 /// Receives every statement exactly as it was handed to Execute (the T-SQL text, before
@@ -16,7 +29,7 @@ using TraceSink = std::function<void(const QString& statement)>;
 /// An open database connection. Execute runs one statement of SQL text and returns its
 /// rows as a client-side recordset (an empty, field-less one for a statement without
 /// rows). Failures are thrown as DbError; none of them, nor any trace, shows a password.
-class Connection {
+class Connection : public qivbillselect::Connection {
 public:
     virtual ~Connection();
 
@@ -116,6 +129,13 @@ enum class OpenMode { ExistingOnly, CreateIfMissing };
 /// Throws DbError with a readable text for an unknown scheme, a missing file or a
 /// connection that fails.
 ConnectionPtr OpenConnection(const QString& url, OpenMode mode = OpenMode::ExistingOnly);
+
+/// The connection behind a public handle (every handle is one of this layer's connections).
+inline Connection* FromHandle(qivbillselect::Connection* handle) { return static_cast<Connection*>(handle); }
+inline ConnectionPtr FromHandle(std::shared_ptr<qivbillselect::Connection> handle)
+{
+    return std::static_pointer_cast<Connection>(std::move(handle));
+}
 
 /// The URL or connection string with any password replaced by "***", for messages, however
 /// it is written: the value of every PWD/Password attribute (any letter case, braced or

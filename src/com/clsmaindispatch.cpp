@@ -284,14 +284,14 @@ HRESULT ClsMainDispatch::connect(IUnknown* connection)
     IQivConnection* source = nullptr;
     if (FAILED(connection->QueryInterface(IID_IQivConnection, reinterpret_cast<void**>(&source))) || !source)
         return DISP_E_TYPEMISMATCH;
-    ado::Connection* native = nullptr;
+    qivbillselect::Connection* native = nullptr;
     if (FAILED(source->GetNativeConnection(&native)) || !native) {
         source->Release();
         return DISP_E_TYPEMISMATCH;
     }
     // The library's one counted reference: it lives in the shared pointer and is
     // released when the connection is replaced or the library unloads.
-    m_main.Connect(std::shared_ptr<ado::Connection>(native, [source](ado::Connection*) { source->Release(); }));
+    m_main.Connect(qivbillselect::ConnectionPtr(native, [source](qivbillselect::Connection*) { source->Release(); }));
     return S_OK;
 }
 

@@ -16,7 +16,7 @@ HRESULT ConnectionObject::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIAN
     return DISP_E_MEMBERNOTFOUND;
 }
 
-HRESULT ConnectionObject::GetNativeConnection(ado::Connection** connection)
+HRESULT ConnectionObject::GetNativeConnection(qivbillselect::Connection** connection)
 {
     if (!connection)
         return E_POINTER;

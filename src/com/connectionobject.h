@@ -18,7 +18,7 @@ public:
     HRESULT Invoke(DISPID id, REFIID riid, LCID locale, WORD flags, DISPPARAMS* params, VARIANT* result,
                    EXCEPINFO* exception, UINT* argumentError) override;
 
-    HRESULT GetNativeConnection(ado::Connection** connection) override;
+    HRESULT GetNativeConnection(qivbillselect::Connection** connection) override;
 
 private:
     friend class ComObject<ConnectionObject, IQivConnection>;

@@ -12,7 +12,7 @@ using namespace entry;
 clsMain::clsMain() { ResetSettingsAndResults(); }
 clsMain::~clsMain() = default;
 
-void clsMain::Connect(std::shared_ptr<ado::Connection> connection) { gConnection = std::move(connection); }
+void clsMain::Connect(qivbillselect::ConnectionPtr connection) { gConnection = ado::FromHandle(std::move(connection)); }
 void clsMain::Connect(const QSqlDatabase& database) { gConnection = ado::AdoptDatabase(database); }
 void clsMain::SetOwner(QWidget* owner) { gOwner = owner; }
 void clsMain::BillType(gBillType kind) { gCurBillType = kind; }

@@ -57,7 +57,7 @@ QueryResult Execute(const ConnectionPtr& connection, const QString& sql)
     if (!connection)
         throw std::invalid_argument("Execute needs a connection; open one with OpenConnection.");
     try {
-        return copyRows(*connection->Execute(sql));
+        return copyRows(*ado::FromHandle(connection.get())->Execute(sql));
     } catch (const ado::DbError& error) {
         rethrowAsRuntimeError(error);
     }

@@ -159,7 +159,7 @@ TEST(Catalogue, OnlyBillKindsHaveEntries)
 TEST(Catalogue, EveryKindTheBillDialogOpensHasAnEntry)
 {
     int billKinds = 0;
-    for (int kind = 0; kind < kBillTypeCount; ++kind) {
+    for (int kind = 0; kind < qivbillselect::kBillTypeCount; ++kind) {
         const entry::DispatchEntry* dialog = entry::FindDispatchEntry(kind);
         if (!dialog || std::string(dialog->form) != "frmBillSelect")
             continue;
@@ -171,7 +171,7 @@ TEST(Catalogue, EveryKindTheBillDialogOpensHasAnEntry)
 
 TEST(Catalogue, EveryEntryHasRulesAndNoValueOverflowsTheRuleSet)
 {
-    for (int kind = 0; kind < kBillTypeCount; ++kind) {
+    for (int kind = 0; kind < qivbillselect::kBillTypeCount; ++kind) {
         const billsearch::CatalogueEntry* entry = billsearch::FindCatalogueEntry(kind);
         if (!entry)
             continue;

@@ -184,7 +184,7 @@ public:
     {
         return DISP_E_MEMBERNOTFOUND;
     }
-    HRESULT GetNativeConnection(ado::Connection** connection) override
+    HRESULT GetNativeConnection(qivbillselect::Connection** connection) override
     {
         *connection = &native;
         return S_OK;

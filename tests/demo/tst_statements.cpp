@@ -99,7 +99,7 @@ protected:
 TEST_F(StatementsTest, EveryBillKindSearchesAndFindsRows)
 {
     int catalogued = 0;
-    for (int kind = 0; kind < kBillTypeCount; ++kind)
+    for (int kind = 0; kind < qivbillselect::kBillTypeCount; ++kind)
         if (const billsearch::CatalogueEntry* entry = billsearch::FindCatalogueEntry(kind)) {
             ++catalogued;
             EXPECT_GT(Rows(billsearch::CatalogueStatement(*entry, {}, {}, true)), 0) << "kind " << kind;

@@ -136,7 +136,7 @@ TEST_F(Accessibility, EveryTabStopButtonAndTheGridHaveAName)
 // Every other dialog of the build, as far as it is built.
 TEST_F(Accessibility, OtherDialogsNameTheirControls)
 {
-    for (int kind = 0; kind < kBillTypeCount; ++kind) {
+    for (int kind = 0; kind < qivbillselect::kBillTypeCount; ++kind) {
         if (!entry::OpensDialog(kind) || QLatin1String(entry::FindDispatchEntry(kind)->form) == QLatin1String("frmBillSelect"))
             continue;
         QStringList unnamed{QStringLiteral("(the dialog did not open)")};
@@ -150,7 +150,7 @@ TEST_F(Accessibility, OtherDialogsNameTheirControls)
 // dash between two date pickers names the to-date, which its own test covers.
 TEST_F(Accessibility, EveryDialogNamesEachInputAfterItsLabel)
 {
-    for (int kind = 0; kind < kBillTypeCount; ++kind) {
+    for (int kind = 0; kind < qivbillselect::kBillTypeCount; ++kind) {
         if (!entry::OpensDialog(kind))
             continue;
         QStringList wrong{QStringLiteral("(the dialog did not open)")};

@@ -86,7 +86,7 @@ TEST(Dispatch, EveryKindHasItsFormAndCaption)
         EXPECT_STREQ(row->caption, c.caption) << c.kind;
     }
     int withDialog = 0;
-    for (int kind = 0; kind < kBillTypeCount; ++kind)
+    for (int kind = 0; kind < qivbillselect::kBillTypeCount; ++kind)
         withDialog += entry::FindDispatchEntry(kind) != nullptr;
     EXPECT_EQ(withDialog, 39);
     for (int kind : {17, 19, 21, 22, 43})

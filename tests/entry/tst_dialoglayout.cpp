@@ -68,7 +68,7 @@ protected:
     static std::vector<int> dialogKinds()
     {
         std::vector<int> kinds;
-        for (int kind = 0; kind < kBillTypeCount; ++kind)
+        for (int kind = 0; kind < qivbillselect::kBillTypeCount; ++kind)
             if (entry::OpensDialog(kind))
                 kinds.push_back(kind);
         return kinds;
