@@ -383,7 +383,7 @@ QPoint cellCentre(flexgrid::FlexGrid& grid, int row, int col)
 // The first shown data column, where a click lands on text rather than on a tick box.
 int firstShownColumn(const flexgrid::FlexGrid& grid)
 {
-    const int tick = grid.ColIndex(QStringLiteral("IsSelected"));
+    const int tick = grid.ColIndex(flexgrid::kTickKey);
     for (int col = grid.FixedCols(); col < grid.Cols(); ++col)
         if (!grid.ColHidden(col) && col != tick)
             return col;

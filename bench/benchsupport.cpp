@@ -82,7 +82,7 @@ void KindZeroControl::Keystroke()
 void KindZeroControl::TickEveryRow()
 {
     connection->SetTraceSink({});
-    common::ToggleGridSelection(*grid, grid->ColIndex(QStringLiteral("IsSelected")), true, true);
+    common::ToggleGridSelection(*grid, grid->ColIndex(flexgrid::kTickKey), true, true);
 }
 
 QString KindZeroControl::LastSearch() const

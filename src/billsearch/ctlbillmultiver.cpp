@@ -36,7 +36,6 @@ using forms::IndexedName;
 using forms::Placed;
 
 const char* const kTag = "Tag";
-const QString kTickKey = QStringLiteral("IsSelected");
 
 QString tagOf(const QObject* control) { return control->property(kTag).toString(); }
 void setTag(QObject* control, const QString& tag) { control->setProperty(kTag, tag); }
@@ -215,7 +214,7 @@ void CtlBillMultiVer::BillType(gBillType kind)
 
 void CtlBillMultiVer::InitSQL(const QString& value) { m_initSQL = NormalizeInitSQL(value); }
 
-bool CtlBillMultiVer::ApplyCatalogueEntry(gBillType kind)
+void CtlBillMultiVer::ApplyCatalogueEntry(gBillType kind)
 {
     auto rules = std::make_shared<ado::Recordset>();
     rules->AppendField(QStringLiteral("ColumnName"), ado::FieldType::Text, 30);
@@ -226,8 +225,7 @@ bool CtlBillMultiVer::ApplyCatalogueEntry(gBillType kind)
 
     const CatalogueEntry* entry = FindCatalogueEntry(kind);
     if (!entry)
-        return false;
-    m_mainTable = QLatin1String(entry->mainTable);
+        return; // not a bill kind: no rules, the panel as it is
     m_keyColumn = QLatin1String(entry->keyColumn);
     m_frame->setTitle(QString::fromUtf8(entry->frameCaption));
     for (const SlotSetup& setup : entry->panel)
@@ -235,7 +233,6 @@ bool CtlBillMultiVer::ApplyCatalogueEntry(gBillType kind)
     nameDatePickers();
     for (const ColumnRule& rule : entry->rules)
         m_rules->AddNew({QString::fromUtf8(rule.columnName), QString::fromUtf8(rule.caption), rule.isKey});
-    return true;
 }
 
 void CtlBillMultiVer::applySlot(const SlotSetup& setup)
@@ -387,11 +384,7 @@ void CtlBillMultiVer::RefreshList()
             line = 4;
             m_grid->SetDataSource(result);
             line = 5;
-            const int tickColumn = m_grid->ColIndex(kTickKey);
-            if (tickColumn >= 0) {
-                m_grid->SetTextMatrix(0, tickColumn, QStringLiteral("选择"));
-                m_grid->SetColWidth(tickColumn, 500);
-            }
+            common::HeadTickColumn(*m_grid);
             line = 6;
             if (m_rules)
                 showColumnsByRules();

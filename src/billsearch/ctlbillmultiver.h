@@ -67,8 +67,7 @@ public:
     /// Resets the panel and runs the first search.
     void InitControls();
 
-    /// The main table and key column of the applied entry.
-    QString MainTable() const { return m_mainTable; }
+    /// The key column of the applied entry.
     QString KeyColumn() const { return m_keyColumn; }
 
 protected:
@@ -78,7 +77,7 @@ protected:
 private:
     void createControls();
     void connectHandlers();
-    bool ApplyCatalogueEntry(gBillType kind);
+    void ApplyCatalogueEntry(gBillType kind);
     void applySlot(const SlotSetup& setup);
     void nameDatePickers();
     void ClearControls() override;
@@ -89,7 +88,6 @@ private:
 
     // State
     gBillType m_billType = gBillTypeBack;
-    QString m_mainTable;
     QString m_keyColumn;
     QString m_initSQL;
     qint16 m_keyColumnLen = 30;

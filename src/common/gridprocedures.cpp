@@ -37,6 +37,16 @@ void setTick(flexgrid::FlexGrid& grid, int row, int tickColumn, bool on)
 
 } // namespace
 
+int HeadTickColumn(flexgrid::FlexGrid& grid)
+{
+    const int tickColumn = grid.ColIndex(flexgrid::kTickKey);
+    if (tickColumn >= 0) {
+        grid.SetTextMatrix(0, tickColumn, QStringLiteral("选择"));
+        grid.SetColWidth(tickColumn, 500);
+    }
+    return tickColumn;
+}
+
 void ToggleGridSelection(flexgrid::FlexGrid& grid, int tickColumn, bool allRows, bool value)
 {
     if (grid.FixedRows() >= grid.Rows() || tickColumn < 0)

@@ -22,6 +22,10 @@ inline constexpr unsigned kUntickedColor = 0;
 /// silently at the first tick that does not read as a Boolean.
 void ToggleGridSelection(flexgrid::FlexGrid& grid, int tickColumn, bool allRows, bool value);
 
+/// Gives the tick column (key flexgrid::kTickKey, found without letter case) its header
+/// "选择" and its width of 500 twips; returns its grid column, -1 when the grid has none.
+int HeadTickColumn(flexgrid::FlexGrid& grid);
+
 /// Moves the current cell by rowStep and colStep (-1, 0 or 1), skipping hidden rows and
 /// columns; a move beyond the last row or column does nothing, a move above the first data
 /// row or column lands on it. Then KeepCellVisible.

@@ -13,7 +13,6 @@ namespace common {
 
 namespace {
 
-const QString kTickKey = QStringLiteral("IsSelected");
 
 // Appends the key between apostrophes, its own apostrophes doubled.
 void appendQuotedKey(QString& text, const QString& key)
@@ -56,7 +55,7 @@ QStringList TickedKeys(const flexgrid::FlexGrid& grid, int keyColumn, int tickCo
 
 QStringList TickedKeys(const flexgrid::FlexGrid& grid, const QString& keyColumn)
 {
-    return TickedKeys(grid, grid.ColIndex(keyColumn), grid.ColIndex(kTickKey));
+    return TickedKeys(grid, grid.ColIndex(keyColumn), grid.ColIndex(flexgrid::kTickKey));
 }
 
 QString QuotedKey(const QString& key)
@@ -96,7 +95,7 @@ QString CurrentKey(const flexgrid::FlexGrid& grid, const QString& keyColumn)
 bool HasKeysAndTicks(const flexgrid::FlexGrid& grid, const QString& keyColumn)
 {
     return grid.Rows() > grid.FixedRows() && grid.Cols() > grid.FixedCols() && grid.ColIndex(keyColumn) >= 0
-           && grid.ColIndex(kTickKey) >= 0;
+           && grid.ColIndex(flexgrid::kTickKey) >= 0;
 }
 
 QString TickedKeyList(const flexgrid::FlexGrid& grid, const QString& keyColumn, SharedTickedKeys& ticked)

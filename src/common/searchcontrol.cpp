@@ -1,5 +1,6 @@
 #include "common/searchcontrol.h"
 
+#include "ado/dberror.h"
 #include "common/searchrunner.h"
 #include "common/selectiongridwiring.h"
 #include "flexgrid/flexgrid.h"
@@ -11,7 +12,7 @@ namespace common {
 SearchControl::SearchControl(QWidget* parent) : QWidget(parent) {}
 
 void SearchControl::connectEvents(QAbstractButton* ok, QAbstractButton* exit, flexgrid::FlexGrid* grid,
-                                  QCheckBox* selectAll)
+                                  QCheckBox* selectAll, QString tickFailureMessage)
 {
     connect(ok, &QAbstractButton::clicked, this, [this] {
         if (m_ready)
@@ -25,7 +26,7 @@ void SearchControl::connectEvents(QAbstractButton* ok, QAbstractButton* exit, fl
         if (m_ready)
             emit DblClick();
     });
-    SelectionGridWiring::Attach(grid, selectAll);
+    SelectionGridWiring::Attach(grid, selectAll, std::move(tickFailureMessage));
     m_search = new SearchRunner(grid, [this] { RefreshList(); });
 }
 
@@ -37,11 +38,13 @@ void SearchControl::ResetPanel()
     RefreshList();
 }
 
-ado::Connection& SearchControl::connection() const
+ado::Connection& RequireConnection(const ado::ConnectionPtr& connection)
 {
-    if (!m_connection)
+    if (!connection)
         throw ado::DbError(91, QStringLiteral("QivBillSelect63"), QStringLiteral("没有数据库连接。"));
-    return *m_connection;
+    return *connection;
 }
+
+ado::Connection& SearchControl::connection() const { return RequireConnection(m_connection); }
 
 } // namespace common

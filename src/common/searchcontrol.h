@@ -16,6 +16,10 @@ namespace common {
 
 class SearchRunner;
 
+/// The connection a control's statements run on; throws ado::DbError 91 ("没有数据库连接。")
+/// when there is none, so every database access without a connection fails the same way.
+ado::Connection& RequireConnection(const ado::ConnectionPtr& connection);
+
 /// What every search control of a dialog shares: its connection, the ready flag, the
 /// three events the dialog closes on and the reset that holds searches off.
 ///
@@ -50,8 +54,10 @@ protected:
 
     /// OK and Return raise OKClick and ExitClick, a double-click on a grid row DblClick, all
     /// only while ready; the grid ticks by mouse release, space bar and the select-all box.
-    /// The grid's searches run through m_search (which asks RefreshList again).
-    void connectEvents(QAbstractButton* ok, QAbstractButton* exit, flexgrid::FlexGrid* grid, QCheckBox* selectAll);
+    /// The grid's searches run through m_search (which asks RefreshList again). A tick that
+    /// fails shows tickFailureMessage (empty: the wiring's own).
+    void connectEvents(QAbstractButton* ok, QAbstractButton* exit, flexgrid::FlexGrid* grid, QCheckBox* selectAll,
+                       QString tickFailureMessage = {});
 
     /// InitControls and the Clear button: ClearControls with searches held off, then one
     /// RefreshList.

@@ -16,10 +16,11 @@ SelectionGridWiring::SelectionGridWiring(flexgrid::FlexGrid* grid, QCheckBox* se
     , m_failureMessage(std::move(failureMessage))
 {
     connect(grid, &flexgrid::FlexGrid::mouseReleased, this, [this] { guarded([this] { onMouseReleased(); }); });
-    connect(
-        grid, &flexgrid::FlexGrid::keyPressed, this,
-        [this](int key, Qt::KeyboardModifiers, bool& handled) { guarded([&] { onKeyPressed(key, handled); }); },
-        Qt::DirectConnection);
+    grid->SetKeyFilter([this](int key, Qt::KeyboardModifiers) {
+        bool swallowed = false;
+        guarded([&] { swallowed = onKeyPressed(key); });
+        return swallowed;
+    });
     if (selectAll)
         connect(selectAll, &QCheckBox::clicked, this,
                 [this](bool checked) { guarded([&] { onSelectAllClicked(checked); }); });
@@ -43,7 +44,7 @@ void SelectionGridWiring::guarded(Handler handler)
 
 int SelectionGridWiring::tickColumn() const
 {
-    return m_grid->ColIndex(QStringLiteral("IsSelected"));
+    return m_grid->ColIndex(flexgrid::kTickKey);
 }
 
 void SelectionGridWiring::onMouseReleased()
@@ -53,15 +54,15 @@ void SelectionGridWiring::onMouseReleased()
         ToggleGridSelection(*m_grid, index, false, false);
 }
 
-void SelectionGridWiring::onKeyPressed(int key, bool& handled)
+bool SelectionGridWiring::onKeyPressed(int key)
 {
     if (key != Qt::Key_Space || !m_grid->DataSource() || m_grid->Rows() <= m_grid->FixedRows()
         || m_grid->Cols() <= m_grid->FixedCols())
-        return;
+        return false;
     const int index = tickColumn();
     if (index > 0)
         ToggleGridSelection(*m_grid, index, false, false);
-    handled = true;
+    return true;
 }
 
 void SelectionGridWiring::onSelectAllClicked(bool checked)

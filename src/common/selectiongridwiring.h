@@ -32,7 +32,8 @@ public:
 private:
     int tickColumn() const;
     void onMouseReleased();
-    void onKeyPressed(int key, bool& handled);
+    /// The space bar flips the highlighted rows' ticks; true when the key is swallowed.
+    bool onKeyPressed(int key);
     void onSelectAllClicked(bool checked);
     template <typename Handler>
     void guarded(Handler handler);

@@ -1,8 +1,12 @@
 #include "entry/dispatch.h"
 
-#include "entry/formgeometry.h"
+#include "entry/frmbillselect.h"
+#include "entry/frmmaterialselect.h"
+#include "entry/frmsel_pdcount.h"
+#include "entry/masterdataform.h"
 #include "entry/modulestate.h"
 #include "forms/chinesefontcheck.h"
+#include "forms/formgeometry.h"
 
 #include <QApplication>
 #include <QHash>
@@ -18,52 +22,65 @@ namespace entry {
 
 namespace {
 
+// The factories: a form class made by its default constructor, or the master-data form of
+// the named design.
+template <typename Form>
+std::unique_ptr<DialogForm> makeForm(const char*)
+{
+    return std::make_unique<Form>();
+}
+
+std::unique_ptr<DialogForm> makeMasterDataForm(const char* formName)
+{
+    return std::make_unique<MasterDataForm>(*MasterDataForm::FindDesign(QLatin1String(formName)));
+}
+
 constexpr const char* kBillForm = "frmBillSelect";
 
-// Kind, form, caption. Kinds 17, 19, 21 and 22 have no row: they open nothing.
+// Kind, form, caption, factory. Kinds 17, 19, 21 and 22 have no row: they open nothing.
 const DispatchEntry kDispatchTable[] = {
-    {gBillTypeBack, kBillForm, "生产退料查找"},
-    {gBillTypeUsher, kBillForm, "生产领用查找"},
-    {gBillTypePO, kBillForm, "采购单查找"},
-    {gBillTypePOAccept, kBillForm, "采购收货查找"},
-    {gBillTypePOBack, kBillForm, "采购退货查找"},
-    {gBillTypeStkChk, kBillForm, "盘点单查找"},
-    {gBillTypeStockSet, kBillForm, "损益单查找"},
-    {gBillTypeSwapOut, kBillForm, "调出单查找"},
-    {gBillTypeSwapIn, kBillForm, "仓库调入查找"},
-    {gBillTypeProd, kBillForm, "生产单查找"},
-    {gBillTypeBom, kBillForm, "版单查找"},
-    {gBillTypeJo_Bom, kBillForm, "大货核料查找"},
-    {gBillTypePlanSet, kBillForm, "生产计划单查找"},
-    {gBillTypeQIV_Pays, kBillForm, "付款单查找"},
-    {gBillTypeMaterial, "frmMaterialSelect", "物料自由选择"},
-    {gBillTypeCustomer, "frmCustomerSelect", "客户选择"},
-    {gBillTypeGoods, "frmGoodsSelect", "货品选择"},
-    {gBillTypeSupplier, "frmSupplierSelect", "供应商选择"},
-    {gBillTypeStore, "frmStoreSelect", "物料仓选择"},
-    {gBillTypeQivOrderForm, kBillForm, "订单表查找"},
-    {gBillTypeProcedueCommand, kBillForm, "工序加工指令单查找"},
-    {gBillTypeProcedueSendOut, kBillForm, "工序加工发出单查找"},
-    {gBillTypeProcedueCallBack, kBillForm, "工序加工回收单查找"},
-    {gBillTypeProceduePays, kBillForm, "工序加工付款单查找"},
-    {gBillTypeTurnOffStore, kBillForm, "成品仓查找"},
-    {gBillTypeTurnOffBox, kBillForm, "成品仓装箱查找"},
-    {gBillTypeTurnOffDelivery, kBillForm, "成品仓出货单查找"},
-    {gBillTypeTurnOffReceipt, kBillForm, "成品入仓单查找"},
-    {gBillTypeChargeRepartition, kBillForm, "费用摊销单查找"},
-    {gBillTypeMachiningComposing, kBillForm, "物料加工组成单查找"},
-    {gBillTypeMachiningDictate, kBillForm, "物料加工指令单查找"},
-    {gBillTypeMachiningSend, kBillForm, "物料加工发出单查找"},
-    {gBillTypeMachiningBack, kBillForm, "物料加工回收单查找"},
-    {gBillTypeProdBalance, kBillForm, "生产单损益单查找"},
-    {gBillTypePackUseEmbryo, kBillForm, "胚料领用查找"},
-    {gBillTypeStufCompress, kBillForm, "员工组合选择"},
-    {gBillTypeCmpRegister, kBillForm, "组登记单查找"},
-    {gBillTypeSalPG, kBillForm, "考勤记录查找"},
-    {gBillTypePDCount, "frmSel_PDCount", "工序计数查找"},
+    {gBillTypeBack, kBillForm, "生产退料查找", makeForm<frmBillSelect>},
+    {gBillTypeUsher, kBillForm, "生产领用查找", makeForm<frmBillSelect>},
+    {gBillTypePO, kBillForm, "采购单查找", makeForm<frmBillSelect>},
+    {gBillTypePOAccept, kBillForm, "采购收货查找", makeForm<frmBillSelect>},
+    {gBillTypePOBack, kBillForm, "采购退货查找", makeForm<frmBillSelect>},
+    {gBillTypeStkChk, kBillForm, "盘点单查找", makeForm<frmBillSelect>},
+    {gBillTypeStockSet, kBillForm, "损益单查找", makeForm<frmBillSelect>},
+    {gBillTypeSwapOut, kBillForm, "调出单查找", makeForm<frmBillSelect>},
+    {gBillTypeSwapIn, kBillForm, "仓库调入查找", makeForm<frmBillSelect>},
+    {gBillTypeProd, kBillForm, "生产单查找", makeForm<frmBillSelect>},
+    {gBillTypeBom, kBillForm, "版单查找", makeForm<frmBillSelect>},
+    {gBillTypeJo_Bom, kBillForm, "大货核料查找", makeForm<frmBillSelect>},
+    {gBillTypePlanSet, kBillForm, "生产计划单查找", makeForm<frmBillSelect>},
+    {gBillTypeQIV_Pays, kBillForm, "付款单查找", makeForm<frmBillSelect>},
+    {gBillTypeMaterial, "frmMaterialSelect", "物料自由选择", makeForm<frmMaterialSelect>},
+    {gBillTypeCustomer, "frmCustomerSelect", "客户选择", makeMasterDataForm},
+    {gBillTypeGoods, "frmGoodsSelect", "货品选择", makeMasterDataForm},
+    {gBillTypeSupplier, "frmSupplierSelect", "供应商选择", makeMasterDataForm},
+    {gBillTypeStore, "frmStoreSelect", "物料仓选择", makeMasterDataForm},
+    {gBillTypeQivOrderForm, kBillForm, "订单表查找", makeForm<frmBillSelect>},
+    {gBillTypeProcedueCommand, kBillForm, "工序加工指令单查找", makeForm<frmBillSelect>},
+    {gBillTypeProcedueSendOut, kBillForm, "工序加工发出单查找", makeForm<frmBillSelect>},
+    {gBillTypeProcedueCallBack, kBillForm, "工序加工回收单查找", makeForm<frmBillSelect>},
+    {gBillTypeProceduePays, kBillForm, "工序加工付款单查找", makeForm<frmBillSelect>},
+    {gBillTypeTurnOffStore, kBillForm, "成品仓查找", makeForm<frmBillSelect>},
+    {gBillTypeTurnOffBox, kBillForm, "成品仓装箱查找", makeForm<frmBillSelect>},
+    {gBillTypeTurnOffDelivery, kBillForm, "成品仓出货单查找", makeForm<frmBillSelect>},
+    {gBillTypeTurnOffReceipt, kBillForm, "成品入仓单查找", makeForm<frmBillSelect>},
+    {gBillTypeChargeRepartition, kBillForm, "费用摊销单查找", makeForm<frmBillSelect>},
+    {gBillTypeMachiningComposing, kBillForm, "物料加工组成单查找", makeForm<frmBillSelect>},
+    {gBillTypeMachiningDictate, kBillForm, "物料加工指令单查找", makeForm<frmBillSelect>},
+    {gBillTypeMachiningSend, kBillForm, "物料加工发出单查找", makeForm<frmBillSelect>},
+    {gBillTypeMachiningBack, kBillForm, "物料加工回收单查找", makeForm<frmBillSelect>},
+    {gBillTypeProdBalance, kBillForm, "生产单损益单查找", makeForm<frmBillSelect>},
+    {gBillTypePackUseEmbryo, kBillForm, "胚料领用查找", makeForm<frmBillSelect>},
+    {gBillTypeStufCompress, kBillForm, "员工组合选择", makeForm<frmBillSelect>},
+    {gBillTypeCmpRegister, kBillForm, "组登记单查找", makeForm<frmBillSelect>},
+    {gBillTypeSalPG, kBillForm, "考勤记录查找", makeForm<frmBillSelect>},
+    {gBillTypePDCount, "frmSel_PDCount", "工序计数查找", makeForm<frmSel_PDCount>},
 };
 
-QHash<QString, FormFactory>& formFactories()
+QHash<QString, FormFactory>& standIns()
 {
     static QHash<QString, FormFactory> factories;
     return factories;
@@ -144,7 +161,7 @@ QWidget* chooseOwner()
 void giveOwner(DialogForm& form, QWidget* owner)
 {
     if (owner && owner != &form)
-        CentreOver(&form, owner);
+        forms::CentreOver(&form, owner);
     form.setWindowModality(Qt::ApplicationModal);
 }
 
@@ -231,9 +248,10 @@ bool showIfOwn(gBillType kind, std::initializer_list<gBillType> own)
     if (std::find(own.begin(), own.end(), kind) == own.end())
         return false;
     const DispatchEntry* entry = FindDispatchEntry(kind);
-    std::unique_ptr<DialogForm> form = CreateForm(QString::fromLatin1(entry->form));
+    const auto standIn = standIns().constFind(QLatin1String(entry->form));
+    std::unique_ptr<DialogForm> form = standIn == standIns().cend() ? entry->make(entry->form) : (*standIn)();
     if (!form)
-        return true; // the kind's form is not part of this build: nothing opens
+        return true; // a stand-in that makes no form: nothing opens
     forms::WarnOnceWithoutChineseFont();
     form->setWindowTitle(QString::fromUtf8(entry->caption));
     QWidget* owner = chooseOwner();
@@ -284,12 +302,8 @@ bool DialogForm::event(QEvent* event)
     // does with it, it must not reject.
     if (!isEscape(event))
         return QDialog::event(event);
-    const bool outer = !m_handlingEscape;
-    m_handlingEscape = true;
-    const bool handled = QDialog::event(event);
-    if (outer)
-        m_handlingEscape = false;
-    return handled;
+    const QScopedValueRollback handlingEscape(m_handlingEscape, true);
+    return QDialog::event(event);
 }
 
 void DialogForm::keyPressEvent(QKeyEvent* event)
@@ -316,24 +330,14 @@ const DispatchEntry* FindDispatchEntry(int kind)
     return nullptr;
 }
 
-bool OpensDialog(int kind)
-{
-    const DispatchEntry* entry = FindDispatchEntry(kind);
-    return entry && formFactories().contains(QString::fromLatin1(entry->form));
-}
+bool OpensDialog(int kind) { return FindDispatchEntry(kind) != nullptr; }
 
-FormFactory RegisterForm(const QString& formName, FormFactory factory)
+FormFactory SetFormStandIn(const QString& formName, FormFactory factory)
 {
-    FormFactory previous = formFactories().take(formName);
+    FormFactory previous = standIns().take(formName);
     if (factory)
-        formFactories().insert(formName, std::move(factory));
+        standIns().insert(formName, std::move(factory));
     return previous;
-}
-
-std::unique_ptr<DialogForm> CreateForm(const QString& formName)
-{
-    const auto it = formFactories().constFind(formName);
-    return it == formFactories().cend() ? nullptr : (*it)();
 }
 
 void SetDialogShownHook(DialogHook hook)

@@ -33,25 +33,30 @@ private:
     bool m_handlingEscape = false;
 };
 
-/// One row of the dispatch table: the form a kind opens and the caption it gets.
+/// Makes a new instance of a form; it is given the form's name (one class may serve several
+/// forms, as MasterDataForm does).
+using MakeForm = std::unique_ptr<DialogForm> (*)(const char* formName);
+
+/// One row of the dispatch table: the form a kind opens, the caption it gets and the
+/// factory that makes the form.
 struct DispatchEntry {
     gBillType kind;
-    const char* form;    // class name of the form
+    const char* form;    // object name of the form: frmBillSelect, frmSel_PDCount, ...
     const char* caption; // replaces the form's design caption
+    MakeForm make;
 };
 
 /// The table row of a kind, or nullptr for a kind that opens no dialog.
 const DispatchEntry* FindDispatchEntry(int kind);
 
-/// Whether ShowBillSelect(kind) opens a dialog: the kind has a table row and its form is
-/// part of this build.
+/// Whether ShowBillSelect(kind) opens a dialog: the kind has a table row.
 bool OpensDialog(int kind);
 
-/// Makes a new instance of a form by its class name; nullptr for a form not built.
-/// RegisterForm installs a factory (an empty one removes it) and returns the previous one.
+/// Stands a factory in for the table's factory of a form, by the form's name (tests put
+/// probes in the place of forms); a stand-in that makes no form opens nothing. An empty one
+/// removes the stand-in. Returns the stand-in it replaces.
 using FormFactory = std::function<std::unique_ptr<DialogForm>()>;
-FormFactory RegisterForm(const QString& formName, FormFactory factory);
-std::unique_ptr<DialogForm> CreateForm(const QString& formName);
+FormFactory SetFormStandIn(const QString& formName, FormFactory factory);
 
 /// The dispatch steps, tried in this order; each returns true when the kind is one of
 /// its own (and has then shown the dialog modally until it was closed).

@@ -1,8 +1,9 @@
 #include "entry/frmbillselect.h"
 
 #include "billsearch/ctlbillmultiver.h"
-#include "entry/formgeometry.h"
+#include "entry/closewith.h"
 #include "entry/modulestate.h"
+#include "forms/formgeometry.h"
 #include "forms/twips.h"
 
 namespace entry {
@@ -14,11 +15,14 @@ frmBillSelect::frmBillSelect(QWidget* parent)
     setWindowTitle(QStringLiteral("单据查找"));
     m_control->setObjectName(QStringLiteral("CtlBillMultiVer"));
     forms::PlaceInTwips(m_control, 0, 0, 8415, 5670);
-    SetClientSizeCentred(this, 8370, 5625);
+    forms::SetClientSizeCentred(this, 8370, 5625);
 
-    connect(m_control, &billsearch::CtlBillMultiVer::OKClick, this, &frmBillSelect::onOKClick);
-    connect(m_control, &billsearch::CtlBillMultiVer::ExitClick, this, &frmBillSelect::onExitClick);
-    connect(m_control, &billsearch::CtlBillMultiVer::DblClick, this, &frmBillSelect::onDblClick);
+    connect(m_control, &billsearch::CtlBillMultiVer::OKClick, this,
+            [this] { closeWith(*this, *m_control, Outcome::OK); });
+    connect(m_control, &billsearch::CtlBillMultiVer::ExitClick, this,
+            [this] { closeWith(*this, *m_control, Outcome::Exit); });
+    connect(m_control, &billsearch::CtlBillMultiVer::DblClick, this,
+            [this] { closeWith(*this, *m_control, Outcome::DoubleClick); });
 }
 
 void frmBillSelect::Form_Load()
@@ -35,40 +39,10 @@ void frmBillSelect::Form_Load()
     m_control->InitControls();
 }
 
-void frmBillSelect::onOKClick()
-{
-    const auto sameKeys = m_control->ShareTickedKeys(); // ResultSQL and ResultTable read the ticks once
-    gBillID = m_control->RusultID();
-    gResultSQL = m_control->ResultSQL();
-    gResultTable = m_control->ResultTable();
-    accept();
-}
-
-void frmBillSelect::onExitClick()
-{
-    gBillID.clear();
-    gResultSQL.clear();
-    gResultTable.clear();
-    accept();
-}
-
-void frmBillSelect::onDblClick()
-{
-    gBillID = m_control->RusultID();
-    gResultSQL.clear();
-    gResultTable.clear();
-    accept();
-}
-
 void frmBillSelect::resizeEvent(QResizeEvent* event)
 {
     DialogForm::resizeEvent(event);
-    FollowFormSize(this, m_control, 100, 350);
-}
-
-namespace {
-const bool registered = (RegisterForm(QStringLiteral("frmBillSelect"), [] { return std::make_unique<frmBillSelect>(); }),
-                         true);
+    forms::FollowFormSize(this, m_control, 100, 350);
 }
 
 } // namespace entry

@@ -23,10 +23,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void onOKClick();
-    void onExitClick();
-    void onDblClick();
-
     billsearch::CtlBillMultiVer* m_control;
 };
 

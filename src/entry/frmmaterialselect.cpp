@@ -1,8 +1,9 @@
 #include "entry/frmmaterialselect.h"
 
 #include "common/errorbox.h"
-#include "entry/formgeometry.h"
+#include "entry/closewith.h"
 #include "entry/modulestate.h"
+#include "forms/formgeometry.h"
 #include "forms/twips.h"
 #include "material/ctlmaterialver.h"
 
@@ -15,10 +16,10 @@ frmMaterialSelect::frmMaterialSelect(QWidget* parent)
     setWindowTitle(QStringLiteral("物料自由选择"));
     m_control->setObjectName(QStringLiteral("CtlMaterialVer"));
     forms::PlaceInTwips(m_control, 0, 0, 8925, 6780);
-    SetClientSizeCentred(this, 8895, 6915);
+    forms::SetClientSizeCentred(this, 8895, 6915);
 
     connect(m_control, &material::CtlMaterialVer::OKClick, this, &frmMaterialSelect::onOKClick);
-    connect(m_control, &material::CtlMaterialVer::ExitClick, this, &frmMaterialSelect::onExitClick);
+    connect(m_control, &material::CtlMaterialVer::ExitClick, this, [this] { closeWith(*this, PickResults{}); });
 }
 
 void frmMaterialSelect::Form_Load()
@@ -32,37 +33,20 @@ void frmMaterialSelect::onOKClick()
 {
     // The table is made first: when that fails nothing is written and the user keeps
     // the chosen list to try again or leave.
-    QString table;
+    PickResults results;
     try {
-        table = m_control->ResultTable();
+        results.resultTable = m_control->ResultTable();
     } catch (...) {
         common::ShowErrorBox(QStringLiteral("返回结果临时表时发生错误!"), common::kErrorCaption, common::CurrentFailure(1));
         return;
     }
-    gBillID.clear();
-    gResultSQL.clear();
-    gResultTable = table;
-    accept();
-}
-
-void frmMaterialSelect::onExitClick()
-{
-    gBillID.clear();
-    gResultSQL.clear();
-    gResultTable.clear();
-    accept();
+    closeWith(*this, results);
 }
 
 void frmMaterialSelect::resizeEvent(QResizeEvent* event)
 {
     DialogForm::resizeEvent(event);
-    FollowFormSize(this, m_control, 100, 400);
-}
-
-namespace {
-const bool registered = (RegisterForm(QStringLiteral("frmMaterialSelect"),
-                                      [] { return std::make_unique<frmMaterialSelect>(); }),
-                         true);
+    forms::FollowFormSize(this, m_control, 100, 400);
 }
 
 } // namespace entry

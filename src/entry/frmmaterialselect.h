@@ -26,7 +26,6 @@ protected:
 
 private:
     void onOKClick();
-    void onExitClick();
 
     material::CtlMaterialVer* m_control;
 };

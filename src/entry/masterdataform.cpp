@@ -1,8 +1,9 @@
 #include "entry/masterdataform.h"
 
 #include "common/clsresize.h"
-#include "entry/formgeometry.h"
+#include "entry/closewith.h"
 #include "entry/modulestate.h"
+#include "forms/formgeometry.h"
 #include "forms/twips.h"
 #include "pickers/designs.h"
 #include "pickers/masterdatapicker.h"
@@ -32,11 +33,15 @@ MasterDataForm::MasterDataForm(const MasterDataFormDesign& design, QWidget* pare
     // so that no edge of the picker lies outside the window.
     forms::PlaceInTwips(m_control, 0, 0, std::min(design.controlWidth, design.clientWidth),
                         std::min(design.controlHeight, design.clientHeight));
-    SetClientSizeCentred(this, design.clientWidth, design.clientHeight);
+    forms::SetClientSizeCentred(this, design.clientWidth, design.clientHeight);
 
-    connect(m_control, &pickers::MasterDataPicker::OKClick, this, [this] { closeWith(Outcome::OK); });
-    connect(m_control, &pickers::MasterDataPicker::ExitClick, this, [this] { closeWith(Outcome::Exit); });
-    connect(m_control, &pickers::MasterDataPicker::DblClick, this, [this] { closeWith(Outcome::DoubleClick); });
+    // The current key of a master-data pick is its number (RusultNo).
+    const auto close = [this](Outcome outcome) {
+        closeWith(*this, *m_control, outcome, &pickers::MasterDataPicker::RusultNo);
+    };
+    connect(m_control, &pickers::MasterDataPicker::OKClick, this, [close] { close(Outcome::OK); });
+    connect(m_control, &pickers::MasterDataPicker::ExitClick, this, [close] { close(Outcome::Exit); });
+    connect(m_control, &pickers::MasterDataPicker::DblClick, this, [close] { close(Outcome::DoubleClick); });
 }
 
 MasterDataForm::~MasterDataForm() = default;
@@ -62,33 +67,13 @@ void MasterDataForm::Form_Load()
     m_control->InitControls();
 }
 
-// OK takes all three results, a double-click the current key alone, Return none; they are
-// read in this order, and ResultTable (which makes the table) only on OK. ResultSQL and
-// ResultTable read the ticks once.
-void MasterDataForm::closeWith(Outcome outcome)
-{
-    const auto sameKeys = m_control->ShareTickedKeys();
-    gBillID = outcome == Outcome::Exit ? QString() : m_control->RusultNo();
-    gResultSQL = outcome == Outcome::OK ? m_control->ResultSQL() : QString();
-    gResultTable = outcome == Outcome::OK ? m_control->ResultTable() : QString();
-    accept();
-}
-
 void MasterDataForm::resizeEvent(QResizeEvent* event)
 {
     DialogForm::resizeEvent(event);
     if (m_resize)
         m_resize->Resize();
     else if (!m_design.usesClsResize)
-        FollowFormSize(this, m_control, 100, 350);
+        forms::FollowFormSize(this, m_control, 100, 350);
 }
-
-namespace {
-const bool registered = [] {
-    for (const MasterDataFormDesign& design : kForms)
-        RegisterForm(QLatin1String(design.formName), [&design] { return std::make_unique<MasterDataForm>(design); });
-    return true;
-}();
-} // namespace
 
 } // namespace entry

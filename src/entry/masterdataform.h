@@ -51,9 +51,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    enum class Outcome { OK, Exit, DoubleClick };
-    void closeWith(Outcome outcome);
-
     const MasterDataFormDesign& m_design;
     pickers::MasterDataPicker* m_control;
     std::unique_ptr<common::clsResize> m_resize; // made on load when the design uses it

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -343,9 +344,7 @@ void FlexGrid::CopySelectedRowsTo(FlexGrid& target) const
 
 void FlexGrid::keyPressEvent(QKeyEvent* event)
 {
-    bool handled = false;
-    emit keyPressed(event->key(), event->modifiers(), handled);
-    if (handled) {
+    if (m_keyFilter && m_keyFilter(event->key(), event->modifiers())) {
         event->accept();
         return;
     }
@@ -377,9 +376,10 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
     const Qt::MouseButton button = mouse->button();
     const Qt::KeyboardModifiers modifiers = mouse->modifiers();
     const QPoint at = mouse->position().toPoint();
-    m_redispatching = true;
-    QCoreApplication::sendEvent(watched, event);
-    m_redispatching = false;
+    {
+        const QScopedValueRollback redispatching(m_redispatching, true);
+        QCoreApplication::sendEvent(watched, event);
+    }
     if (release) {
         emit mouseReleased(button, modifiers);
     } else {

@@ -3,6 +3,7 @@
 #include "flexgrid/gridmodel.h"
 
 #include <QTableView>
+#include <functional>
 #include <vector>
 
 namespace flexgrid {
@@ -119,13 +120,17 @@ public:
     /// the target grid from its current cell on, one target row per highlighted row.
     void CopySelectedRowsTo(FlexGrid& target) const;
 
+    /// Sees every key pressed in the grid before the grid does; returning true swallows the
+    /// key. One filter per grid (the selection wiring's); none by default.
+    using KeyFilter = std::function<bool(int key, Qt::KeyboardModifiers modifiers)>;
+    void SetKeyFilter(KeyFilter filter) { m_keyFilter = std::move(filter); }
+    const KeyFilter& GetKeyFilter() const { return m_keyFilter; }
+
 signals:
     /// The grid was double-clicked anywhere: on a cell, the header row, a row number, the
     /// corner or the empty area below the last row. row is the data row under the pointer
     /// (grid row number), -1 when there is none.
     void doubleClickedRow(int row);
-    /// A key was pressed in the grid; set handled to swallow it (connect directly).
-    void keyPressed(int key, Qt::KeyboardModifiers modifiers, bool& handled);
     /// A mouse button was released anywhere over the grid (header row, row numbers and
     /// corner included), after the grid has handled the release.
     void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
@@ -154,7 +159,6 @@ private:
     static constexpr int kFocusFrameWidth = 2;
     QRect currentCellRect() const;
     QRect currentRowRect() const;
-    int firstShownRow(int from, int step) const;
 
     /// Sets a column's width as the grid's own fitting (not the user or the component).
     void fitSection(int section, int pixels);
@@ -162,6 +166,7 @@ private:
     GridModel* m_model;
     std::vector<bool> m_fitted; // per model column: its width is the grid's own fit, refitted when its caption changes
     bool m_fitting = false;
+    KeyFilter m_keyFilter;
     bool m_redispatching = false; // a header or corner event is being handled before it is reported
 };
 

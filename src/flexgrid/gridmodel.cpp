@@ -8,7 +8,6 @@ namespace flexgrid {
 
 namespace {
 
-const QString kTickKey = QStringLiteral("IsSelected");
 
 bool testBit(const std::vector<quint64>& bits, int i)
 {

@@ -12,6 +12,10 @@
 
 namespace flexgrid {
 
+/// The key of the tick column, the Boolean column a selection grid's statement starts with
+/// (`IsSelected=CAST(0 AS Bit)`); column keys compare without letter case (ColIndex).
+inline const QString kTickKey = QStringLiteral("IsSelected");
+
 /// Reads a cell text as a Boolean the way the grid's tick cells are read: "True"/"False"
 /// (letter case ignored) or a number (0 is False, anything else True). Anything else has
 /// no Boolean value.

@@ -27,7 +27,7 @@ public:
     void Present(const QString& caption, const QString& text) override;
 };
 
-/// Keeps every box it was asked to show, and passes it to an optional callback.
+/// Keeps every box it was asked to show, in order, and shows none.
 class RecordingPresenter : public ErrorPresenter {
 public:
     struct Box {

@@ -3,6 +3,7 @@
 #include "common/errorbox.h"
 #include "common/gridprocedures.h"
 #include "common/gridstyle.h"
+#include "common/searchcontrol.h"
 #include "common/searchrunner.h"
 #include "common/sqltext.h"
 #include "common/temptable.h"
@@ -265,12 +266,7 @@ void CtlMaterialVer::connectHandlers()
 
 void CtlMaterialVer::SetConnection(ado::ConnectionPtr connection) { m_connection = std::move(connection); }
 
-ado::Connection& CtlMaterialVer::connection() const
-{
-    if (!m_connection)
-        throw ado::DbError(91, QStringLiteral("QivBillSelect63"), QStringLiteral("没有数据库连接。"));
-    return *m_connection;
-}
+ado::Connection& CtlMaterialVer::connection() const { return common::RequireConnection(m_connection); }
 
 // Runs a handler; a failure shows the error box and leaves the control as it is.
 template <typename Body>

@@ -39,7 +39,6 @@ using forms::IndexedName;
 const char* const kTag = "Tag";
 // Set while a combo's typed text has been searched and no list pick has followed yet.
 const char* const kTextSearched = "textSearched";
-const QString kTickKey = QStringLiteral("IsSelected");
 const QString kClearMessage = QStringLiteral("清除控件时发生错误!");
 const QString kTableMessage = QStringLiteral("返回结果临时表时发生错误!");
 constexpr int kLabelGap = 60; // twips between a right-aligned label and its input
@@ -271,14 +270,13 @@ void MasterDataPicker::RefreshList()
 // compared without letter case) gets its header; every other column is hidden.
 void MasterDataPicker::showColumnsByCaptions()
 {
+    const int tickColumn = common::HeadTickColumn(*m_grid);
     for (int col = m_grid->FixedCols(); col < m_grid->Cols(); ++col) {
-        const QString key = m_grid->ColKey(col);
-        if (key.compare(kTickKey, Qt::CaseInsensitive) == 0) {
-            m_grid->SetTextMatrix(0, col, QStringLiteral("选择"));
-            m_grid->SetColWidth(col, 500);
+        if (col == tickColumn) {
             m_grid->SetColHidden(col, false);
             continue;
         }
+        const QString key = m_grid->ColKey(col);
         const auto column = std::find_if(m_design.columns.begin(), m_design.columns.end(), [&key](const GridColumn& c) {
             return key.compare(QLatin1String(c.key), Qt::CaseInsensitive) == 0;
         });

@@ -469,7 +469,7 @@ TEST_F(ComTest, AFailingDialogLoadBecomesAnExceptionWithSourceAndDescription)
     };
     Automation main(m_object);
     for (const auto& c : cases) {
-        entry::RegisterForm("frmSel_PDCount", [&] { return std::make_unique<FailingForm>(c.fail); });
+        entry::SetFormStandIn("frmSel_PDCount", [&] { return std::make_unique<FailingForm>(c.fail); });
         EXCEPINFO info{};
         EXPECT_EQ(main.call("ShowBillSelect", i4(42), &info), DISP_E_EXCEPTION) << c.what;
         EXPECT_EQ(text(info.bstrSource), c.source) << c.what;
@@ -478,7 +478,7 @@ TEST_F(ComTest, AFailingDialogLoadBecomesAnExceptionWithSourceAndDescription)
         lib().freeString(info.bstrSource);
         lib().freeString(info.bstrDescription);
     }
-    entry::RegisterForm("frmSel_PDCount", [] { return nullptr; }); // the kind opens nothing again
+    entry::SetFormStandIn("frmSel_PDCount", [] { return nullptr; }); // the kind opens nothing again
     EXPECT_EQ(main.call("ShowBillSelect", i4(42)), S_OK);
 }
 

@@ -94,8 +94,9 @@ TEST_F(SelectionGrid, SpaceInAnEmptyGridIsNotSwallowed)
 {
     grid()->SetDataSource(makeRecordset(0));
     bool swallowed = true;
-    QObject::connect(grid(), &FlexGrid::keyPressed, grid(),
-                     [&](int, Qt::KeyboardModifiers, bool& handled) { swallowed = handled; }, Qt::DirectConnection);
+    const FlexGrid::KeyFilter wiring = grid()->GetKeyFilter();
+    ASSERT_TRUE(wiring);
+    grid()->SetKeyFilter([&](int key, Qt::KeyboardModifiers modifiers) { return swallowed = wiring(key, modifiers); });
     QTest::keyClick(grid(), Qt::Key_Space);
     EXPECT_FALSE(swallowed);
     EXPECT_EQ(grid()->Rows(), 1);

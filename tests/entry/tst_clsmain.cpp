@@ -106,7 +106,7 @@ protected:
     void SetUp() override
     {
         for (const char* form : kForms)
-            m_saved << entry::RegisterForm(QString::fromLatin1(form), [] { return std::make_unique<ProbeForm>(); });
+            m_saved << entry::SetFormStandIn(QString::fromLatin1(form), [] { return std::make_unique<ProbeForm>(); });
         entry::SetDialogShownHook([](QDialog& dialog) {
             EXPECT_TRUE(static_cast<ProbeForm&>(dialog).loaded); // loaded before it is shown
             ProbeForm::shown << dialog.windowTitle();
@@ -118,7 +118,7 @@ protected:
     {
         entry::SetDialogShownHook(nullptr);
         for (int i = 0; i < m_saved.size(); ++i)
-            entry::RegisterForm(QString::fromLatin1(kForms[i]), m_saved[i]);
+            entry::SetFormStandIn(QString::fromLatin1(kForms[i]), m_saved[i]);
     }
     static constexpr const char* kForms[] = {"frmBillSelect",     "frmMaterialSelect", "frmCustomerSelect",
                                              "frmGoodsSelect",    "frmSupplierSelect", "frmStoreSelect",
@@ -176,10 +176,10 @@ public:
 TEST(Dispatch, AFailureInTheLoadReachesTheHost)
 {
     const entry::FormFactory saved =
-        entry::RegisterForm(QStringLiteral("frmSel_PDCount"), [] { return std::make_unique<FailingForm>(); });
+        entry::SetFormStandIn(QStringLiteral("frmSel_PDCount"), [] { return std::make_unique<FailingForm>(); });
     clsMain host;
     EXPECT_THROW(host.ShowBillSelect(gBillTypePDCount), std::runtime_error);
-    entry::RegisterForm(QStringLiteral("frmSel_PDCount"), saved);
+    entry::SetFormStandIn(QStringLiteral("frmSel_PDCount"), saved);
 }
 
 } // namespace

@@ -373,9 +373,7 @@ TEST_F(FlexGridTest, SignalsForTheOwningControl)
     EXPECT_EQ(moves.last()[0].toInt(), 3);
 
     // A handler that swallows a key keeps it from the grid.
-    QObject::connect(&m_grid, &FlexGrid::keyPressed, &m_grid,
-            [](int key, Qt::KeyboardModifiers, bool& handled) { handled = key == Qt::Key_Up; },
-            Qt::DirectConnection);
+    m_grid.SetKeyFilter([](int key, Qt::KeyboardModifiers) { return key == Qt::Key_Up; });
     QTest::keyClick(&m_grid, Qt::Key_Up);
     EXPECT_EQ(m_grid.Row(), 3);
     QTest::keyClick(&m_grid, Qt::Key_Down);

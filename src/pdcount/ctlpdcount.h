@@ -1,20 +1,15 @@
 #pragma once
 
-#include "common/sharedtickedkeys.h"
-#include "entry/dispatch.h"
+#include "common/searchcontrol.h"
 
 #include <QString>
 #include <array>
 
 class QCheckBox;
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace common {
-class SearchRunner;
-}
 namespace flexgrid {
 class FlexGrid;
 }
@@ -26,55 +21,51 @@ namespace pdcount {
 
 struct PDCountPanel;
 
-/// The process-count search dialog: its own filter panel (sheet number, production order,
+/// The process-count search control: its own filter panel (sheet number, production order,
 /// goods, worker, author, registration and posting dates, posting state), a selection grid
-/// of the matching sheets, a select-all box, OK and Return.
+/// of the matching sheets, a select-all box, OK and Return. It fills its dialog
+/// (frmSel_PDCount), which passes the connection and the host's settings down and reads the
+/// results back, as the other dialogs do with their controls.
 ///
-/// Load resets the panel and runs the first search (the sheets registered from one month
-/// back to today); every filter change searches again. OK writes the current sheet, the
-/// ticked sheets as a quoted list and a new temp table holding them into the module-wide
-/// results; a double-click anywhere on the grid writes the current sheet alone; Return
-/// empties the results; the close box leaves them as they were. Failures show the error
-/// box and are never thrown.
+/// InitControls resets the panel and runs the first search (the sheets registered from one
+/// month back to today); every filter change searches again, and so does every change the
+/// Clear button makes. The results are read from the grid (RusultID, ResultSQL,
+/// ResultTable). Failures show the error box and are never thrown.
 ///
 /// Child controls carry the object names scripts and tests use (txtNo, txtProd, txtGoods,
 /// txtStuf, txtAdd_User, dtpBegin_Date(0), chkPosted(1), cmdOK, VSG, ...); the dynamic
 /// property "Tag" of a date picker, the author box and the posting boxes names their column.
-class frmSel_PDCount : public entry::DialogForm {
+class CtlPDCount : public common::SearchControl {
     Q_OBJECT
 public:
-    explicit frmSel_PDCount(QWidget* parent = nullptr);
-
-    void Form_Load() override;
+    explicit CtlPDCount(QWidget* parent = nullptr);
 
     /// The extra condition in its normalised form (" AND (...)" in capitals, or "").
     QString InitSQL() const { return m_initSQL; }
     void InitSQL(const QString& value);
-    /// Whether the load has finished: until then searches do nothing.
-    bool IsReady() const { return m_ready; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
+    /// The trimmed sheet number of the grid's current row; "" when there is none.
+    QString RusultID();
+    /// The ticked sheets as 'number' items joined by commas; "" when none is ticked.
+    QString ResultSQL();
+    /// Creates a new result temp table holding the ticked sheets and returns its name.
+    QString ResultTable();
+
+    /// Resets the panel and runs the first search.
+    void InitControls();
+
+    /// The frame follows the form's width and the grid its size (the form's resize rules).
+    void FollowForm(const QWidget* form);
 
 private:
     void createControls();
     void connectHandlers();
-    void ClearControls();
+    void ClearControls() override;
+    void RefreshList() override;
     PDCountPanel panelState() const;
-    void RefreshList();
     void setHeaders();
-    QString GetCurrentNo();
-    QString GetResultSQL();
-    QString GetResultTable();
-    void onOK();
-    void onDblClick();
-    void onExit();
 
-    bool m_ready = false;
-    common::SearchRunner* m_search = nullptr;
     QString m_initSQL;
-    /// Where GetResultSQL and GetResultTable read the ticked keys.
-    common::SharedTickedKeys m_tickedKeys;
 
     QGroupBox* m_frame = nullptr;
     QLineEdit* m_txtNo = nullptr;

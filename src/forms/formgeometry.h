@@ -3,7 +3,7 @@
 class QWidget;
 
 // Sizing rules the dialog forms share.
-namespace entry {
+namespace forms {
 
 /// Gives the form a client area of the design size (twips) and centres it on the screen.
 /// The design size is the form's minimum size: every control shows at it.
@@ -20,4 +20,4 @@ void FollowFormSize(const QWidget* form, QWidget* control, int widthMargin, int 
 /// The same rule for the width alone; the control keeps its height.
 void FollowFormWidth(const QWidget* form, QWidget* control, int widthMargin);
 
-} // namespace entry
+} // namespace forms

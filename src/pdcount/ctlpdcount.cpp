@@ -1,21 +1,20 @@
-#include "pdcount/frmsel_pdcount.h"
+#include "pdcount/ctlpdcount.h"
 
 #include "common/errorbox.h"
+#include "common/gridprocedures.h"
 #include "common/gridstyle.h"
 #include "common/resultread.h"
 #include "common/searchrunner.h"
-#include "common/selectiongridwiring.h"
 #include "common/sqltext.h"
-#include "common/resulttable.h"
 #include "common/today.h"
-#include "entry/formgeometry.h"
-#include "entry/modulestate.h"
 #include "flexgrid/flexgrid.h"
 #include "forms/captionplacement.h"
 #include "forms/filterinput.h"
+#include "forms/formgeometry.h"
 #include "forms/framestyle.h"
 #include "forms/hourglass.h"
 #include "forms/nullabledateedit.h"
+#include "forms/panellabel.h"
 #include "forms/placed.h"
 #include "forms/twips.h"
 #include "pdcount/pdcountsearch.h"
@@ -35,19 +34,15 @@ using forms::IndexedName;
 using forms::Placed;
 
 const char* const kTag = "Tag";
-const QString kTickKey = QStringLiteral("IsSelected");
 const QString kKeyColumn = QStringLiteral("PDCounts_No");
 
-// A right-aligned label sized to its caption: it keeps the right edge and the vertical
-// middle of its design place, so the caption stays beside its input in any font.
+// A right-aligned panel label at its design place: the caption keeps the right edge and the
+// vertical middle of that place, so it stays beside its input in any font.
 QLabel* rightLabel(QWidget* parent, const QString& name, const char* caption, int left, int top, int width)
 {
-    auto* label = Placed(new QLabel(QString::fromUtf8(caption), parent), name, left, top, width, 180);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    const QRect design = label->geometry();
-    const QSize size = label->sizeHint().expandedTo(design.size());
-    label->setGeometry(design.right() + 1 - size.width(), design.center().y() - size.height() / 2, size.width(),
-                       size.height());
+    auto* label = new forms::PanelLabel(QString::fromUtf8(caption), true, parent);
+    label->setObjectName(name);
+    label->place(left, top, width, 180);
     return label;
 }
 
@@ -57,25 +52,15 @@ const std::pair<const char*, const char*> kHeaders[] = {
     {"POSTED", "审核"},          {"POSTEDDATE", "审核日期"}, {"POSTUSER", "审核人"},
 };
 
-ado::Connection& connection()
-{
-    if (!entry::gConnection)
-        throw ado::DbError(91, QStringLiteral("QivBillSelect63"), QStringLiteral("没有数据库连接。"));
-    return *entry::gConnection;
-}
-
 } // namespace
 
-frmSel_PDCount::frmSel_PDCount(QWidget* parent) : DialogForm(parent)
+CtlPDCount::CtlPDCount(QWidget* parent) : common::SearchControl(parent)
 {
-    setObjectName(QStringLiteral("frmSel_PDCount"));
-    setWindowTitle(QStringLiteral("工序计数查找"));
     createControls();
     connectHandlers();
-    entry::SetClientSizeCentred(this, 8235, 5430);
 }
 
-void frmSel_PDCount::createControls()
+void CtlPDCount::createControls()
 {
     // Created in tab order: the texts of the left column, dates, author, posting boxes,
     // the frame's buttons, then select-all, OK, Return and the grid.
@@ -170,38 +155,34 @@ void frmSel_PDCount::createControls()
     m_grid->setAccessibleName(QStringLiteral("工序计数单"));
 }
 
-void frmSel_PDCount::connectHandlers()
+void CtlPDCount::connectHandlers()
 {
     for (QLineEdit* text : {m_txtNo, m_txtProd, m_txtGoods, m_txtStuf, m_txtAddUser})
-        connect(text, &QLineEdit::textChanged, this, &frmSel_PDCount::RefreshList);
+        connect(text, &QLineEdit::textChanged, this, &CtlPDCount::RefreshList);
     for (QCheckBox* box : m_chkPosted)
-        connect(box, &QCheckBox::toggled, this, &frmSel_PDCount::RefreshList);
+        connect(box, &QCheckBox::toggled, this, &CtlPDCount::RefreshList);
     // End dates search at once too, so the list always matches the panel.
     for (forms::NullableDateEdit* picker : {m_dtpBegin[0], m_dtpBegin[1], m_dtpEnd[0], m_dtpEnd[1]})
-        connect(picker, &forms::NullableDateEdit::valueChanged, this, &frmSel_PDCount::RefreshList);
-    connect(m_cmdSearch, &QPushButton::clicked, this, &frmSel_PDCount::RefreshList);
-    connect(m_cmdClear, &QPushButton::clicked, this, &frmSel_PDCount::ClearControls);
-    connect(m_cmdOK, &QPushButton::clicked, this, &frmSel_PDCount::onOK);
-    connect(m_cmdExit, &QPushButton::clicked, this, &frmSel_PDCount::onExit);
-    connect(m_grid, &flexgrid::FlexGrid::doubleClickedRow, this, &frmSel_PDCount::onDblClick);
-    common::SelectionGridWiring::Attach(m_grid, m_chkAll, QStringLiteral("判断过程发生错误!"));
-    m_search = new common::SearchRunner(m_grid, [this] { RefreshList(); });
+        connect(picker, &forms::NullableDateEdit::valueChanged, this, &CtlPDCount::RefreshList);
+    connect(m_cmdSearch, &QPushButton::clicked, this, &CtlPDCount::RefreshList);
+    // Clear searches at each change it makes, as the edits would (no held-off reset).
+    connect(m_cmdClear, &QPushButton::clicked, this, &CtlPDCount::ClearControls);
+    connectEvents(m_cmdOK, m_cmdExit, m_grid, m_chkAll, QStringLiteral("判断过程发生错误!"));
 }
 
-void frmSel_PDCount::Form_Load()
+void CtlPDCount::InitControls()
 {
     m_ready = false;
     ClearControls();
     common::SetGridStyle(*m_grid, 5);
-    InitSQL(entry::gInitSQL);
     m_ready = true;
     RefreshList();
 }
 
-void frmSel_PDCount::InitSQL(const QString& value) { m_initSQL = NormalizeInitSQL(value); }
+void CtlPDCount::InitSQL(const QString& value) { m_initSQL = NormalizeInitSQL(value); }
 
 // While loading nothing searches; from the Clear button every change searches as an edit would.
-void frmSel_PDCount::ClearControls()
+void CtlPDCount::ClearControls()
 {
     int line = 0;
     try {
@@ -228,7 +209,7 @@ void frmSel_PDCount::ClearControls()
     }
 }
 
-PDCountPanel frmSel_PDCount::panelState() const
+PDCountPanel CtlPDCount::panelState() const
 {
     PDCountPanel panel;
     panel.sheetNo = m_txtNo->text();
@@ -243,7 +224,7 @@ PDCountPanel frmSel_PDCount::panelState() const
     return panel;
 }
 
-void frmSel_PDCount::RefreshList()
+void CtlPDCount::RefreshList()
 {
     if (!m_ready)
         return;
@@ -254,7 +235,7 @@ void frmSel_PDCount::RefreshList()
             line = 1;
             run.DoEvents();
             line = 2;
-            const QString statement = PDCountStatement(panelState(), m_initSQL, entry::gSortDesc);
+            const QString statement = PDCountStatement(panelState(), m_initSQL, m_sortDesc);
             line = 3;
             ado::RecordsetPtr result = run.Execute(connection(), statement);
             line = 4;
@@ -271,73 +252,40 @@ void frmSel_PDCount::RefreshList()
         });
 }
 
-void frmSel_PDCount::setHeaders()
+void CtlPDCount::setHeaders()
 {
+    const int tickColumn = common::HeadTickColumn(*m_grid);
     for (int col = 1; col < m_grid->Cols(); ++col) {
-        const QString key = m_grid->ColKey(col).toUpper();
-        if (key == kTickKey.toUpper()) {
-            m_grid->SetTextMatrix(0, col, QStringLiteral("选择"));
-            m_grid->SetColWidth(col, 500);
+        if (col == tickColumn)
             continue;
-        }
+        const QString key = m_grid->ColKey(col).toUpper();
         for (const auto& [column, header] : kHeaders)
             if (key == QLatin1String(column))
                 m_grid->SetTextMatrix(0, col, QString::fromUtf8(header));
     }
 }
 
-QString frmSel_PDCount::GetCurrentNo()
+QString CtlPDCount::RusultID()
 {
     return common::ReadCurrentKey(*m_grid, kKeyColumn);
 }
 
-QString frmSel_PDCount::GetResultSQL()
+QString CtlPDCount::ResultSQL()
 {
     return common::ReadTickedKeyList(*m_grid, kKeyColumn, m_tickedKeys);
 }
 
-QString frmSel_PDCount::GetResultTable()
+QString CtlPDCount::ResultTable()
 {
-    return common::ReadResultTable(connection, *m_grid, kKeyColumn, m_tickedKeys,
-                                   QStringLiteral("(PDCounts_No Varchar(15)) "), QStringLiteral("(PDCounts_No)"));
+    return common::ReadResultTable([this]() -> ado::Connection& { return connection(); }, *m_grid, kKeyColumn,
+                                   m_tickedKeys, QStringLiteral("(PDCounts_No Varchar(15)) "),
+                                   QStringLiteral("(PDCounts_No)"));
 }
 
-void frmSel_PDCount::onOK()
+void CtlPDCount::FollowForm(const QWidget* form)
 {
-    const auto sameKeys = m_tickedKeys.Keep(); // GetResultSQL and GetResultTable read the ticks once
-    entry::gBillID = GetCurrentNo();
-    entry::gResultSQL = GetResultSQL();
-    entry::gResultTable = GetResultTable();
-    accept();
-}
-
-void frmSel_PDCount::onDblClick()
-{
-    entry::gBillID = GetCurrentNo();
-    entry::gResultSQL.clear();
-    entry::gResultTable.clear();
-    accept();
-}
-
-void frmSel_PDCount::onExit()
-{
-    entry::gBillID.clear();
-    entry::gResultSQL.clear();
-    entry::gResultTable.clear();
-    accept();
-}
-
-void frmSel_PDCount::resizeEvent(QResizeEvent* event)
-{
-    DialogForm::resizeEvent(event);
-    entry::FollowFormWidth(this, m_frame, 150);
-    entry::FollowFormSize(this, m_grid, 150, 400);
-}
-
-namespace {
-const bool registered = (entry::RegisterForm(QStringLiteral("frmSel_PDCount"),
-                                             [] { return std::make_unique<frmSel_PDCount>(); }),
-                         true);
+    forms::FollowFormWidth(form, m_frame, 150);
+    forms::FollowFormSize(form, m_grid, 150, 400);
 }
 
 } // namespace pdcount

@@ -1,4 +1,4 @@
-#include "entry/formgeometry.h"
+#include "forms/formgeometry.h"
 
 #include "forms/twips.h"
 
@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <algorithm>
 
-namespace entry {
+namespace forms {
 
 void SetClientSizeCentred(QWidget* form, int clientWidth, int clientHeight)
 {
@@ -60,4 +60,4 @@ void FollowFormWidth(const QWidget* form, QWidget* control, int widthMargin)
     forms::PlaceInTwips(control, place.left(), place.top(), ruled(width, place.width()), place.height());
 }
 
-} // namespace entry
+} // namespace forms
