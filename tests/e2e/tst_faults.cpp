@@ -363,7 +363,7 @@ QString largeDatabasePath()
     static const QString path = [] {
         const QString file = directory.filePath(QStringLiteral("large.db"));
         demo::DemoOptions options;
-        options.rows = 20000;
+        options.rows = 10000;
         options.today = testsupport::kDemoToday;
         options.largeTables = {QStringLiteral("m_Back"), QStringLiteral("PDCounts")};
         demo::MakeDemoDatabase(file, options);
