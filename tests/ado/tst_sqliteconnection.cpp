@@ -247,12 +247,12 @@ TEST(SqliteConnection, ReadSettingsHaveDefaultsThatTheUrlChanges)
         return connection->Execute(QStringLiteral("PRAGMA %1").arg(QLatin1String(pragma)))->Value(0, 0).toLongLong();
     };
     ConnectionPtr defaults = OpenConnection(QStringLiteral("sqlite:") + file, OpenMode::CreateIfMissing);
-    EXPECT_EQ(setting(defaults, "mmap_size"), qint64(1) << 30);
+    EXPECT_EQ(setting(defaults, "mmap_size"), 0); // read(), no map: see SqliteConnection
     EXPECT_EQ(setting(defaults, "cache_size"), -65536);
     EXPECT_EQ(setting(defaults, "temp_store"), 2); // memory
 
-    ConnectionPtr chosen = OpenConnection(QStringLiteral("sqlite:%1?mmap_size=0&cache_size=2048").arg(file));
-    EXPECT_EQ(setting(chosen, "mmap_size"), 0);
+    ConnectionPtr chosen = OpenConnection(QStringLiteral("sqlite:%1?mmap_size=268435456&cache_size=2048").arg(file));
+    EXPECT_EQ(setting(chosen, "mmap_size"), 268435456);
     EXPECT_EQ(setting(chosen, "cache_size"), -2048);
     chosen->Execute(QStringLiteral("CREATE TABLE t(a INT)")); // the file itself, not "settings.db?..."
     EXPECT_EQ(setting(defaults, "schema_version"), setting(chosen, "schema_version"));
@@ -262,8 +262,8 @@ TEST(SqliteConnection, ReadSettingsHaveDefaultsThatTheUrlChanges)
 }
 
 // Another program truncating or shrinking the file under an open connection: the next
-// statement fails with the engine's message instead of reading past the end of the mapped
-// file, and once the file is back the same statement reads it again.
+// statement fails with the engine's message instead of reading past the end of the file (or
+// of a map the URL asked for), and once the file is back the same statement reads it again.
 TEST(SqliteConnection, AFileShrunkUnderTheConnectionFailsCleanlyAndIsReadAgainOnceRestored)
 {
     QTemporaryDir dir;
@@ -283,7 +283,7 @@ TEST(SqliteConnection, AFileShrunkUnderTheConnectionFailsCleanlyAndIsReadAgainOn
     const struct {
         const char* url;
         qint64 size;
-    } cases[] = {{"", 0}, {"", 100000}, {"", 1000000}, {"?mmap_size=0", 0}};
+    } cases[] = {{"", 0}, {"", 100000}, {"", 1000000}, {"?mmap_size=1073741824", 0}, {"?mmap_size=1073741824", 100000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.url) + " size " + std::to_string(c.size));
         ConnectionPtr connection = OpenConnection(QStringLiteral("sqlite:") + file + QLatin1String(c.url));

@@ -20,11 +20,13 @@ namespace {
 // A billselect run on a kind (0: production material returns) whose output the test reads as it comes.
 class Session {
 public:
-    Session(const QString& url, const QStringList& actions, const QDir& signalDir, const QString& kind = QStringLiteral("0"))
+    Session(const QString& url, const QStringList& actions, const QDir& signalDir, const QString& kind = QStringLiteral("0"),
+            const QStringList& options = {})
         : m_signals(signalDir)
     {
-        QStringList arguments{QStringLiteral("--db"), url, QStringLiteral("--today"), QStringLiteral("2026-12-13"),
-                              QStringLiteral("--trace-sql"), kind};
+        QStringList arguments = QStringList{QStringLiteral("--db"), url, QStringLiteral("--today"),
+                                            QStringLiteral("2026-12-13"), QStringLiteral("--trace-sql")}
+                                + options + QStringList{kind};
         for (const QString& action : actions)
             arguments << QStringLiteral("--do") << action;
         m_process.start(qEnvironmentVariable("QIV_BUILD_DIR") + QStringLiteral("/billselect"), arguments);
@@ -361,7 +363,7 @@ QString largeDatabasePath()
     static const QString path = [] {
         const QString file = directory.filePath(QStringLiteral("large.db"));
         demo::DemoOptions options;
-        options.rows = 20000;
+        options.rows = 10000;
         options.today = testsupport::kDemoToday;
         options.largeTables = {QStringLiteral("m_Back"), QStringLiteral("PDCounts")};
         demo::MakeDemoDatabase(file, options);
@@ -399,7 +401,7 @@ const MidReadFault kMidReadFaults[] = {
     {"billOverwritten", &kBills, "", -1, "malformed|not a database"},
     {"processCountTruncated", &kProcessCounts, "", 0, "malformed|no such table|disk I/O error"},
     {"processCountOverwritten", &kProcessCounts, "", -1, "malformed|not a database"},
-    {"walDatabaseShrunk", &kBills, "", 1 << 20, "malformed|disk I/O error"},
+    {"walDatabaseTruncated", &kBills, "", 0, "malformed|no such table|disk I/O error"},
     {"walWalTruncated", &kBills, "-wal", 0, "malformed|disk I/O error"},
     {"walShmTruncated", &kBills, "-shm", 0, "shared-memory file"},
     {"walShmTruncatedWhileIdle", &kProcessCounts, "-shm", 0, "shared-memory file", true},
@@ -423,9 +425,10 @@ TEST_P(MidReadFaults, FailTheReadNotTheProcess)
     if (wal) {
         ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &writer), SQLITE_OK);
         execute(writer, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;");
-        // (A row written back unchanged leaves its page alone: each gets a character more.)
-        execute(writer, "UPDATE m_Back SET Remark=coalesce(Remark,'')||'.'; "
-                        "UPDATE PDCounts SET Add_User=coalesce(Add_User,'')||'.';");
+        // The first half of each table (a row written back unchanged leaves its page alone: each
+        // gets a character more); the other half is read from the database file.
+        execute(writer, "UPDATE m_Back SET Remark=coalesce(Remark,'')||'.' WHERE m_Back_No < 'TL202607'; "
+                        "UPDATE PDCounts SET Add_User=coalesce(Add_User,'')||'.' WHERE PDCounts_No < 'JS202607';");
     }
     struct Closer {
         sqlite3* db;
@@ -438,7 +441,13 @@ TEST_P(MidReadFaults, FailTheReadNotTheProcess)
     actions += fault.kind->finalActions;
     for (QString& action : actions)
         action = action.contains(QLatin1String("%1")) ? action.arg(dir.path()) : action;
-    Session run(QStringLiteral("sqlite:") + path, actions, QDir(dir.path()), QLatin1String(fault.kind->kind));
+    // Reading pages from the file, not from the cache (64 KiB), with a condition that costs
+    // each row some work, the search of the whole table reads for a second or more: the test
+    // hits the file while the read is under way, whatever the machine's load.
+    const QString slow = QStringLiteral("(SELECT COUNT(*) FROM m_Store S1, m_Store S2, m_Store S3 WHERE S1.Store_ID <> %1) >= 0")
+                             .arg(fault.kind == &kBills ? QStringLiteral("A.Store_ID") : QStringLiteral("PDCounts.PDCounts_No"));
+    Session run(QStringLiteral("sqlite:") + path + QStringLiteral("?cache_size=64"), actions, QDir(dir.path()),
+                QLatin1String(fault.kind->kind), {QStringLiteral("--init-sql"), slow});
     ASSERT_TRUE(run.waitForFile(run.signalPath(QStringLiteral("open.png"))));
     const int before = run.count(kFirstSearch);
     const QString hit = path + QLatin1String(fault.suffix);

@@ -231,6 +231,12 @@ QString SqliteConnection::Description() const
 
 void SqliteConnection::fail(int code, const QString& what) const
 {
+    // Pages read while another program changed the file may sit in the cache, and a file put
+    // back as it was carries the change counter the cache was checked against: the next
+    // statement drops them first.
+    const int primary = code & 0xff;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_IOERR)
+        m_seenFileSize = -2;
     throw DbError(code, kSource, QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(m_db)), what));
 }
 
@@ -393,7 +399,11 @@ RecordsetPtr SqliteConnection::DoExecuteSearch(const QString& sql)
     const auto failure = [this, sql] {
         fail(sqlite3_extended_errcode(m_db), QStringLiteral("statement: %1").arg(quoted(sql)));
     };
-    const auto checkIndex = [repairs, sql] { checkNoRepairSince(repairs, sql); };
+    const auto checkIndex = [this, repairs, sql] {
+        if (shmguard::Repairs() != repairs)
+            m_seenFileSize = -2; // pages read meanwhile are not kept either
+        checkNoRepairSince(repairs, sql);
+    };
     if (columns == 0) { // a statement without rows runs to its end here
         int rc;
         while ((rc = sqlite3_step(handle)) == SQLITE_ROW) {

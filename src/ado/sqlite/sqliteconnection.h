@@ -82,7 +82,7 @@ private:
     sqlite3* m_db = nullptr;
     bool m_ownsHandle = true;
     qint64 m_mmapBytes = 0;
-    qint64 m_seenFileSize = -1;
+    mutable qint64 m_seenFileSize = -1; // -2 after a read failed on the file: look again
 };
 
 } // namespace ado
