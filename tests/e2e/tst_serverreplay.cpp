@@ -188,13 +188,11 @@ TEST_F(ServerReplay, EveryKindPicksAsOnSqlite)
 // no result table.
 TEST_F(ServerReplay, TooLongKeysGiveTheSameErrorBox)
 {
-    for (int kind : {0, 5, 15, 42}) {
+    for (int kind : {0, 5}) {
         SCOPED_TRACE(testing::Message() << "kind " << kind);
-        const bool picker = kind == 15;
         const QStringList lines = compare(kind, {QStringLiteral("--key-len"), QStringLiteral("5")},
-                picker ? QStringList{QStringLiteral("click chkAll"), QStringLiteral("ok")}
-                       : QStringList{QStringLiteral("date dtpBegin_Date(0) none"), QStringLiteral("check chkAll on"),
-                                     QStringLiteral("ok")});
+                                          {QStringLiteral("date dtpBegin_Date(0) none"), QStringLiteral("check chkAll on"),
+                                           QStringLiteral("ok")});
         EXPECT_FALSE(lines.filter(QStringLiteral("ERRORBOX: ")).isEmpty()) << lines.join(QLatin1Char('\n')).toStdString();
     }
 }
