@@ -118,6 +118,16 @@ QPointer<QWidget>& lastHostWindow()
     return window;
 }
 
+// Whether a pick is open (its dialog loading or shown).
+bool& picking()
+{
+    static bool open = false;
+    return open;
+}
+
+// Remembers the host's window that gets the focus, outside picks (during one the host's
+// windows take no input, and the windows that get the focus are the pick's own: its
+// dialog, an error box).
 void followHostWindows()
 {
     static QPointer<QCoreApplication> followed;
@@ -125,7 +135,7 @@ void followHostWindows()
         return;
     followed = QCoreApplication::instance();
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, [](QWindow* focused) {
-        if (!focused)
+        if (!focused || picking())
             return;
         for (QWidget* window : QApplication::topLevelWidgets())
             if (window->windowHandle() == focused && canOwn(window))
@@ -396,12 +406,11 @@ void ShowBillSelect(gBillType kind)
 {
     // One pick at a time: a call made while a dialog loads or is open (from a host's timer,
     // say) would change the kind and the results under it. It returns at once.
-    static bool picking = false;
-    if (picking) {
+    if (picking()) {
         qWarning("QivBillSelect63: ShowBillSelect(%d) called while a pick is open; ignored.", int(kind));
         return;
     }
-    const QScopedValueRollback<bool> pick(picking, true);
+    const QScopedValueRollback<bool> pick(picking(), true);
     std::optional<HostInputBlock> block;
     if (OpensDialog(kind) && qobject_cast<QApplication*>(QCoreApplication::instance()))
         block.emplace();
