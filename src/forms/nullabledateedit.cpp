@@ -53,6 +53,7 @@ NullableDateEdit::NullableDateEdit(QWidget* parent)
     m_dropDown->setAutoRaise(true);
     m_dropDown->setCursor(Qt::ArrowCursor);
     m_dropDown->setFocusPolicy(Qt::NoFocus);
+    m_dropDown->setAccessibleName(QStringLiteral("日历"));
     m_dropDown->setIconSize(QSize(7, 7));
     connect(m_dropDown, &QToolButton::clicked, this, &NullableDateEdit::ShowCalendar);
     // The date in the dialogs' Chinese font, whose figures are narrower than most Latin
@@ -99,6 +100,7 @@ void NullableDateEdit::SetAccessibleName(const QString& name)
     setAccessibleName(name);
     m_check->setAccessibleName(name);
     m_date->setAccessibleName(name);
+    m_dropDown->setAccessibleName(name + QStringLiteral(" 日历")); // the button that drops the calendar down
 }
 
 QCalendarWidget* NullableDateEdit::Calendar() const

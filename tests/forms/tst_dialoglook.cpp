@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGlyphRun>
 #include <QLabel>
@@ -81,6 +82,12 @@ TEST(ChineseGlyphs, ADialogsLabelDrawsHanCharactersFromASimplifiedChineseFontUnd
             EXPECT_TRUE(simplified.contains(family)) << family.toStdString();
     EXPECT_TRUE(simplified.contains(glyphFamilies(QStringLiteral("直营"), label->font()).value(0)))
         << glyphFamilies(QStringLiteral("直营"), label->font()).join(QLatin1Char(',')).toStdString();
+    // A combo's list is a window of its own: it draws its items in the same forms.
+    auto* combo = form->findChild<QComboBox*>(QStringLiteral("cmbFilter(0)"));
+    ASSERT_NE(combo, nullptr);
+    combo->addItem(QStringLiteral("直营"));
+    EXPECT_TRUE(simplified.contains(glyphFamilies(QStringLiteral("直营"), combo->view()->font()).value(0)))
+        << glyphFamilies(QStringLiteral("直营"), combo->view()->font()).join(QLatin1Char(',')).toStdString();
     // Latin letters and digits keep the font's own family; the host's font is not touched.
     EXPECT_EQ(glyphFamilies(QStringLiteral("A1"), label->font()), glyphFamilies(QStringLiteral("A1"), QApplication::font()));
     for (const QString& family : simplified)
