@@ -59,6 +59,10 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 set(CPACK_DEBIAN_LIB_PACKAGE_NAME ${QIV_DEB_LIB})
 set(CPACK_DEBIAN_LIB_PACKAGE_SECTION libs)
+# The dialogs need a Qt platform plugin and a font with Simplified Chinese; the drivers
+# and Qt SQL plugins are the host's choice.
+set(CPACK_DEBIAN_LIB_PACKAGE_RECOMMENDS "qt6-qpa-plugins, fonts-noto-cjk")
+set(CPACK_DEBIAN_LIB_PACKAGE_SUGGESTS "tdsodbc, libsqliteodbc, libqt6sql6-sqlite, libqt6sql6-odbc")
 set(CPACK_COMPONENT_LIB_DESCRIPTION "record-selection dialogs of the garment suite (Qt 6 library)
 QivBillSelect lets a desktop program of the garment suite search, filter,
 tick and pick records (bills, customers, goods, suppliers, stores,
@@ -80,6 +84,9 @@ QivBillSelect) and the pkg-config file (QivBillSelect) to build a host.")
 
 set(CPACK_DEBIAN_BIN_PACKAGE_NAME ${QIV_DEB_BIN})
 set(CPACK_DEBIAN_BIN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_BIN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_BIN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
+set(CPACK_DEBIAN_BIN_PACKAGE_SUGGESTS "tdsodbc, libsqliteodbc")
 set(CPACK_COMPONENT_BIN_DESCRIPTION "run and script the record-selection dialogs of QivBillSelect
 billselect opens any of the QivBillSelect dialogs on a database, as a host
 program does, and prints the pick; it runs them interactively or headless,
