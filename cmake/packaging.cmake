@@ -8,6 +8,12 @@
 # Each carries /usr/share/doc/PACKAGE/copyright and changelog.Debian.gz, as Debian asks of
 # every package. Dependencies on system libraries come from dpkg-shlibdeps; the library
 # package gets a shlibs file and the ldconfig trigger.
+#
+# Lintian reports no errors. Its warnings: initial-upload-closes-no-bugs on each package (the
+# changelog of a first package closes no bug of Debian's tracker; these packages are not
+# uploaded there) and maintscript-calls-ldconfig on the library package (CPack always writes
+# postinst and postrm calling ldconfig for a library under /usr/lib; replacing them with
+# empty scripts only trades it for maintainer-script-empty; the trigger is there as well).
 
 set(QIV_DEB_REVISION 1)
 set(QIV_DEB_VERSION ${PROJECT_VERSION}-${QIV_DEB_REVISION})
@@ -53,12 +59,23 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE ${QIV_DEB_REVISION})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QIV_DEB_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+# The library package's shlibs file and its ldconfig trigger, written here: CPack's own
+# (CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS) calls ldconfig from postinst and postrm instead,
+# which Debian has replaced by the trigger.
+set(QIV_DEB_CONTROL ${CMAKE_CURRENT_BINARY_DIR}/debian/control-lib)
+file(WRITE ${QIV_DEB_CONTROL}/shlibs
+     "libQivBillSelect63 ${PROJECT_VERSION_MAJOR} ${QIV_DEB_LIB} (>= ${PROJECT_VERSION})\n")
+file(WRITE ${QIV_DEB_CONTROL}/triggers "activate-noawait ldconfig\n")
+set(CPACK_DEBIAN_LIB_PACKAGE_CONTROL_EXTRA "${QIV_DEB_CONTROL}/shlibs;${QIV_DEB_CONTROL}/triggers")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 set(CPACK_DEBIAN_LIB_PACKAGE_NAME ${QIV_DEB_LIB})
 set(CPACK_DEBIAN_LIB_PACKAGE_SECTION libs)
+# The dialogs need a Qt platform plugin and a font with Simplified Chinese; the drivers
+# and Qt SQL plugins are the host's choice.
+set(CPACK_DEBIAN_LIB_PACKAGE_RECOMMENDS "qt6-qpa-plugins, fonts-noto-cjk")
+set(CPACK_DEBIAN_LIB_PACKAGE_SUGGESTS "tdsodbc, libsqliteodbc, libqt6sql6-sqlite, libqt6sql6-odbc")
 set(CPACK_COMPONENT_LIB_DESCRIPTION "record-selection dialogs of the garment suite (Qt 6 library)
 QivBillSelect lets a desktop program of the garment suite search, filter,
 tick and pick records (bills, customers, goods, suppliers, stores,
@@ -80,6 +97,9 @@ QivBillSelect) and the pkg-config file (QivBillSelect) to build a host.")
 
 set(CPACK_DEBIAN_BIN_PACKAGE_NAME ${QIV_DEB_BIN})
 set(CPACK_DEBIAN_BIN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_BIN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_BIN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
+set(CPACK_DEBIAN_BIN_PACKAGE_SUGGESTS "tdsodbc, libsqliteodbc")
 set(CPACK_COMPONENT_BIN_DESCRIPTION "run and script the record-selection dialogs of QivBillSelect
 billselect opens any of the QivBillSelect dialogs on a database, as a host
 program does, and prints the pick; it runs them interactively or headless,

@@ -156,7 +156,7 @@ TEST_F(Host, RefusesDatabasesItCannotShare)
         {otherDriver, "QPSQL"},
         {QSqlDatabase(), "no driver"},
     };
-    const ado::ConnectionPtr before = qivbillselect::OpenConnection(QStringLiteral("sqlite::memory:"));
+    const qivbillselect::ConnectionPtr before = qivbillselect::OpenConnection(QStringLiteral("sqlite::memory:"));
     for (const auto& c : cases) {
         m_host.Connect(before);
         try {

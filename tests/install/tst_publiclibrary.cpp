@@ -35,7 +35,10 @@ TEST_F(PublicLibrary, ExportsTheComFunctionsAndTheCppInterface)
                                "_ZN7clsMain7ConnectERK12QSqlDatabase",              // clsMain::Connect(QSqlDatabase)
                                "_ZN7clsMain8SetOwnerEP7QWidget",                    // clsMain::SetOwner
                                "_ZN13qivbillselect15SetErrorHandlerESt8functionIFbRKNS_9ErrorInfoEEE",
-                               "_ZN13qivbillselect7ExecuteERKSt10shared_ptrIN3ado10ConnectionEERK7QString"})
+                               // The connection handle is the opaque qivbillselect::Connection.
+                               "_ZN13qivbillselect7ExecuteERKSt10shared_ptrINS_10ConnectionEERK7QString",
+                               "_ZN7clsMain7ConnectESt10shared_ptrIN13qivbillselect10ConnectionEE",
+                               "_ZN13qivbillselect14ResultColumnOfE9gBillTypes"})
         EXPECT_TRUE(exports(symbol)) << symbol;
 }
 
