@@ -70,7 +70,9 @@ TEST(ChineseGlyphs, ADialogsLabelDrawsHanCharactersFromASimplifiedChineseFontUnd
     ASSERT_FALSE(simplified.isEmpty());
     // The bill dialog's own label, as it is drawn: "直" differs between the Simplified
     // Chinese and the Japanese forms.
-    std::unique_ptr<entry::DialogForm> form = entry::CreateForm(QStringLiteral("frmBillSelect"));
+    const entry::DispatchEntry* bill = entry::FindDispatchEntry(0);
+    ASSERT_NE(bill, nullptr);
+    std::unique_ptr<entry::DialogForm> form = bill->make(bill->form);
     ASSERT_NE(form, nullptr);
     auto* label = form->findChild<QLabel*>(QStringLiteral("labFilter(0)"));
     ASSERT_NE(label, nullptr);
