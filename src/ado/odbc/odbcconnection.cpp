@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include <mutex>
+
 #include <locale.h>
 #include <sql.h>
 #include <sqlext.h>
@@ -201,7 +203,8 @@ using OdbcStatement = OdbcHandle;
 /// the server and closes the cursor.
 class OdbcRowSource : public RowSource {
 public:
-    OdbcRowSource(const OdbcConnection& connection, OdbcStatement statement, std::vector<FieldType> types);
+    OdbcRowSource(const OdbcConnection& connection, OdbcStatement statement, std::vector<FieldType> types,
+                  bool search);
     ~OdbcRowSource() override;
     bool Fetch(Recordset& into, int rows, const std::function<bool()>& yield, bool& stopped) override;
     void Cancel() override;
@@ -210,6 +213,7 @@ private:
     const OdbcConnection& m_connection;
     OdbcStatement m_statement;
     std::vector<FieldType> m_types;
+    bool m_search;
     std::vector<SQLWCHAR> m_chunk;
     std::u16string m_text;
 };
@@ -218,6 +222,9 @@ struct OdbcConnection::Handles {
     Handle environment;
     Handle connection;
     bool connected = false;
+    // The statement a search runs on the reader thread, for SQLCancel from the owning thread.
+    std::mutex searching;
+    SQLHANDLE searchStatement = SQL_NULL_HANDLE;
 
     ~Handles()
     {
@@ -291,7 +298,20 @@ void OdbcConnection::readDriverInfo()
 OdbcConnection::~OdbcConnection()
 {
     // A cursor still open is closed while its connection is there.
-    CancelOpenRead();
+    EndReads();
+}
+
+void OdbcConnection::InterruptRead()
+{
+    const std::lock_guard lock(m_handles->searching);
+    if (m_handles->searchStatement != SQL_NULL_HANDLE)
+        SQLCancel(m_handles->searchStatement);
+}
+
+void OdbcConnection::searchStatement(void* statement) const
+{
+    const std::lock_guard lock(m_handles->searching);
+    m_handles->searchStatement = statement;
 }
 
 QString OdbcConnection::Description() const
@@ -336,12 +356,17 @@ void OdbcConnection::throwDiagnostics(short handleType, void* handle, const QStr
 
 RecordsetPtr OdbcConnection::DoExecute(const QString& sql)
 {
-    RecordsetPtr result = DoExecuteSearch(sql);
+    RecordsetPtr result = startStatement(sql, false);
     result->FetchAll();
     return result;
 }
 
 RecordsetPtr OdbcConnection::DoExecuteSearch(const QString& sql)
+{
+    return ReadOnReaderThread([this, sql] { return startStatement(sql, true); });
+}
+
+RecordsetPtr OdbcConnection::startStatement(const QString& sql, bool search)
 {
     // SQLite reports no type for an expression; the rewriting tells which result columns
     // are casts to Bit, so those read as Boolean as on the server.
@@ -359,6 +384,18 @@ RecordsetPtr OdbcConnection::DoExecuteSearch(const QString& sql)
     if (!owner)
         throwDiagnostics(SQL_HANDLE_DBC, dbc, QStringLiteral("Cannot allocate an ODBC statement"));
     SQLHANDLE stmt = owner.get();
+    // A search can be cancelled from the owning thread from here on, until its statement is
+    // freed (by its row source, or on the way out of here).
+    struct Cancellable {
+        const OdbcConnection* connection;
+        ~Cancellable()
+        {
+            if (connection)
+                connection->searchStatement(SQL_NULL_HANDLE);
+        }
+    } cancellable{search ? this : nullptr};
+    if (search)
+        searchStatement(stmt);
 
     SQLRETURN rc = SQLExecDirectW(stmt, wide(statement), SQL_NTS);
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
@@ -407,16 +444,23 @@ RecordsetPtr OdbcConnection::DoExecuteSearch(const QString& sql)
         types.push_back(type);
     }
     recordset->FinishFill();
-    recordset->SetSource(std::make_unique<OdbcRowSource>(*this, std::move(owner), std::move(types)));
+    recordset->SetSource(std::make_unique<OdbcRowSource>(*this, std::move(owner), std::move(types), search));
+    cancellable.connection = nullptr; // the row source forgets the statement before it frees it
     return recordset;
 }
 
-OdbcRowSource::OdbcRowSource(const OdbcConnection& connection, OdbcStatement statement, std::vector<FieldType> types)
-    : m_connection(connection), m_statement(std::move(statement)), m_types(std::move(types)), m_chunk(kChunkChars + 1)
+OdbcRowSource::OdbcRowSource(const OdbcConnection& connection, OdbcStatement statement, std::vector<FieldType> types,
+                             bool search)
+    : m_connection(connection), m_statement(std::move(statement)), m_types(std::move(types)), m_search(search),
+      m_chunk(kChunkChars + 1)
 {
 }
 
-OdbcRowSource::~OdbcRowSource() = default;
+OdbcRowSource::~OdbcRowSource()
+{
+    if (m_search)
+        m_connection.searchStatement(SQL_NULL_HANDLE);
+}
 
 void OdbcRowSource::Cancel()
 {

@@ -213,6 +213,8 @@ void SqliteConnection::followFileSize()
 
 SqliteConnection::~SqliteConnection()
 {
+    // A read still going stops, and its statement is closed, while the handle is open.
+    EndReads();
     if (m_ownsHandle)
         sqlite3_close_v2(m_db);
 }
@@ -235,9 +237,19 @@ void SqliteConnection::run(const char* sql)
 
 RecordsetPtr SqliteConnection::DoExecute(const QString& sql)
 {
-    RecordsetPtr result = DoExecuteSearch(sql);
+    RecordsetPtr result = startStatement(sql);
     result->FetchAll();
     return result;
+}
+
+RecordsetPtr SqliteConnection::DoExecuteSearch(const QString& sql)
+{
+    return ReadOnReaderThread([this, sql] { return startStatement(sql); });
+}
+
+void SqliteConnection::InterruptRead()
+{
+    sqlite3_interrupt(m_db);
 }
 
 namespace {
@@ -328,7 +340,7 @@ private:
 
 } // namespace
 
-RecordsetPtr SqliteConnection::DoExecuteSearch(const QString& sql)
+RecordsetPtr SqliteConnection::startStatement(const QString& sql)
 {
     followFileSize();
     const tsql::SqliteStatement rewritten = tsql::RewriteForSqliteTyped(sql);
