@@ -1,5 +1,7 @@
 #include "ado/reader.h"
 
+#include "ado/readerwait.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -65,6 +67,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Every read that has not ended, for WaitForStoppedReads.
+std::mutex readsMutex;
+std::vector<std::weak_ptr<Reader::Channel>>& reads()
+{
+    static std::vector<std::weak_ptr<Reader::Channel>> all;
+    return all;
+}
+
 /// The rows of a read on the reader thread, as the owning thread's recordset takes them.
 class ReaderSource : public RowSource {
 public:
@@ -89,7 +99,7 @@ public:
     {
         std::unique_lock lock(m_channel->mutex);
         m_channel->changed.wait(lock, [this] { return !m_channel->slices.empty() || m_channel->finished; });
-        return take(into, lock, stopped, false);
+        return take(into, lock, stopped, true);
     }
 
     // One slice per turn of the event loop: the first screenful is the first slice, and the
@@ -138,6 +148,23 @@ private:
 };
 
 } // namespace
+
+void WaitForStoppedReads()
+{
+    std::vector<std::weak_ptr<Reader::Channel>> all;
+    {
+        const std::lock_guard lock(readsMutex);
+        std::erase_if(reads(), [](const std::weak_ptr<Reader::Channel>& c) { return c.expired(); });
+        all = reads();
+    }
+    for (const std::weak_ptr<Reader::Channel>& weak : all) {
+        const std::shared_ptr<Reader::Channel> channel = weak.lock();
+        if (!channel)
+            continue;
+        std::unique_lock lock(channel->mutex);
+        channel->changed.wait(lock, [&] { return channel->finished || !channel->cancel; });
+    }
+}
 
 Reader::Reader()
 {
@@ -209,6 +236,11 @@ RecordsetPtr Reader::Read(std::function<RecordsetPtr()> start, std::function<voi
     front->SetSource(std::make_unique<ReaderSource>(channel));
     std::erase_if(m_delivering, [](const std::weak_ptr<Channel>& c) { return c.expired(); });
     m_delivering.push_back(channel);
+    {
+        const std::lock_guard lock(readsMutex);
+        std::erase_if(reads(), [](const std::weak_ptr<Channel>& c) { return c.expired(); });
+        reads().push_back(channel);
+    }
     {
         const std::lock_guard lock(m_mutex);
         m_jobs.push_back({std::move(channel), std::move(start), pace});

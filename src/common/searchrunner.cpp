@@ -1,5 +1,7 @@
 #include "common/searchrunner.h"
 
+#include "ado/readerwait.h"
+
 #include "flexgrid/flexgrid.h"
 #include "flexgrid/gridmodel.h"
 #include "forms/hourglass.h"
@@ -133,8 +135,11 @@ SearchRunner::SearchRunner(flexgrid::FlexGrid* grid, std::function<void()> searc
 SearchRunner::~SearchRunner()
 {
     std::erase(runners(), this);
-    if (const ado::RecordsetPtr result = release().result)
+    if (const ado::RecordsetPtr result = release().result) {
         result->Cancel();
+        // The dialog closes: its connection (maybe the host's) is the GUI thread's again.
+        ado::WaitForStoppedReads();
+    }
 }
 
 void SearchRunner::SetPace(const Pace& value)
