@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <utility>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -116,23 +117,20 @@ TEST_F(Locks, OdbcStatementsFailAfterTheTimeLimit)
 TEST_F(Locks, TheTimeoutMustBeAWholeNumber)
 {
     const QString odbc = QStringLiteral("odbc:Driver=SQLite3;Database=") + m_dir.filePath(QStringLiteral("locked.db"));
-    for (const char* bad : {";busy_timeout=soon", ";busy_timeout=-1", ";busy_timeout={}"}) {
+    // The same setting, written into an ODBC connection string and into an SQLite URL.
+    const std::pair<QString, const char*> badSettings[] = {
+        {odbc, ";busy_timeout=soon"}, {odbc, ";busy_timeout=-1"}, {odbc, ";busy_timeout={}"},
+        {m_url, "?busy_timeout=soon"}, {m_url, "?busy_timeout=-1"}, {m_url, "?busy_timeout"},
+    };
+    for (const auto& [base, bad] : badSettings) {
         try {
-            OpenConnection(odbc + QLatin1String(bad));
+            OpenConnection(base + QLatin1String(bad));
             ADD_FAILURE() << bad;
         } catch (const DbError& error) {
             EXPECT_TRUE(error.description.contains(QStringLiteral("busy_timeout"))) << error.what();
         }
     }
     EXPECT_NO_THROW(OpenConnection(odbc + QStringLiteral(";BUSY_TIMEOUT = 0 ;")));
-    for (const char* bad : {"?busy_timeout=soon", "?busy_timeout=-1", "?busy_timeout"}) {
-        try {
-            OpenConnection(m_url + QLatin1String(bad));
-            ADD_FAILURE() << bad;
-        } catch (const DbError& error) {
-            EXPECT_TRUE(error.description.contains(QStringLiteral("busy_timeout"))) << error.what();
-        }
-    }
     EXPECT_NO_THROW(OpenConnection(m_url + QStringLiteral("?busy_timeout=0")));
 }
 
