@@ -10,6 +10,7 @@
 #include "errorboxes.h"
 #include "forms/errorpresenter.h"
 #include "qivbillselect/clsmain.h"
+#include "hostdatabasefixture.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -30,27 +31,8 @@ namespace {
 
 const QString kHost = QStringLiteral("host");
 
-class HostFaults : public ::testing::Test {
+class HostFaults : public testsupport::HostDatabaseTest {
 protected:
-    void SetUp() override { m_boxes = testsupport::RecordErrorBoxesOnDemoDay(); }
-    void TearDown() override
-    {
-        entry::SetDialogShownHook(nullptr);
-        m_host.Connect(nullptr);
-        m_host.SetOwner(nullptr);
-        forms::SetErrorPresenter(nullptr);
-        for (const QString& name : QSqlDatabase::connectionNames())
-            QSqlDatabase::removeDatabase(name);
-    }
-
-    QString demoCopy()
-    {
-        const QString path = m_dir.filePath(QStringLiteral("demo.db"));
-        QFile::remove(path);
-        EXPECT_TRUE(QFile::copy(testsupport::DemoDatabasePath(), path));
-        return path;
-    }
-
     // A window of the host's, shown and active.
     void showActive(QWidget& window, const QRect& place)
     {
@@ -59,10 +41,6 @@ protected:
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
-
-    clsMain m_host;
-    forms::RecordingPresenter* m_boxes = nullptr;
-    QTemporaryDir m_dir;
 };
 
 // ---- The host's database under an adopted connection -------------------------------------

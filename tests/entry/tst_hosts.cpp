@@ -12,6 +12,7 @@
 #include "qivbillselect/clsmain.h"
 #include "qivbillselect/connection.h"
 #include "qivbillselect/errorhandler.h"
+#include "hostdatabasefixture.h"
 
 #include <QMainWindow>
 #include <QProcess>
@@ -48,28 +49,8 @@ std::set<QString> tickAndOk(QDialog& dialog, int count)
     return ticked;
 }
 
-class Host : public ::testing::Test {
+class Host : public testsupport::HostDatabaseTest {
 protected:
-    void SetUp() override { m_boxes = testsupport::RecordErrorBoxesOnDemoDay(); }
-    void TearDown() override
-    {
-        qivbillselect::SetErrorHandler(nullptr);
-        m_host.Connect(nullptr);
-        m_host.SetOwner(nullptr);
-        forms::SetErrorPresenter(nullptr);
-        for (const QString& name : QSqlDatabase::connectionNames())
-            QSqlDatabase::removeDatabase(name);
-    }
-
-    // A copy of the demo database: a host writes the result table into its own file.
-    QString demoCopy()
-    {
-        const QString path = m_dir.filePath(QStringLiteral("demo.db"));
-        QFile::remove(path);
-        EXPECT_TRUE(QFile::copy(testsupport::DemoDatabasePath(), path));
-        return path;
-    }
-
     // A pick of three stock-count sheets; the keys ticked.
     std::set<QString> pickThree()
     {
@@ -78,10 +59,6 @@ protected:
         EXPECT_EQ(ticked.size(), 3u);
         return ticked;
     }
-
-    clsMain m_host;
-    forms::RecordingPresenter* m_boxes = nullptr;
-    QTemporaryDir m_dir;
 };
 
 // The host's QSqlDatabase of each driver reads the result table in its own query.

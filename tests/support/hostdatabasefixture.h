@@ -1,0 +1,48 @@
+#pragma once
+
+#include "demofixture.h"
+#include "errorboxes.h"
+#include "entry/dispatch.h"
+#include "forms/errorpresenter.h"
+#include "qivbillselect/clsmain.h"
+#include "qivbillselect/errorhandler.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+/// A host that hands the library its own database: error boxes recorded on the demo day, a
+/// folder for copies of the demo database, and after each test the library's connection,
+/// owner, handler, dialog hook and every Qt database let go.
+class HostDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_boxes = RecordErrorBoxesOnDemoDay(); }
+    void TearDown() override
+    {
+        entry::SetDialogShownHook(nullptr);
+        qivbillselect::SetErrorHandler(nullptr);
+        m_host.Connect(nullptr);
+        m_host.SetOwner(nullptr);
+        forms::SetErrorPresenter(nullptr);
+        for (const QString& name : QSqlDatabase::connectionNames())
+            QSqlDatabase::removeDatabase(name);
+    }
+
+    // A copy of the demo database: a host writes the result table into its own file.
+    QString demoCopy()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("demo.db"));
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::copy(DemoDatabasePath(), path));
+        return path;
+    }
+
+    clsMain m_host;
+    forms::RecordingPresenter* m_boxes = nullptr;
+    QTemporaryDir m_dir;
+};
+
+} // namespace testsupport
