@@ -51,8 +51,8 @@ void typeKey(QLineEdit* text, QChar ch)
     QApplication::sendEvent(text, &release);
 }
 
-// The keys of a text 30 ms apart, each sent by a timer whatever is running; returns when
-// the last one has been sent.
+// The keys of a text 30 ms apart, every one of them sent by a timer (the first at once), as a
+// typist's keys come whatever is running; returns when the last one has been sent.
 void typeOnTimer(QLineEdit* text, const QString& keys)
 {
     QEventLoop typing;
@@ -60,14 +60,14 @@ void typeOnTimer(QLineEdit* text, const QString& keys)
     timer.setTimerType(Qt::PreciseTimer);
     int next = 0;
     QObject::connect(&timer, &QTimer::timeout, &typing, [&] {
+        timer.setInterval(30);
         typeKey(text, keys[next++]);
         if (next == keys.size()) {
             timer.stop();
             typing.quit();
         }
     });
-    typeKey(text, keys[next++]);
-    timer.start(30);
+    timer.start(0);
     typing.exec();
 }
 

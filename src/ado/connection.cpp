@@ -6,7 +6,46 @@
 
 namespace ado {
 
-Connection::~Connection() = default;
+namespace {
+
+ReadPace& readPace()
+{
+    static ReadPace pace;
+    return pace;
+}
+
+Connection::ReadWaiter& readWaiter()
+{
+    static Connection::ReadWaiter waiter;
+    return waiter;
+}
+
+} // namespace
+
+Connection::~Connection()
+{
+    EndReads();
+}
+
+void Connection::SetReadPace(const ReadPace& pace) { readPace() = pace; }
+ReadPace Connection::CurrentReadPace() { return readPace(); }
+void Connection::SetReadWaiter(ReadWaiter waiter) { readWaiter() = std::move(waiter); }
+
+RecordsetPtr Connection::ReadOnReaderThread(std::function<RecordsetPtr()> start)
+{
+    if (!m_reader)
+        m_reader = std::make_unique<Reader>();
+    return m_reader->Read(std::move(start), [this] { InterruptRead(); }, readPace());
+}
+
+void Connection::InterruptRead() {}
+
+void Connection::EndReads()
+{
+    if (m_reader)
+        m_reader->StopAll();
+    m_openRead.reset();
+}
 
 RecordsetPtr Connection::Execute(const QString& sql)
 {
@@ -38,13 +77,6 @@ void Connection::checkUsable() const
         m_useCheck();
 }
 
-void Connection::CancelOpenRead()
-{
-    if (const RecordsetPtr open = m_openRead.lock())
-        open->Cancel();
-    m_openRead.reset();
-}
-
 RecordsetPtr Connection::openReadOutsideIt()
 {
     const RecordsetPtr open = m_openRead.lock();
@@ -59,14 +91,24 @@ RecordsetPtr Connection::openReadOutsideIt()
 
 void Connection::finishOpenRead()
 {
-    const RecordsetPtr open = openReadOutsideIt();
-    if (!open)
-        return;
-    try {
-        open->FetchAll();
-    } catch (const DbError&) {
-        // The failure is the search's: it stays with its recordset for whoever reads it.
+    if (const RecordsetPtr open = openReadOutsideIt()) {
+        if (open->ReadsOnAnotherThread() && readWaiter())
+            readWaiter()([&open] {
+                try {
+                    return !open->TakeArrived();
+                } catch (const DbError&) {
+                    return true;
+                }
+            });
+        try {
+            open->FetchAll();
+        } catch (const DbError&) {
+            // The failure is the search's: it stays with its recordset for whoever reads it.
+        }
     }
+    // A search stopped earlier may still be winding down on the reader thread.
+    if (m_reader)
+        m_reader->WaitIdle();
 }
 
 void Connection::ExecuteBatch(const QStringList& statements)

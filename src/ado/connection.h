@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ado/reader.h"
 #include "ado/recordset.h"
 
 #include <QString>
@@ -23,12 +24,19 @@ protected:
 namespace ado {
 
 /// Receives every statement exactly as it was handed to Execute (the T-SQL text, before
-/// any rewriting for the engine). Called on the executing thread, before the statement runs.
+/// any rewriting for the engine). Called on the connection's own thread, before the
+/// statement runs (a search's too, though the reader thread runs it).
 using TraceSink = std::function<void(const QString& statement)>;
 
 /// An open database connection. Execute runs one statement of SQL text and returns its
 /// rows as a client-side recordset (an empty, field-less one for a statement without
 /// rows). Failures are thrown as DbError; none of them, nor any trace, shows a password.
+///
+/// Threads: a connection belongs to the thread that uses it (the GUI thread). A search
+/// (ExecuteSearch) runs on the connection's reader thread, which holds the connection from
+/// the search's start until its read has ended; every other statement waits until then
+/// (finishing the read first), so the engine is used by one thread at a time. A search is
+/// stopped from the owning thread through InterruptRead, without waiting.
 class Connection : public qivbillselect::Connection {
 public:
     virtual ~Connection();
@@ -41,12 +49,24 @@ public:
     RecordsetPtr Execute(const QString& sql);
 
     /// Runs a search: the statement starts, as Execute runs it, and its recordset comes back
-    /// as soon as its fields are known, its rows still to be read (Recordset::FetchRows; a
-    /// backend that cannot read in slices gives the whole result). A connection serves one
-    /// open result at a time: a search still reading on it is cancelled first (this one is
-    /// newer), while every other statement (Execute, ExecuteBatch, InsertRows) first finishes
-    /// that read. A failure of the read finished that way stays with its recordset.
+    /// with its rows still to be read (Recordset::FetchRows; a backend that cannot read in
+    /// slices gives the whole result). A backend that reads on its reader thread gives it
+    /// back at once: fields and rows arrive from there (a failure of the statement too,
+    /// when it is read), and the event loop of this thread takes them in. A connection
+    /// serves one open result at a time: a search still reading on it is cancelled first
+    /// (this one is newer), while every other statement (Execute, ExecuteBatch, InsertRows)
+    /// first finishes that read. A failure of the read finished that way stays with its
+    /// recordset.
     RecordsetPtr ExecuteSearch(const QString& sql);
+
+    /// How every reader thread hands its rows over (for the search runner's pace).
+    static void SetReadPace(const ReadPace& pace);
+    static ReadPace CurrentReadPace();
+    /// How a statement waits for a search still reading on another thread before it runs
+    /// (`done` answers whether the read has ended). Set by the GUI layer to let its event
+    /// loop run meanwhile; without one, the thread blocks until the read has ended.
+    using ReadWaiter = std::function<void(const std::function<bool()>& done)>;
+    static void SetReadWaiter(ReadWaiter waiter);
 
     /// Runs a batch of the component's own statements (one statement per entry, each as
     /// Execute takes it) in order, stopping at the first failure (which is thrown).
@@ -95,8 +115,16 @@ protected:
     RecordsetPtr ExecuteTraced(const QString& sql);
     /// Default: the statements of InsertRowStatement as one batch (DoExecuteBatch).
     virtual void DoInsertRows(const InsertTarget& target, const QStringList& values);
-    /// Stops a search still reading (a backend closing its connection).
-    void CancelOpenRead();
+    /// Starts a search on the reader thread (see Reader::Read): `start` runs the statement
+    /// there and returns its recordset; the recordset returned here gets its rows.
+    RecordsetPtr ReadOnReaderThread(std::function<RecordsetPtr()> start);
+    /// Stops the engine inside a search's statement; called from the owning thread while the
+    /// reader thread is inside it (sqlite3_interrupt, SQLCancel). Default: nothing.
+    virtual void InterruptRead();
+    /// Stops every search and waits until the reader thread has let go of the connection.
+    /// A backend that reads on the reader thread calls it first in its destructor, so that
+    /// no read outlives what it uses; the recordsets of those reads end as cancelled.
+    void EndReads();
     /// Traces the statement of one row of InsertRows; builds its text only while tracing.
     void TraceInsertRow(const InsertTarget& target, const QString& value) const;
 
@@ -115,6 +143,7 @@ private:
     TraceSink m_trace;
     std::function<void()> m_useCheck;
     std::weak_ptr<Recordset> m_openRead;
+    std::unique_ptr<Reader> m_reader;
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;

@@ -42,6 +42,10 @@ bool matches(const QVariant& cell, const FilterTerm& term)
 
 RowSource::~RowSource() = default;
 
+bool RowSource::FetchArrived(Recordset& into, bool& stopped) { return Fetch(into, 256, {}, stopped); }
+
+void RowSource::AwaitFields(Recordset&) {}
+
 Recordset::Recordset() = default;
 Recordset::~Recordset() = default;
 
@@ -53,7 +57,8 @@ void Recordset::SetSource(std::unique_ptr<RowSource> source)
     m_open = true;
 }
 
-bool Recordset::FetchRows(int rows, const std::function<bool()>& yield)
+template <typename Read>
+bool Recordset::readRows(Read read)
 {
     if (!m_source || m_fetching)
         return IsReading(); // a fetch never nests in another (asked from inside a yield)
@@ -61,7 +66,7 @@ bool Recordset::FetchRows(int rows, const std::function<bool()>& yield)
     bool stopped = false;
     bool more = false;
     try {
-        more = m_source->Fetch(*this, rows, yield, stopped);
+        more = read(stopped);
     } catch (const DbError& error) {
         m_source.reset();
         m_putColumn = 0; // a row cut short is no row
@@ -76,6 +81,64 @@ bool Recordset::FetchRows(int rows, const std::function<bool()>& yield)
     }
     rowsArrived();
     return IsReading();
+}
+
+bool Recordset::FetchRows(int rows, const std::function<bool()>& yield)
+{
+    return readRows([&](bool& stopped) { return m_source->Fetch(*this, rows, yield, stopped); });
+}
+
+bool Recordset::TakeArrived()
+{
+    return readRows([&](bool& stopped) { return m_source->FetchArrived(*this, stopped); });
+}
+
+void Recordset::SetFields(const std::vector<Field>& fields)
+{
+    m_fields = fields;
+    m_columns.clear();
+    m_columns.resize(m_fields.size());
+}
+
+std::unique_ptr<Recordset> Recordset::TakeRows()
+{
+    auto rows = std::make_unique<Recordset>();
+    rows->m_fields = m_fields;
+    rows->m_columns.resize(m_fields.size());
+    std::swap(rows->m_columns, m_columns);
+    std::swap(rows->m_texts, m_texts);
+    rows->m_rows = std::exchange(m_rows, 0);
+    rows->m_open = true;
+    m_position = 0;
+    return rows;
+}
+
+void Recordset::AppendRows(Recordset&& slice)
+{
+    if (slice.m_rows == 0)
+        return;
+    if (m_rows == 0 && !m_filtered && m_putColumn == 0) {
+        // The first rows are taken over as they are.
+        std::swap(m_columns, slice.m_columns);
+        std::swap(m_texts, slice.m_texts);
+        m_rows = std::exchange(slice.m_rows, 0);
+        return;
+    }
+    const int columns = int(m_fields.size());
+    for (int row = 0; row < slice.m_rows; ++row) {
+        for (int c = 0; c < columns; ++c) {
+            const auto [kind, slot] = slice.cellAt(row, c);
+            if (kind == Kind::Text) {
+                const std::string_view text = slice.m_texts.At(quint32(slot));
+                PutText(text.data(), qsizetype(text.size()));
+            } else {
+                put(kind, slot);
+            }
+        }
+    }
+    slice.m_columns.clear();
+    slice.m_texts = TextArena();
+    slice.m_rows = 0;
 }
 
 void Recordset::FetchAll()
@@ -278,7 +341,7 @@ void Recordset::put(Kind kind, qint64 slot)
         column.values.push_back(slot);
     else
         column.narrow.push_back(quint32(slot));
-    if (++m_putColumn == FieldCount()) {
+    if (++m_putColumn == int(m_fields.size())) {
         m_putColumn = 0;
         ++m_rows;
     }

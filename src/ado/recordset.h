@@ -29,6 +29,15 @@ public:
     virtual bool Fetch(Recordset& into, int rows, const std::function<bool()>& yield, bool& stopped) = 0;
     /// Stops the statement between two fetches and closes it.
     virtual void Cancel() = 0;
+    /// Appends the rows that are already there, without waiting for the engine; returns
+    /// false when the read has ended (`stopped` set when it was stopped) and throws its
+    /// failure. Default: Fetch of one slice.
+    virtual bool FetchArrived(Recordset& into, bool& stopped);
+    /// Whether the rows are read on another thread and arrive by themselves (Reader).
+    virtual bool Threaded() const { return false; }
+    /// Waits until the fields of a statement started on another thread are known and gives
+    /// them to `into`. Default: nothing (the fields were known before the source was set).
+    virtual void AwaitFields(Recordset& into);
 };
 
 /// The declared type of a field. Backends map their column types onto these; a cell
@@ -58,7 +67,8 @@ struct Field {
 /// Row numbers given to the random-access functions are 0-based positions among the
 /// rows that pass the current Filter (all rows when no filter is set).
 ///
-/// Not thread-safe; used on the thread that created it. Shared by reference
+/// Not thread-safe; used on the thread that created it (a reader thread hands its rows
+/// over in whole recordsets: TakeRows, AppendRows). Shared by reference
 /// (RecordsetPtr), as ADO recordsets are.
 class Recordset {
 public:
@@ -90,6 +100,12 @@ public:
     void SetSource(std::unique_ptr<RowSource> source);
     /// Whether rows are still to be read.
     bool IsReading() const { return bool(m_source); }
+    /// Whether the rows are read on another thread (a search's reader thread): they are
+    /// taken in as they arrive (TakeArrived), and FetchRows waits for them.
+    bool ReadsOnAnotherThread() const { return m_source && m_source->Threaded(); }
+    /// Takes in the rows that have arrived, without waiting; returns IsReading(). A failure
+    /// ends the read, is kept (Failure) and is thrown.
+    bool TakeArrived();
     /// Whether a fetch is in progress (its yield is running).
     bool IsFetching() const { return m_fetching; }
     /// Reads up to `rows` more rows (see RowSource::Fetch for `yield`); returns IsReading().
@@ -108,6 +124,17 @@ public:
     void AddRowsListener(const void* owner, std::function<void()> listener);
     void RemoveRowsListener(const void* owner);
 
+    // --- handing rows between threads (Reader) ---------------------------------------------
+    /// The fields of a recordset whose statement was started on another thread, once known.
+    void SetFields(const std::vector<Field>& fields);
+    /// The number of fields known so far, without waiting for them.
+    int FieldCountKnown() const { return int(m_fields.size()); }
+    /// Moves the rows read so far into a new recordset of the same fields; this one keeps
+    /// reading from where it was, with no rows. Only between whole rows.
+    std::unique_ptr<Recordset> TakeRows();
+    /// Appends the rows of `slice` (same fields), leaving it empty.
+    void AppendRows(Recordset&& slice);
+
     // --- navigation (honours the Filter; finishes a read first) -----------------------------
     bool IsOpen() const { return m_open; }
     /// Number of rows that pass the filter, or -1 when the backend cannot know it.
@@ -120,7 +147,12 @@ public:
     int AbsolutePosition() const { return m_position; }
 
     // --- fields of the current row ------------------------------------------------------
-    int FieldCount() const { return int(m_fields.size()); }
+    /// The fields; a recordset whose statement runs on another thread waits for them.
+    int FieldCount() const
+    {
+        awaitFields();
+        return int(m_fields.size());
+    }
     const Field& FieldAt(int index) const;
     /// Index of the field of that name, letter case ignored; -1 when none.
     int FieldIndex(const QString& name) const;
@@ -178,6 +210,14 @@ private:
     QString textAt(qint64 slot) const;
     /// Reads the rest of the rows, for what needs the whole result.
     void settle() const;
+    void awaitFields() const
+    {
+        if (m_fields.empty() && m_source)
+            m_source->AwaitFields(*const_cast<Recordset*>(this));
+    }
+    /// One read of rows from the source (FetchRows, TakeArrived), with its bookkeeping.
+    template <typename Read>
+    bool readRows(Read read);
     void rowsArrived();
 
     std::vector<Field> m_fields;

@@ -1,10 +1,13 @@
 #include "common/searchrunner.h"
 
+#include "ado/readerwait.h"
+
 #include "flexgrid/flexgrid.h"
 #include "flexgrid/gridmodel.h"
 #include "forms/hourglass.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScopedValueRollback>
@@ -31,14 +34,16 @@ SearchRunner::Pace& pace()
     return current;
 }
 
-// While the engine is inside a statement, the events handled there must not touch the
-// connection: typing (which only asks for a newer search), scrolling and painting go on,
-// while clicks and the keys that confirm, move on or press buttons are held back and
-// delivered once the engine has handed back control.
-class HoldBackUnsafeInput : public QObject {
+// While a search waits for its first screenful (its body is part way), the events handled
+// must not need the result or the connection: typing (which only asks for a newer search),
+// scrolling and painting go on, while clicks and the keys that confirm, move on or press
+// buttons are held back and delivered once the wait is over. While something waits for a
+// whole result (OK, select-all, a lookup), all input waits.
+class HoldBackInput : public QObject {
 public:
-    HoldBackUnsafeInput() { QCoreApplication::instance()->installEventFilter(this); }
-    ~HoldBackUnsafeInput() override
+    enum class Which { Unsafe, All };
+    explicit HoldBackInput(Which which) : m_which(which) { QCoreApplication::instance()->installEventFilter(this); }
+    ~HoldBackInput() override
     {
         QCoreApplication::instance()->removeEventFilter(this);
         for (auto& [receiver, event] : m_held)
@@ -49,13 +54,30 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!unsafe(watched, event))
+        if (!(m_which == Which::All ? input(event) : unsafe(watched, event)))
             return false;
         m_held.emplace_back(watched, std::unique_ptr<QEvent>(event->clone()));
         return true;
     }
 
 private:
+    static bool input(const QEvent* event)
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Shortcut:
+        case QEvent::Close:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     static bool unsafe(const QObject* watched, QEvent* event)
     {
         switch (event->type()) {
@@ -90,8 +112,12 @@ private:
         }
     }
 
+    Which m_which;
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> m_held;
 };
+
+// Waits for whole results in progress (nested ones count too).
+int holding = 0;
 
 } // namespace
 
@@ -102,18 +128,24 @@ SearchRunner::SearchRunner(flexgrid::FlexGrid* grid, std::function<void()> searc
     m_slices.setInterval(0);
     connect(&m_slices, &QTimer::timeout, this, &SearchRunner::readSlice);
     runners().push_back(this);
+    // A statement on a connection whose search still reads waits for it as FinishRead does.
+    ado::Connection::SetReadWaiter(&SearchRunner::waitInEventLoop);
 }
 
 SearchRunner::~SearchRunner()
 {
     std::erase(runners(), this);
-    if (m_current.result)
-        m_current.result->Cancel();
+    if (const ado::RecordsetPtr result = release().result) {
+        result->Cancel();
+        // The dialog closes: its connection (maybe the host's) is the GUI thread's again.
+        ado::WaitForStoppedReads();
+    }
 }
 
 void SearchRunner::SetPace(const Pace& value)
 {
     pace() = value;
+    ado::Connection::SetReadPace({value.firstRows, value.firstMs, value.sliceRows, value.sliceMs});
     flexgrid::GridModel::SetRowsAnnounceInterval(value.announceMs);
 }
 SearchRunner::Pace SearchRunner::CurrentPace() { return pace(); }
@@ -133,9 +165,16 @@ ado::RecordsetPtr SearchRunner::Run::Execute(ado::Connection& connection, const 
         throw SearchOvertaken{};
     m_readLine = line;
     ado::RecordsetPtr result = connection.ExecuteSearch(statement);
-    m_runner.readFirstSlice(result);
-    if (result->WasCancelled() || !m_runner.isCurrent(m_ticket))
+    try {
+        m_runner.awaitFirstScreenful(result);
+    } catch (const ado::DbError&) {
+        m_readFailed = true;
+        throw;
+    }
+    if (result->WasCancelled() || !m_runner.isCurrent(m_ticket)) {
+        result->Cancel();
         throw SearchOvertaken{};
+    }
     m_result = result;
     return result;
 }
@@ -147,107 +186,120 @@ void SearchRunner::Run::AfterRead(std::function<void()> work) { m_afterRead = st
 void SearchRunner::Search(const std::function<void(Run&)>& body, std::function<void(int)> onFailure)
 {
     const quint64 ticket = ++m_wanted;
-    if (m_fetching) {
-        // Asked from inside the engine: the read in progress stops, and this search runs
-        // once the engine has handed back control.
+    if (m_fetching || holding > 0) {
+        // Asked while a search waits for its first screenful (which then stops), or while a
+        // whole result is awaited: this search runs once that wait is over.
         m_searchWaiting = true;
         return;
     }
     // The panel changed: the read in progress stops now (the grid keeps what it shows until
     // the new result is bound), before the new search's own statements.
-    if (m_current.result) {
-        m_slices.stop();
-        m_current.result->Cancel();
-        m_current = {};
-    }
+    if (const ado::RecordsetPtr result = release().result)
+        result->Cancel();
     Run run(*this, ticket);
-    const auto adopt = [&] {
-        if (!run.m_result)
-            return;
-        m_slices.stop();
-        m_current = {run.m_result, onFailure, run.m_readLine, std::move(run.m_afterRead)};
-        if (m_current.result->IsReading())
-            m_slices.start();
-        else
-            readFinished();
+    const auto adoptRun = [&] {
+        if (run.m_result)
+            adopt({run.m_result, onFailure, run.m_readLine, std::move(run.m_afterRead)});
     };
     try {
         body(run);
-        adopt();
+        adoptRun();
     } catch (const SearchOvertaken&) {
     } catch (...) {
+        // A read that failed leaves none of its rows, nor the rows of the search before it.
+        if (run.m_readFailed)
+            emptyGrid();
         onFailure(run.line);
-        adopt(); // a step after the binding failed: the bound result still reads on
+        adoptRun(); // a step after the binding failed: the bound result still reads on
     }
     runWaitingSearch();
 }
 
 void SearchRunner::runWaitingSearch()
 {
-    if (!m_searchWaiting || m_fetching)
+    if (!m_searchWaiting || m_fetching || holding > 0)
         return;
     m_searchWaiting = false;
     m_search();
 }
 
-bool SearchRunner::fetch(const ado::RecordsetPtr& result, int rows)
+void SearchRunner::awaitFirstScreenful(const ado::RecordsetPtr& result)
 {
     const QScopedValueRollback fetching(m_fetching, true);
-    if (!m_inputInsideEngine)
-        return result->FetchRows(rows);
-    return result->FetchRows(rows, [this] { return yieldInsideEngine(); });
-}
-
-bool SearchRunner::yieldInsideEngine()
-{
-    if (m_sinceInput.isValid() && m_sinceInput.elapsed() < pace().pumpMs)
-        return m_searchWaiting;
-    {
-        HoldBackUnsafeInput holdBack;
-        QCoreApplication::processEvents();
-    }
-    m_sinceInput.start();
-    return m_searchWaiting;
-}
-
-void SearchRunner::readFirstSlice(const ado::RecordsetPtr& result)
-{
-    QElapsedTimer clock;
-    clock.start();
-    m_sinceInput.start();
     const Pace& p = pace();
-    while (result->IsReading() && (p.firstRows < 0 || result->RowCount() < p.firstRows))
-        fetch(result, p.firstRows < 0 ? p.sliceRows : std::min(p.sliceRows, p.firstRows - result->RowCount()));
-    while (result->IsReading() && clock.elapsed() < p.firstMs)
-        fetch(result, p.sliceRows);
+    const auto enough = [&] {
+        return !result->IsReading() || (result->FieldCountKnown() > 0 && p.firstRows >= 0 && result->RowCount() >= p.firstRows);
+    };
+    if (result->ReadsOnAnotherThread()) {
+        HoldBackInput holdBack(m_inputInsideEngine ? HoldBackInput::Which::Unsafe : HoldBackInput::Which::All);
+        while (!enough() && !m_searchWaiting)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    } else {
+        while (!enough() && !m_searchWaiting)
+            result->FetchRows(p.firstRows < 0 ? p.sliceRows : std::max(1, std::min(p.sliceRows, p.firstRows - result->RowCount())));
+    }
+    if (m_searchWaiting) {
+        result->Cancel();
+        return;
+    }
+    if (result->Failure())
+        throw *result->Failure();
+}
+
+void SearchRunner::adopt(Current current)
+{
+    m_slices.stop();
+    if (const ado::RecordsetPtr result = release().result)
+        result->Cancel();
+    m_current = std::move(current);
+    const ado::RecordsetPtr& result = m_current.result;
+    if (!result->IsReading()) {
+        concludeRead(); // read whole with its first screenful
+        return;
+    }
+    if (result->ReadsOnAnotherThread()) {
+        // The rows arrive by themselves; the read is concluded once they stop.
+        result->AddRowsListener(this, [this] {
+            if (m_current.result && !m_current.result->IsReading() && !m_slices.isActive())
+                m_slices.start();
+        });
+        return;
+    }
+    m_slices.start();
+}
+
+SearchRunner::Current SearchRunner::release()
+{
+    Current done = std::exchange(m_current, {});
+    if (done.result)
+        done.result->RemoveRowsListener(this);
+    return done;
 }
 
 void SearchRunner::readSlice()
 {
     const ado::RecordsetPtr result = m_current.result;
-    if (!result)
-        return;
-    if (!result->IsReading()) {
-        // Finished elsewhere (another statement on the connection read the rest first).
-        concludeRead();
+    if (!result || holding > 0) { // after a wait for a whole result, the runners are driven again
         runWaitingSearch();
         return;
     }
-    QElapsedTimer clock;
-    clock.start();
-    m_sinceInput.start();
-    try {
-        do
-            fetch(result, pace().sliceRows);
-        while (result->IsReading() && clock.elapsed() < pace().sliceMs);
-    } catch (...) {
-        failed();
-        runWaitingSearch();
-        return;
+    if (result->IsReading() && !result->ReadsOnAnotherThread()) {
+        // Rows read on this thread: a slice now, the next one from the event loop.
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            do
+                result->FetchRows(pace().sliceRows);
+            while (result->IsReading() && clock.elapsed() < pace().sliceMs);
+        } catch (...) {
+            failed(result);
+            runWaitingSearch();
+            return;
+        }
+        if (result->IsReading())
+            m_slices.start();
     }
-    if (result->IsReading())
-        m_slices.start();
-    else
+    if (!result->IsReading())
         concludeRead();
     runWaitingSearch();
 }
@@ -259,10 +311,10 @@ void SearchRunner::concludeRead()
         try {
             throw *result->Failure();
         } catch (...) {
-            failed();
+            failed(result);
         }
     } else if (result->WasCancelled()) {
-        m_current = {}; // its rows are dropped: the next result replaces them
+        release(); // its rows are dropped: the next result replaces them
     } else {
         readFinished();
     }
@@ -270,7 +322,7 @@ void SearchRunner::concludeRead()
 
 void SearchRunner::readFinished()
 {
-    Current done = std::exchange(m_current, {});
+    Current done = release();
     if (!done.afterRead)
         return;
     try {
@@ -280,29 +332,67 @@ void SearchRunner::readFinished()
     }
 }
 
-void SearchRunner::failed()
+void SearchRunner::failed(const ado::RecordsetPtr& result)
 {
     m_slices.stop();
-    Current done = std::exchange(m_current, {});
+    Current done = release();
+    // None of the rows of a failed read stay as if they were the result.
+    if (m_grid && m_grid->DataSource() == result)
+        emptyGrid();
     if (done.onFailure)
         done.onFailure(done.readLine);
 }
 
+void SearchRunner::emptyGrid()
+{
+    if (m_emptyGrid)
+        m_emptyGrid();
+    else if (m_grid)
+        m_grid->SetRows(m_grid->FixedRows());
+}
+
+void SearchRunner::waitInEventLoop(const std::function<bool()>& done)
+{
+    if (done())
+        return;
+    {
+        forms::HourglassGuard hourglass;
+        HoldBackInput holdBack(HoldBackInput::Which::All);
+        const QScopedValueRollback wait(holding, holding + 1);
+        while (!done())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    if (holding > 0)
+        return;
+    // Reads that ended and searches asked for meanwhile go on from the event loop.
+    for (SearchRunner* runner : runners())
+        if ((runner->m_current.result && !runner->m_current.result->IsReading()) || runner->m_searchWaiting)
+            runner->m_slices.start();
+}
+
 void SearchRunner::FinishRead()
 {
-    if (!m_current.result || m_fetching)
+    const ado::RecordsetPtr result = m_current.result;
+    if (!result || m_fetching)
         return;
     m_slices.stop();
+    if (result->ReadsOnAnotherThread())
+        waitInEventLoop([&result] {
+            try {
+                return !result->TakeArrived();
+            } catch (const ado::DbError&) {
+                return true;
+            }
+        });
     {
         forms::HourglassGuard hourglass;
         try {
-            m_current.result->FetchAll();
+            result->FetchAll();
         } catch (...) {
-            failed();
-            return;
         }
     }
-    concludeRead();
+    if (m_current.result == result)
+        concludeRead();
 }
 
 bool SearchRunner::IsBusy() const { return m_current.result || m_searchWaiting; }
@@ -321,10 +411,14 @@ bool SearchRunner::AnyBusy()
 void SearchRunner::WaitUntilIdle()
 {
     while (AnyBusy()) {
-        // A read that nobody drives (its slices were stopped from outside) is driven again.
-        for (SearchRunner* runner : runners())
-            if (runner->m_current.result && !runner->m_fetching && !runner->m_slices.isActive())
+        // A read or a waiting search that nobody drives (its slices were stopped from
+        // outside) is driven again.
+        for (SearchRunner* runner : runners()) {
+            const ado::RecordsetPtr& result = runner->m_current.result;
+            const bool stalled = result ? !result->ReadsOnAnotherThread() || !result->IsReading() : runner->m_searchWaiting;
+            if (stalled && !runner->m_fetching && !runner->m_slices.isActive())
                 runner->m_slices.start();
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 }

@@ -2,7 +2,6 @@
 
 #include "ado/connection.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -20,14 +19,18 @@ namespace common {
 ///   current when it would run its statement ends without running it, and an outer call
 ///   that resumes after a search re-entered through DoEvents does not run its statement
 ///   again: the last panel state is searched exactly once;
+/// - the statement runs on the connection's reader thread (ado::Reader): the GUI thread
+///   never waits inside the engine. The search's body waits, with the event loop running,
+///   for the first screenful; meanwhile typing, scrolling and painting go on while the input
+///   that confirms, moves on or presses buttons is held back until the result is bound;
+///   the rest of the rows arrive in slices with the event loop free;
 /// - a newer search cancels the one still reading (its rows are dropped, the grid keeps
-///   what it shows until the new result is bound, and no error box is shown);
-/// - the result is bound as soon as its first screenful has been read, and the rest is read
-///   in slices with the event loop running between them; while the engine works inside a
-///   slice, input is still handled every few milliseconds (a click or a key that needs the
-///   whole result waits until the engine hands back control);
+///   what it shows until the new result is bound, and no error box is shown), at once;
 /// - FinishRead (select-all, OK, Return, a double-click, the result properties, moves,
-///   printing) reads the rest at once under the hourglass.
+///   printing) and every other statement on the connection wait for the rest of the read
+///   under the hourglass, the event loop running with input held back;
+/// - a read that fails, at its start or part way, leaves none of its rows: the grid is
+///   emptied before the dialog's failure handler shows its box, once.
 ///
 /// A dialog keeps its own steps, statements and error message: its search body runs through
 /// Search and reports its step in Run::line. The runner is a child of the grid it fills.
@@ -35,8 +38,8 @@ namespace common {
 class SearchRunner : public QObject {
     Q_OBJECT
 public:
-    /// Whether input is handled while the engine works inside a slice (No for a dialog whose
-    /// typing runs statements of its own, which must wait for the engine).
+    /// Whether typing is handled while a search waits for its first screenful (No for a
+    /// dialog whose typing runs statements of its own: all input waits then).
     enum class InputInsideEngine { Yes, No };
 
     /// `search` is the dialog's search (its RefreshList), asked again when a search was
@@ -54,7 +57,7 @@ public:
         /// ends the run when this search is no longer the current one.
         void DoEvents();
         /// Starts the statement (a search still reading on the connection is cancelled),
-        /// reads its first screenful and returns the recordset to bind; the rest is read
+        /// waits for its first screenful and returns the recordset to bind; the rest is read
         /// after the body has returned. Ends the run when a newer search is asked for
         /// meanwhile. A failure of the later slices is reported with this step.
         ado::RecordsetPtr Execute(ado::Connection& connection, const QString& statement);
@@ -68,6 +71,7 @@ public:
         SearchRunner& m_runner;
         quint64 m_ticket;
         int m_readLine = 0;
+        bool m_readFailed = false;
         ado::RecordsetPtr m_result;
         std::function<void()> m_afterRead;
     };
@@ -77,9 +81,11 @@ public:
     /// search that was overtaken by a newer one ends silently.
     void Search(const std::function<void(Run& run)>& body, std::function<void(int line)> onFailure);
 
-    /// Reads the rest of the current result now, with the hourglass; a failure is reported
+    /// Waits for the rest of the current result, with the hourglass; a failure is reported
     /// as the search's own.
     void FinishRead();
+    /// How the grid is emptied after a failed read (default: no data rows left).
+    void SetEmptyGrid(std::function<void()> empty) { m_emptyGrid = std::move(empty); }
     /// Whether a result is still being read or a search waits to run.
     bool IsBusy() const;
 
@@ -90,17 +96,15 @@ public:
     /// Lets the event loop run until no runner is busy (scripted runs wait so).
     static void WaitUntilIdle();
 
-    /// How the reading is paced. The first slice reads at least firstRows rows (all of them
-    /// when negative) and goes on while the search has run less than firstMs; each later
-    /// slice fetches sliceRows rows at a time while it has run less than sliceMs (at least
-    /// once). Input is handled inside the engine after pumpMs without it. The grid hears of
-    /// new rows at most every announceMs (each time it lays out and repaints).
+    /// How the reading is paced. The first screenful holds firstRows rows (the whole result
+    /// when negative), or what the reader thread has read after firstMs; each later slice
+    /// sliceRows rows or what was read in sliceMs (0: by rows only). The grid hears of new
+    /// rows at most every announceMs (each time it lays out and repaints).
     struct Pace {
         int firstRows = 100;
         int firstMs = 20;
         int sliceRows = 256;
         int sliceMs = 25;
-        int pumpMs = 20;
         int announceMs = 100;
     };
     static void SetPace(const Pace& pace);
@@ -115,27 +119,35 @@ private:
     };
 
     bool isCurrent(quint64 ticket) const { return ticket == m_wanted; }
-    void readFirstSlice(const ado::RecordsetPtr& result);
+    /// Waits for the first screenful of a result (or its end, or a newer search); throws the
+    /// read's failure.
+    void awaitFirstScreenful(const ado::RecordsetPtr& result);
+    /// Takes `result` as the current one and follows its read.
+    void adopt(Current current);
+    /// The current result, which the runner no longer follows.
+    Current release();
     void readSlice();
     void readFinished();
     /// The current result reads no more: reports its failure, drops it when it was
     /// cancelled, or finishes it.
     void concludeRead();
     /// Called inside an exception handler: the read ended with a failure.
-    void failed();
+    void failed(const ado::RecordsetPtr& result);
+    void emptyGrid();
     void runWaitingSearch();
-    bool yieldInsideEngine();
-    bool fetch(const ado::RecordsetPtr& result, int rows);
+    /// Lets the event loop run, under the hourglass and with input held back, until `done`;
+    /// searches asked for meanwhile run afterwards.
+    static void waitInEventLoop(const std::function<bool()>& done);
 
     QPointer<flexgrid::FlexGrid> m_grid;
     std::function<void()> m_search;
     bool m_inputInsideEngine = true;
     quint64 m_wanted = 0;
-    bool m_fetching = false;
+    bool m_fetching = false; // waiting for a first screenful
     bool m_searchWaiting = false;
     Current m_current;
     QTimer m_slices;
-    QElapsedTimer m_sinceInput;
+    std::function<void()> m_emptyGrid;
 };
 
 } // namespace common

@@ -242,6 +242,12 @@ void CtlMaterialVer::connectHandlers()
     // Typing in the class boxes runs lookups of its own, so no input is handled while the
     // engine is inside the search's statement.
     m_search = new common::SearchRunner(m_vsgRes, [this] { RefreshList(); }, common::SearchRunner::InputInsideEngine::No);
+    // Emptying moves the current row, whose captions would be asked of the failing database.
+    m_search->SetEmptyGrid([this] {
+        const bool ready = std::exchange(m_ready, false);
+        m_vsgRes->SetRows(m_vsgRes->FixedRows());
+        m_ready = ready;
+    });
     connect(m_txtType, &QLineEdit::textChanged, this, [this] { ShowPickList(0); });
     connect(m_txtNo, &QLineEdit::textChanged, this, [this] { ShowPickList(1); });
     connect(m_txtMatNo, &QLineEdit::textChanged, this, &CtlMaterialVer::RefreshList);

@@ -351,6 +351,9 @@ TEST(OneOpenResultTest, ASearchReadsInSlicesANewerOneCancelsItAndOtherStatements
         db->ExecuteBatch(inserts);
         const QString all = QStringLiteral("SELECT N FROM T ORDER BY N");
 
+        // The reader thread hands over a first slice of 10 rows, then slices of 5.
+        const ado::ReadPace pace = ado::Connection::CurrentReadPace();
+        ado::Connection::SetReadPace({10, 0, 5, 0});
         const ado::RecordsetPtr first = db->ExecuteSearch(all);
         ASSERT_TRUE(first->IsReading());
         EXPECT_EQ(first->RowCount(), 0);
@@ -363,11 +366,12 @@ TEST(OneOpenResultTest, ASearchReadsInSlicesANewerOneCancelsItAndOtherStatements
         EXPECT_EQ(first->Text(49, 0), QStringLiteral("50"));
 
         const ado::RecordsetPtr second = db->ExecuteSearch(all);
-        second->FetchRows(5);
+        second->FetchRows(10);
         const ado::RecordsetPtr third = db->ExecuteSearch(QStringLiteral("SELECT N FROM T WHERE N > 45 ORDER BY N"));
+        ado::Connection::SetReadPace(pace);
         EXPECT_TRUE(second->WasCancelled());
         EXPECT_FALSE(second->IsReading());
-        EXPECT_EQ(second->RowCount(), 5);
+        EXPECT_EQ(second->RowCount(), 10);
         third->FetchAll();
         ASSERT_EQ(third->RowCount(), 5);
         EXPECT_EQ(third->Text(0, 0), QStringLiteral("46"));

@@ -5,6 +5,7 @@
 #include "ado/tsql/tsqlrewriter.h"
 
 #include <QProcessEnvironment>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -105,7 +106,29 @@ protected:
         return lines.join(QLatin1Char('\n'));
     }
 
+    // Another session on the same server, as a second user or an administrator.
+    static ado::ConnectionPtr otherSession()
+    {
+        return ado::OpenConnection(QProcessEnvironment::systemEnvironment().value(QStringLiteral("QIV_PG_URL")));
+    }
+
     ado::ConnectionPtr m_connection;
+};
+
+// Searches hand their rows over in small slices while a test lives (the tests' own pace is
+// the whole result at once).
+class StreamingServer : public PostgresServer {
+protected:
+    void SetUp() override
+    {
+        m_before = ado::Connection::CurrentReadPace();
+        ado::Connection::SetReadPace({10, 0, 256, 0});
+        PostgresServer::SetUp();
+    }
+    void TearDown() override { ado::Connection::SetReadPace(m_before); }
+
+private:
+    ado::ReadPace m_before;
 };
 
 TEST_F(PostgresServer, CarriesSqlServersComparisons)
@@ -145,22 +168,22 @@ TEST_F(PostgresServer, CarriesSqlServersComparisons)
 
 // A search reads through a server-side cursor in blocks (the server sends the first block,
 // not the whole result), and a newer search stops it; the connection goes on.
-TEST_F(PostgresServer, ASearchReadsInBlocksAndANewerOneStopsIt)
+TEST_F(StreamingServer, ASearchReadsInBlocksAndANewerOneStopsIt)
 {
     const ado::RecordsetPtr large =
         m_connection->ExecuteSearch(QStringLiteral("SELECT n FROM generate_series(1,2000000) AS g(n) ORDER BY n"));
     ASSERT_TRUE(large->FetchRows(10));
     EXPECT_TRUE(large->IsReading());
     // Another session sees what the search session sent: a cursor and its first block.
-    const ado::ConnectionPtr other = ado::OpenConnection(
-        QProcessEnvironment::systemEnvironment().value(QStringLiteral("QIV_PG_URL")));
+    const ado::ConnectionPtr other = otherSession();
+    // (The reader thread goes on reading meanwhile: the search session's last statement is its
+    // cursor's declaration with the first fetch, or a later fetch.)
     ado::RecordsetPtr activity = other->Execute(
-        QStringLiteral("SELECT query FROM pg_stat_activity WHERE query LIKE '%generate_series(1,2000000)%' "
-                       "AND pid<>pg_backend_pid()"));
+        QStringLiteral("SELECT query FROM pg_stat_activity WHERE backend_type='client backend' "
+                       "AND datname=current_database() AND pid<>pg_backend_pid()"));
     ASSERT_EQ(activity->RowCount(), 1);
     const QString query = activity->Text(0, 0);
-    EXPECT_TRUE(query.contains(QLatin1String("cursor"), Qt::CaseInsensitive)) << query.toStdString();
-    EXPECT_TRUE(query.contains(QLatin1String("fetch 500"), Qt::CaseInsensitive)) << query.toStdString();
+    EXPECT_TRUE(query.contains(QLatin1String("fetch 500 in"), Qt::CaseInsensitive)) << query.toStdString();
 
     const ado::RecordsetPtr newer = m_connection->ExecuteSearch(
         QStringLiteral("SELECT TOP 3 n FROM generate_series(1,9) AS g(n) ORDER BY n DESC"));
@@ -174,18 +197,43 @@ TEST_F(PostgresServer, ASearchReadsInBlocksAndANewerOneStopsIt)
 
 // The server connection lost in the middle of a read: the read ends with the driver's error
 // (which the dialog shows in its box), and so does the next statement; nothing hangs.
-TEST_F(PostgresServer, ALostConnectionEndsTheReadWithAnError)
+TEST_F(StreamingServer, ALostConnectionEndsTheReadWithAnError)
 {
     const ado::RecordsetPtr large =
         m_connection->ExecuteSearch(QStringLiteral("SELECT n, pg_backend_pid() AS pid FROM generate_series(1,100000) AS g(n)"));
     ASSERT_TRUE(large->FetchRows(1));
     const QString pid = large->Text(0, 1);
-    const ado::ConnectionPtr other = ado::OpenConnection(
-        QProcessEnvironment::systemEnvironment().value(QStringLiteral("QIV_PG_URL")));
+    const ado::ConnectionPtr other = otherSession();
     other->Execute(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
     EXPECT_THROW(large->FetchAll(), ado::DbError);
     EXPECT_TRUE(large->Failure().has_value());
     EXPECT_THROW(m_connection->Execute(QStringLiteral("SELECT 1")), ado::DbError);
+}
+
+// A newer search stops one the server is still computing (no row sent yet): the cancel goes
+// over the wire while the reader thread waits in the driver. Were it not cancelled, the
+// newer search would wait the ten minutes of the sleep.
+TEST_F(StreamingServer, ANewerSearchCancelsAStatementBeforeItsFirstRow)
+{
+    const ado::RecordsetPtr slow = m_connection->ExecuteSearch(
+        QStringLiteral("SELECT n FROM generate_series(1,3) AS g(n) WHERE pg_sleep(600) IS NOT NULL"));
+    const ado::ConnectionPtr other = otherSession();
+    const QString running = QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE state='active' "
+                                           "AND query LIKE '%pg_sleep(600)%' AND pid<>pg_backend_pid()");
+    while (other->Execute(running)->Text(0, 0) != QLatin1String("1"))
+        QThread::msleep(10);
+    EXPECT_TRUE(slow->IsReading());
+    EXPECT_EQ(slow->RowCount(), 0);
+
+    const ado::RecordsetPtr newer =
+        m_connection->ExecuteSearch(QStringLiteral("SELECT n FROM generate_series(1,4) AS g(n) ORDER BY n"));
+    newer->FetchAll();
+    EXPECT_EQ(newer->RowCount(), 4);
+    EXPECT_FALSE(newer->Failure().has_value());
+    EXPECT_TRUE(slow->WasCancelled());
+    EXPECT_FALSE(slow->Failure().has_value()); // a cancel is no error
+    EXPECT_EQ(other->Execute(running)->Text(0, 0), QStringLiteral("0"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM generate_series(1,5)")).toStdString(), "5");
 }
 
 // The trace shows the statements as the component writes them, not as the server gets them.

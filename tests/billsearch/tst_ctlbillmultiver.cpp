@@ -388,7 +388,7 @@ TEST_F(BillSearchControl, AKeyLongerThanTheTablesColumnIsReported)
     EXPECT_TRUE(m_trace.filter(QStringLiteral("CREATE TABLE")).last().endsWith(QStringLiteral("([m_Back_No] Varchar(15))")));
 }
 
-TEST_F(BillSearchControl, ARejectedStatementIsReportedAndTheGridKeepsItsRows)
+TEST_F(BillSearchControl, ARejectedStatementIsReportedAndLeavesNoRowOfAnEarlierFilter)
 {
     open(gBillTypeBack);
     const QStringList before = gridKeys();
@@ -399,7 +399,9 @@ TEST_F(BillSearchControl, ARejectedStatementIsReportedAndTheGridKeepsItsRows)
     ASSERT_EQ(m_boxes->boxes.size(), 1);
     EXPECT_TRUE(m_boxes->boxes[0].text.startsWith(QStringLiteral("查询单据过程中发生错误!\r\n\r\n")));
     EXPECT_TRUE(m_boxes->boxes[0].text.contains(QStringLiteral("错误行号:3\r\n")));
-    EXPECT_EQ(gridKeys(), before);
+    // The rows of the panel before would pass for the result of this one (select-all, OK):
+    // the grid is emptied, as after a read that fails part way, in every dialog.
+    EXPECT_TRUE(gridKeys().isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

@@ -9,10 +9,17 @@
 #include "forms/nullabledateedit.h"
 #include "searchpace.h"
 
+#include <QAbstractItemModelTester>
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QSignalSpy>
+#include <QTimer>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -21,13 +28,33 @@ using common::SearchRunner;
 constexpr int kFirstRows = 5;
 constexpr int kSliceRows = 7;
 
-// Hands every statement on to another connection; a search's rows come back one slice at a
-// time and, when asked, its read fails after a number of rows, as a lost connection would.
+// Hands every statement on to another connection; a search's rows come back from the reader
+// thread one slice at a time, as many as the test allows (all when it allows any number), and,
+// when asked, its read fails after a number of rows, as a lost connection would.
 class SlicedConnection : public ado::Connection {
 public:
     explicit SlicedConnection(ado::ConnectionPtr inner) : m_inner(std::move(inner)) {}
+    ~SlicedConnection() override
+    {
+        AllowAll();
+        EndReads();
+    }
     QString Description() const override { return m_inner->Description(); }
     int failAfterRows = -1;
+
+    /// From now on the reader thread reads `rows` more rows, then waits for more.
+    void Allow(int rows)
+    {
+        const std::lock_guard lock(m_gate->mutex);
+        m_gate->allowed = std::max(m_gate->allowed, 0) + rows;
+        m_gate->changed.notify_all();
+    }
+    void AllowAll()
+    {
+        const std::lock_guard lock(m_gate->mutex);
+        m_gate->allowed = -1;
+        m_gate->changed.notify_all();
+    }
 
 protected:
     ado::RecordsetPtr DoExecute(const QString& sql) override { return m_inner->Execute(sql); }
@@ -36,21 +63,36 @@ protected:
         ado::RecordsetPtr whole = m_inner->Execute(sql);
         if (whole->FieldCount() == 0)
             return whole;
-        auto sliced = std::make_shared<ado::Recordset>();
-        for (int c = 0; c < whole->FieldCount(); ++c)
-            sliced->AppendField(whole->FieldAt(c).name, whole->FieldAt(c).type, whole->FieldAt(c).definedSize);
-        sliced->FinishFill();
-        sliced->SetSource(std::make_unique<Source>(whole, failAfterRows));
-        return sliced;
+        return ReadOnReaderThread([whole, gate = m_gate, failAfter = failAfterRows] {
+            auto sliced = std::make_shared<ado::Recordset>();
+            for (int c = 0; c < whole->FieldCount(); ++c)
+                sliced->AppendField(whole->FieldAt(c).name, whole->FieldAt(c).type, whole->FieldAt(c).definedSize);
+            sliced->FinishFill();
+            sliced->SetSource(std::make_unique<Source>(whole, failAfter, gate));
+            return sliced;
+        });
     }
 
 private:
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int allowed = -1; // rows the reader may still read; negative: any number
+    };
+
     class Source : public ado::RowSource {
     public:
-        Source(ado::RecordsetPtr whole, int failAfter) : m_whole(std::move(whole)), m_failAfter(failAfter) {}
-        bool Fetch(ado::Recordset& into, int rows, const std::function<bool()>&, bool&) override
+        Source(ado::RecordsetPtr whole, int failAfter, std::shared_ptr<Gate> gate)
+            : m_whole(std::move(whole)), m_failAfter(failAfter), m_gate(std::move(gate))
+        {
+        }
+        bool Fetch(ado::Recordset& into, int rows, const std::function<bool()>& yield, bool& stopped) override
         {
             for (int i = 0; i < rows; ++i) {
+                if (!pass(yield)) {
+                    stopped = true;
+                    return false;
+                }
                 if (m_next == m_failAfter)
                     throw ado::DbError(10, QStringLiteral("SQLite"), QStringLiteral("disk I/O error"));
                 if (m_next >= m_whole->RowCount())
@@ -73,11 +115,27 @@ private:
         void Cancel() override {}
 
     private:
+        // Waits until the test allows one more row; false when the read is stopped meanwhile.
+        bool pass(const std::function<bool()>& stop)
+        {
+            std::unique_lock lock(m_gate->mutex);
+            while (m_gate->allowed == 0) {
+                if (stop && stop())
+                    return false;
+                m_gate->changed.wait_for(lock, std::chrono::milliseconds(1));
+            }
+            if (m_gate->allowed > 0)
+                --m_gate->allowed;
+            return true;
+        }
+
         ado::RecordsetPtr m_whole;
         int m_failAfter;
         int m_next = 0;
+        std::shared_ptr<Gate> m_gate;
     };
     ado::ConnectionPtr m_inner;
+    std::shared_ptr<Gate> m_gate = std::make_shared<Gate>();
 };
 
 class StreamedSearch : public testsupport::BillControlTest {
@@ -96,6 +154,12 @@ protected:
     }
 
     int dataRows() const { return grid().Rows() - grid().FixedRows(); }
+    // Lets the event loop run until the grid shows `rows` rows.
+    void waitForRows(int rows)
+    {
+        while (dataRows() < rows)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
     // The key column of the whole result of the last search, read straight from the database.
     QStringList wholeResultKeys() const
     {
@@ -136,10 +200,13 @@ TEST_F(StreamedSearch, StreamedResultsEqualAWholeReadForEveryPanelState)
 
 TEST_F(StreamedSearch, AChangeMidReadKeepsTheRowsShownUntilTheNewResultReplacesThem)
 {
+    // The reader thread reads the first screenful and one slice, then waits.
+    m_sliced->Allow(kFirstRows + kSliceRows);
     type("txtFilter(0)", QStringLiteral("0"));
     ASSERT_EQ(dataRows(), kFirstRows);
-    QCoreApplication::processEvents(); // one slice
+    waitForRows(kFirstRows + kSliceRows); // one slice
     ASSERT_EQ(dataRows(), kFirstRows + kSliceRows);
+    m_sliced->AllowAll();
     const QStringList shown = gridKeys();
     const ado::RecordsetPtr first = grid().DataSource();
 
@@ -229,13 +296,156 @@ TEST_F(StreamedSearch, AFailureWhileReadingShowsTheSearchsMessageAndStep)
     EXPECT_TRUE(box.startsWith(QStringLiteral("查询单据过程中发生错误!"))) << box.toStdString();
     EXPECT_TRUE(box.contains(QStringLiteral("错误行号:3"))) << box.toStdString();
     EXPECT_TRUE(box.contains(QStringLiteral("disk I/O error"))) << box.toStdString();
+    // None of the rows read before the failure stay: select-all and the result find none.
+    EXPECT_EQ(dataRows(), 0);
+    QTest::mouseClick(child<QCheckBox>("chkAll"), Qt::LeftButton);
+    EXPECT_EQ(m_control->ResultSQL(), QString());
+    EXPECT_EQ(m_boxes->boxes.size(), 1);
+    QTest::mouseClick(child<QCheckBox>("chkAll"), Qt::LeftButton);
+
+    // A failure found while select-all waits for the rest: one box, nothing ticked.
+    m_sliced->Allow(kFirstRows);
+    child<QLineEdit>("txtFilter(0)")->clear(); // the whole table
+    ASSERT_EQ(dataRows(), kFirstRows);
+    QTimer::singleShot(0, m_control.get(), [this] { m_sliced->AllowAll(); }); // while select-all waits
+    QTest::mouseClick(child<QCheckBox>("chkAll"), Qt::LeftButton);
+    EXPECT_EQ(dataRows(), 0);
+    EXPECT_EQ(m_control->ResultSQL(), QString());
+    ASSERT_EQ(m_boxes->boxes.size(), 2);
+    EXPECT_TRUE(m_boxes->boxes.last().text.contains(QStringLiteral("错误行号:3")));
+    QTest::mouseClick(child<QCheckBox>("chkAll"), Qt::LeftButton);
 
     // The next search reads as ever.
     m_sliced->failAfterRows = -1;
-    type("txtFilter(0)", QStringLiteral("1"));
+    type("txtFilter(0)", QStringLiteral("2"));
     SearchRunner::WaitUntilIdle();
     EXPECT_EQ(gridKeys(), wholeResultKeys());
-    EXPECT_EQ(m_boxes->boxes.size(), 1);
+    EXPECT_EQ(m_boxes->boxes.size(), 2);
+}
+
+// --- the reader thread on a real engine ------------------------------------------------------
+
+// A plain grid searched through the runner over an in-memory SQLite database, a model tester
+// watching the grid's model while the rows arrive from the reader thread.
+class ReaderThreadSearch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_runner = new SearchRunner(&m_grid, [this] { search(m_wanted); });
+        m_tester = std::make_unique<QAbstractItemModelTester>(m_grid.model(),
+                                                              QAbstractItemModelTester::FailureReportingMode::Fatal);
+    }
+
+    void search(const QString& statement)
+    {
+        m_wanted = statement;
+        m_runner->Search(
+            [this, statement](SearchRunner::Run& run) {
+                m_started << QStringLiteral("%1 at tick %2").arg(statement.left(12)).arg(m_ticks);
+                run.line = 7;
+                m_grid.SetDataSource(run.Execute(*m_connection, statement));
+                m_bound << statement;
+            },
+            [this](int line) {
+                try {
+                    throw;
+                } catch (const ado::DbError& error) {
+                    m_failures << QStringLiteral("%1: %2").arg(line).arg(error.description);
+                }
+            });
+    }
+    int dataRows() const { return m_grid.Rows() - m_grid.FixedRows(); }
+
+    static QString counter(int rows)
+    {
+        return QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c LIMIT %1) SELECT x AS N FROM c")
+            .arg(rows);
+    }
+
+    flexgrid::FlexGrid m_grid;
+    ado::ConnectionPtr m_connection = ado::OpenConnection(QStringLiteral("sqlite::memory:"));
+    SearchRunner* m_runner = nullptr; // a child of the grid
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+    testsupport::StreamingPace m_pace{50, 300};
+    QString m_wanted;
+    QStringList m_started, m_bound, m_failures;
+    int m_ticks = 0;
+};
+
+TEST_F(ReaderThreadSearch, StreamedRowsEqualAWholeReadWhileTheModelIsWatched)
+{
+    int insertions = 0;
+    QObject::connect(m_grid.model(), &QAbstractItemModel::rowsInserted, m_grid.model(), [&] { ++insertions; });
+    search(counter(20000));
+    EXPECT_EQ(dataRows(), 50); // the first screenful, bound while the reader reads on
+    SearchRunner::WaitUntilIdle();
+    ASSERT_EQ(dataRows(), 20000);
+    EXPECT_GT(insertions, 1); // in slices
+    const ado::RecordsetPtr whole = m_connection->Execute(counter(20000));
+    for (int row = 0; row < 20000; row += 1999)
+        EXPECT_EQ(m_grid.TextMatrix(row + 1, 1), whole->Text(row, 0)) << row;
+    EXPECT_EQ(m_grid.TextMatrix(20000, 1), QStringLiteral("20000"));
+    EXPECT_TRUE(m_failures.isEmpty());
+}
+
+TEST_F(ReaderThreadSearch, ACancelDuringALongEngineStepIsAnsweredAtOnceWhileInputGoesOn)
+{
+    // A sort of five million rows: its first step, which fills the sorter, takes seconds.
+    const QString sort = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c LIMIT 5000000) "
+                                        "SELECT x AS N FROM c ORDER BY (x * 7919) % 5000011");
+    // Input while the engine works: a timer ticks; at its third tick a newer search is asked.
+    QTimer ticker;
+    ticker.setInterval(5);
+    int askedAt = -1;
+    QObject::connect(&ticker, &QTimer::timeout, &m_grid, [&] {
+        ++m_ticks;
+        if (m_ticks == 3) {
+            askedAt = m_ticks;
+            search(counter(10));
+        }
+    });
+    ticker.start();
+    search(sort);
+    ticker.stop();
+    SearchRunner::WaitUntilIdle();
+
+    EXPECT_EQ(askedAt, 3); // the ticks were handled while the sort ran
+    // The newer search started in the same turn of the event loop that asked for it: nothing
+    // waited for the engine to stop sorting.
+    EXPECT_EQ(m_started, (QStringList{sort.left(12) + QStringLiteral(" at tick 0"),
+                                      counter(10).left(12) + QStringLiteral(" at tick 3")}));
+    EXPECT_EQ(m_bound, QStringList{counter(10)}); // the sort was never bound
+    EXPECT_EQ(dataRows(), 10);
+    EXPECT_TRUE(m_failures.isEmpty());
+    // The engine has stopped sorting and the connection is free again.
+    EXPECT_EQ(m_connection->Execute(QStringLiteral("SELECT 5 AS N"))->Value(0, 0).toInt(), 5);
+}
+
+TEST_F(ReaderThreadSearch, ADatabaseErrorPartWayEmptiesTheGridAndReportsTheStepOnce)
+{
+    search(counter(5));
+    SearchRunner::WaitUntilIdle();
+    ASSERT_EQ(dataRows(), 5); // the result before
+
+    // Fails with "integer overflow" at the 3000th row, long after the first screenful.
+    search(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c LIMIT 5000) "
+                          "SELECT CASE WHEN x = 3000 THEN abs(x - 3001 - 9223372036854775807) ELSE x END AS N FROM c"));
+    EXPECT_EQ(dataRows(), 50);
+    SearchRunner::WaitUntilIdle();
+    EXPECT_EQ(dataRows(), 0);
+    ASSERT_EQ(m_failures.size(), 1);
+    EXPECT_TRUE(m_failures.first().startsWith(QStringLiteral("7: "))) << m_failures.first().toStdString();
+    EXPECT_TRUE(m_failures.first().contains(QStringLiteral("integer overflow"))) << m_failures.first().toStdString();
+
+    // A statement that fails before its first row empties the grid as well.
+    search(counter(5));
+    SearchRunner::WaitUntilIdle();
+    ASSERT_EQ(dataRows(), 5);
+    search(QStringLiteral("SELECT nothing FROM nowhere"));
+    SearchRunner::WaitUntilIdle();
+    EXPECT_EQ(dataRows(), 0);
+    ASSERT_EQ(m_failures.size(), 2);
+    EXPECT_TRUE(m_failures.last().startsWith(QStringLiteral("7: "))) << m_failures.last().toStdString();
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include <mutex>
+
 #include <locale.h>
 #include <sql.h>
 #include <sqlext.h>
@@ -253,7 +255,8 @@ using OdbcStatement = OdbcHandle;
 /// the server and closes the cursor.
 class OdbcRowSource : public RowSource {
 public:
-    OdbcRowSource(const OdbcConnection& connection, OdbcStatement statement, std::vector<FieldType> types);
+    OdbcRowSource(const OdbcConnection& connection, OdbcStatement statement, std::vector<FieldType> types,
+                  bool search);
     ~OdbcRowSource() override;
     bool Fetch(Recordset& into, int rows, const std::function<bool()>& yield, bool& stopped) override;
     void Cancel() override;
@@ -262,6 +265,7 @@ private:
     const OdbcConnection& m_connection;
     OdbcStatement m_statement;
     std::vector<FieldType> m_types;
+    bool m_search;
     std::vector<SQLWCHAR> m_chunk;
     std::u16string m_text;
 };
@@ -270,6 +274,9 @@ struct OdbcConnection::Handles {
     Handle environment;
     Handle connection;
     bool connected = false;
+    // The statement a search runs on the reader thread, for SQLCancel from the owning thread.
+    std::mutex searching;
+    SQLHANDLE searchStatement = SQL_NULL_HANDLE;
 
     ~Handles()
     {
@@ -452,7 +459,20 @@ short OdbcConnection::execDirect(void* stmt, const QString& text) const
 OdbcConnection::~OdbcConnection()
 {
     // A cursor still open is closed while its connection is there.
-    CancelOpenRead();
+    EndReads();
+}
+
+void OdbcConnection::InterruptRead()
+{
+    const std::lock_guard lock(m_handles->searching);
+    if (m_handles->searchStatement != SQL_NULL_HANDLE)
+        SQLCancel(m_handles->searchStatement);
+}
+
+void OdbcConnection::searchStatement(void* statement) const
+{
+    const std::lock_guard lock(m_handles->searching);
+    m_handles->searchStatement = statement;
 }
 
 QString OdbcConnection::Description() const
@@ -497,12 +517,17 @@ void OdbcConnection::throwDiagnostics(short handleType, void* handle, const QStr
 
 RecordsetPtr OdbcConnection::DoExecute(const QString& sql)
 {
-    RecordsetPtr result = DoExecuteSearch(sql);
+    RecordsetPtr result = startStatement(sql, false);
     result->FetchAll();
     return result;
 }
 
 RecordsetPtr OdbcConnection::DoExecuteSearch(const QString& sql)
+{
+    return ReadOnReaderThread([this, sql] { return startStatement(sql, true); });
+}
+
+RecordsetPtr OdbcConnection::startStatement(const QString& sql, bool search)
 {
     // SQLite reports no type for an expression; the rewriting tells which result columns
     // are casts to Bit, so those read as Boolean as on the server.
@@ -525,6 +550,18 @@ RecordsetPtr OdbcConnection::DoExecuteSearch(const QString& sql)
     // comes from elsewhere (the SQLite driver's lock wait) or not at all.
     const SQLULEN seconds = SQLULEN((qint64(m_timeLimitMs) + 999) / 1000);
     SQLSetStmtAttrW(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(std::max<SQLULEN>(seconds, 1)), 0);
+    // A search can be cancelled from the owning thread from here on, until its statement is
+    // freed (by its row source, or on the way out of here).
+    struct Cancellable {
+        const OdbcConnection* connection;
+        ~Cancellable()
+        {
+            if (connection)
+                connection->searchStatement(SQL_NULL_HANDLE);
+        }
+    } cancellable{search ? this : nullptr};
+    if (search)
+        searchStatement(stmt);
 
     SQLRETURN rc = execDirect(stmt, statement);
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
@@ -587,16 +624,23 @@ RecordsetPtr OdbcConnection::DoExecuteSearch(const QString& sql)
         types.push_back(type);
     }
     recordset->FinishFill();
-    recordset->SetSource(std::make_unique<OdbcRowSource>(*this, std::move(owner), std::move(types)));
+    recordset->SetSource(std::make_unique<OdbcRowSource>(*this, std::move(owner), std::move(types), search));
+    cancellable.connection = nullptr; // the row source forgets the statement before it frees it
     return recordset;
 }
 
-OdbcRowSource::OdbcRowSource(const OdbcConnection& connection, OdbcStatement statement, std::vector<FieldType> types)
-    : m_connection(connection), m_statement(std::move(statement)), m_types(std::move(types)), m_chunk(kChunkChars + 1)
+OdbcRowSource::OdbcRowSource(const OdbcConnection& connection, OdbcStatement statement, std::vector<FieldType> types,
+                             bool search)
+    : m_connection(connection), m_statement(std::move(statement)), m_types(std::move(types)), m_search(search),
+      m_chunk(kChunkChars + 1)
 {
 }
 
-OdbcRowSource::~OdbcRowSource() = default;
+OdbcRowSource::~OdbcRowSource()
+{
+    if (m_search)
+        m_connection.searchStatement(SQL_NULL_HANDLE);
+}
 
 void OdbcRowSource::Cancel()
 {

@@ -16,7 +16,8 @@ namespace ado {
 /// string is masked in every text this class produces.
 ///
 /// Owns its environment and connection handles and frees them on destruction, unless it
-/// was given a connection handle to use. Used on one thread at a time.
+/// was given a connection handle to use. Used on one thread at a time (see Connection: a
+/// search's statement runs on the reader thread); every read ends before the handles go.
 class OdbcConnection : public Connection {
 public:
     /// The SQL dialect statements are given to the data source in.
@@ -53,8 +54,11 @@ public:
 
 protected:
     RecordsetPtr DoExecute(const QString& sql) override;
-    /// The cursor stays open and is fetched a slice at a time.
+    /// The statement is executed and its cursor fetched a slice at a time on the reader
+    /// thread.
     RecordsetPtr DoExecuteSearch(const QString& sql) override;
+    /// SQLCancel on the search's statement.
+    void InterruptRead() override;
     /// Multi-row INSERT statements of at most kRowsPerInsert rows each, one round trip
     /// apiece, in one transaction when the driver offers manual commit.
     void DoInsertRows(const InsertTarget& target, const QStringList& values) override;
@@ -80,6 +84,11 @@ private:
     /// cursor, so that a search shows its first rows before the server has sent them all,
     /// and booleans as SQL_BIT. Empty for other drivers.
     QString serverSettings(const QString& connectionString) const;
+    /// Executes a statement (on the calling thread) and returns its recordset, rows still to
+    /// fetch; a search's statement can be cancelled from the owning thread meanwhile.
+    RecordsetPtr startStatement(const QString& sql, bool search);
+    /// The statement InterruptRead cancels (null: none).
+    void searchStatement(void* statement) const;
     [[noreturn]] void throwDiagnostics(short handleType, void* handle, const QString& context) const;
     /// A driver's message with the passwords of the connection string kept out of it.
     QString scrub(const QString& text) const;

@@ -220,6 +220,8 @@ void SqliteConnection::followFileSize()
 
 SqliteConnection::~SqliteConnection()
 {
+    // A read still going stops, and its statement is closed, while the handle is open.
+    EndReads();
     if (m_ownsHandle)
         sqlite3_close_v2(m_db);
 }
@@ -263,9 +265,19 @@ void checkNoRepairSince(unsigned repairs, const QString& statement)
 
 RecordsetPtr SqliteConnection::DoExecute(const QString& sql)
 {
-    RecordsetPtr result = DoExecuteSearch(sql);
+    RecordsetPtr result = startStatement(sql);
     result->FetchAll();
     return result;
+}
+
+RecordsetPtr SqliteConnection::DoExecuteSearch(const QString& sql)
+{
+    return ReadOnReaderThread([this, sql] { return startStatement(sql); });
+}
+
+void SqliteConnection::InterruptRead()
+{
+    sqlite3_interrupt(m_db);
 }
 
 namespace {
@@ -358,7 +370,7 @@ private:
 
 } // namespace
 
-RecordsetPtr SqliteConnection::DoExecuteSearch(const QString& sql)
+RecordsetPtr SqliteConnection::startStatement(const QString& sql)
 {
     followFileSize();
     const unsigned repairs = shmguard::Repairs();

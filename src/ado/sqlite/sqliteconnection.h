@@ -16,7 +16,9 @@ namespace ado {
 /// CHAR/VARCHAR/TEXT → Text with the declared width); a cast in the select list gives
 /// its own type. Temp tables (#name, ##name) are TEMP tables of this connection.
 ///
-/// Used on one thread at a time; owns its database handle, unless it was given one to use.
+/// Used on one thread at a time (see Connection: a search's statement runs on the reader
+/// thread); owns its database handle, unless it was given one to use, and ends every read
+/// before it lets go of the handle.
 class SqliteConnection : public Connection {
 public:
     /// Opens `path` (":memory:" for a private in-memory database). Throws DbError when
@@ -48,8 +50,11 @@ public:
 
 protected:
     RecordsetPtr DoExecute(const QString& sql) override;
-    /// The statement's rows are stepped a slice at a time; stopping finalizes it.
+    /// The statement is prepared and its rows stepped on the reader thread, a slice at a
+    /// time; stopping finalizes it there.
     RecordsetPtr DoExecuteSearch(const QString& sql) override;
+    /// sqlite3_interrupt: the engine stops at its next check, even inside a step.
+    void InterruptRead() override;
     /// One transaction around the statements. When one fails, those before it are
     /// committed (as the server, which runs each on its own, would leave them) and the
     /// failure is thrown.
@@ -61,6 +66,9 @@ protected:
 
 private:
     [[noreturn]] void fail(int code, const QString& what) const;
+    /// Prepares a statement (on the calling thread) and returns its recordset, rows still
+    /// to step.
+    RecordsetPtr startStatement(const QString& sql);
     void run(const char* sql); // a statement of our own, no result
     /// Runs work inside one transaction (or the caller's, when one is open). When work
     /// fails, what it did before the failure is committed and the failure is thrown.

@@ -1,0 +1,376 @@
+#include "ado/reader.h"
+
+#include "ado/readerwait.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QString>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <optional>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace ado {
+
+/// One read on its way from the reader thread to the recordset of the owning thread.
+/// Every member but `cancel` is guarded by `mutex`.
+struct Reader::Channel {
+    std::mutex mutex;
+    std::condition_variable changed;
+
+    // Written by the reader thread.
+    bool fieldsKnown = false;
+    std::vector<Field> fields;
+    std::deque<std::unique_ptr<Recordset>> slices; // rows read, not yet taken
+    bool finished = false;
+    bool stopped = false;
+    std::optional<DbError> failure;
+    bool inEngine = false; // inside the statement: `interrupt` may be called
+    bool firstTaken = false; // the first screenful has been taken
+
+    // Written by the owning thread.
+    std::atomic<bool> cancel{false};
+    std::function<void()> interrupt;
+    int wakeFd = -1;        // signals the owning thread's event loop; -1: nobody listens
+    bool listening = false; // whether the recordset still wants deliveries
+    bool notified = false;  // signalled, and the rows not taken yet
+    std::function<void()> deliver; // called on the owning thread only
+
+    // With `mutex` held: signals the owning thread once, until it has taken the rows.
+    void notifyLocked()
+    {
+        changed.notify_all();
+        if (listening && wakeFd >= 0 && !notified) {
+            notified = true;
+            const quint64 one = 1;
+            [[maybe_unused]] const ssize_t written = ::write(wakeFd, &one, sizeof one);
+        }
+    }
+
+    // From the owning thread: no more rows are wanted. The engine is asked to stop at once;
+    // nothing waits for it.
+    void stop()
+    {
+        const std::lock_guard lock(mutex);
+        if (!finished && !cancel.exchange(true) && inEngine && interrupt)
+            interrupt();
+        listening = false;
+    }
+};
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Every read that has not ended, for WaitForStoppedReads.
+std::mutex readsMutex;
+std::vector<std::weak_ptr<Reader::Channel>>& reads()
+{
+    static std::vector<std::weak_ptr<Reader::Channel>> all;
+    return all;
+}
+
+/// The rows of a read on the reader thread, as the owning thread's recordset takes them.
+class ReaderSource : public RowSource {
+public:
+    explicit ReaderSource(std::shared_ptr<Reader::Channel> channel) : m_channel(std::move(channel)) {}
+    ~ReaderSource() override
+    {
+        // The recordset is dropped or has ended: a read still going is not wanted any more.
+        m_channel->stop();
+    }
+
+    bool Threaded() const override { return true; }
+
+    void AwaitFields(Recordset& into) override
+    {
+        std::unique_lock lock(m_channel->mutex);
+        m_channel->changed.wait(lock, [this] { return m_channel->fieldsKnown || m_channel->finished; });
+        if (m_channel->fieldsKnown && into.FieldCountKnown() == 0)
+            into.SetFields(m_channel->fields);
+    }
+
+    bool Fetch(Recordset& into, int, const std::function<bool()>&, bool& stopped) override
+    {
+        std::unique_lock lock(m_channel->mutex);
+        m_channel->changed.wait(lock, [this] { return !m_channel->slices.empty() || m_channel->finished; });
+        return take(into, lock, stopped, true);
+    }
+
+    // One slice per turn of the event loop: the first screenful is the first slice, and the
+    // owning thread gets back to its input between slices.
+    bool FetchArrived(Recordset& into, bool& stopped) override
+    {
+        std::unique_lock lock(m_channel->mutex);
+        return take(into, lock, stopped, true);
+    }
+
+    void Cancel() override { m_channel->stop(); }
+
+private:
+    bool take(Recordset& into, std::unique_lock<std::mutex>& lock, bool& stopped, bool oneSlice)
+    {
+        Reader::Channel& channel = *m_channel;
+        channel.notified = false;
+        channel.firstTaken = channel.firstTaken || !channel.slices.empty();
+        if (channel.fieldsKnown && into.FieldCountKnown() == 0)
+            into.SetFields(channel.fields);
+        std::deque<std::unique_ptr<Recordset>> slices;
+        if (oneSlice && channel.slices.size() > 1) {
+            slices.push_back(std::move(channel.slices.front()));
+            channel.slices.pop_front();
+            channel.notifyLocked(); // the rest on the next turn
+            lock.unlock();
+            into.AppendRows(std::move(*slices.front()));
+            return true;
+        }
+        slices = std::exchange(channel.slices, {});
+        const bool ended = channel.finished;
+        const std::optional<DbError> failure = channel.failure;
+        const bool wasStopped = channel.stopped;
+        lock.unlock();
+        for (auto& slice : slices)
+            into.AppendRows(std::move(*slice));
+        if (!ended)
+            return true;
+        if (failure)
+            throw *failure;
+        stopped = wasStopped;
+        return false;
+    }
+
+    std::shared_ptr<Reader::Channel> m_channel;
+};
+
+} // namespace
+
+void WaitForStoppedReads()
+{
+    std::vector<std::weak_ptr<Reader::Channel>> all;
+    {
+        const std::lock_guard lock(readsMutex);
+        std::erase_if(reads(), [](const std::weak_ptr<Reader::Channel>& c) { return c.expired(); });
+        all = reads();
+    }
+    for (const std::weak_ptr<Reader::Channel>& weak : all) {
+        const std::shared_ptr<Reader::Channel> channel = weak.lock();
+        if (!channel)
+            continue;
+        std::unique_lock lock(channel->mutex);
+        channel->changed.wait(lock, [&] { return channel->finished || !channel->cancel; });
+    }
+}
+
+Reader::Reader()
+{
+    // Deliveries need an event loop on this thread; without one, whoever wants the rows
+    // waits for them.
+    if (QCoreApplication::instance() && QAbstractEventDispatcher::instance()) {
+        m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (m_wakeFd >= 0) {
+            m_wake = std::make_unique<QSocketNotifier>(m_wakeFd, QSocketNotifier::Read);
+            QObject::connect(m_wake.get(), &QSocketNotifier::activated, m_wake.get(), [this] { deliver(); });
+        }
+    }
+}
+
+void Reader::deliver()
+{
+    quint64 count = 0;
+    [[maybe_unused]] const ssize_t got = ::read(m_wakeFd, &count, sizeof count);
+    std::erase_if(m_delivering, [](const std::weak_ptr<Channel>& channel) { return channel.expired(); });
+    // A delivery may start another read (which joins the list): walk a copy.
+    const std::vector<std::weak_ptr<Channel>> channels = m_delivering;
+    for (const std::weak_ptr<Channel>& weak : channels) {
+        const std::shared_ptr<Channel> channel = weak.lock();
+        if (!channel)
+            continue;
+        bool due;
+        {
+            const std::lock_guard lock(channel->mutex);
+            due = channel->notified && channel->listening;
+        }
+        if (due)
+            channel->deliver();
+    }
+}
+
+Reader::~Reader()
+{
+    StopAll();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_quit = true;
+    }
+    m_changed.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+    m_wake.reset();
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
+}
+
+RecordsetPtr Reader::Read(std::function<RecordsetPtr()> start, std::function<void()> interrupt, const ReadPace& pace)
+{
+    auto channel = std::make_shared<Channel>();
+    channel->interrupt = std::move(interrupt);
+    auto front = std::make_shared<Recordset>();
+    // Rows are delivered on this thread, while the recordset lives and wants them.
+    channel->wakeFd = m_wake ? m_wakeFd : -1;
+    channel->listening = true;
+    channel->deliver = [weak = std::weak_ptr<Recordset>(front)] {
+        if (const RecordsetPtr records = weak.lock()) {
+            try {
+                records->TakeArrived();
+            } catch (const DbError&) {
+                // Kept by the recordset (Failure) for whoever concludes the read.
+            }
+        }
+    };
+    front->FinishFill();
+    front->SetSource(std::make_unique<ReaderSource>(channel));
+    std::erase_if(m_delivering, [](const std::weak_ptr<Channel>& c) { return c.expired(); });
+    m_delivering.push_back(channel);
+    {
+        const std::lock_guard lock(readsMutex);
+        std::erase_if(reads(), [](const std::weak_ptr<Channel>& c) { return c.expired(); });
+        reads().push_back(channel);
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        m_jobs.push_back({std::move(channel), std::move(start), pace});
+        if (!m_thread.joinable())
+            m_thread = std::thread(&Reader::run, this);
+    }
+    m_changed.notify_all();
+    return front;
+}
+
+bool Reader::IsIdle() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_jobs.empty() && !m_running;
+}
+
+void Reader::WaitIdle()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_jobs.empty() && !m_running; });
+}
+
+void Reader::StopAll()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        for (const Job& job : m_jobs)
+            job.channel->stop();
+        if (m_running)
+            m_running->stop();
+    }
+    WaitIdle();
+}
+
+void Reader::run()
+{
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_quit || !m_jobs.empty(); });
+            if (m_jobs.empty())
+                return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            m_running = job.channel;
+        }
+        read(*job.channel, job.start, job.pace);
+        job.start = nullptr; // what it holds goes on this thread, before the connection is handed back
+        {
+            const std::lock_guard lock(m_mutex);
+            m_running.reset();
+        }
+        m_changed.notify_all();
+    }
+}
+
+void Reader::read(Channel& channel, const std::function<RecordsetPtr()>& start, const ReadPace& pace)
+{
+    const auto stopAsked = [&channel] { return channel.cancel.load(); };
+    // A slice joins the last one still waiting to be taken (never the first screenful): while
+    // the owning thread is busy, the rows gather into one larger slice.
+    const auto handOverLocked = [&channel](std::unique_ptr<Recordset> slice) {
+        if (channel.slices.size() > 1 || (channel.slices.size() == 1 && channel.firstTaken))
+            channel.slices.back()->AppendRows(std::move(*slice));
+        else
+            channel.slices.push_back(std::move(slice));
+    };
+    const auto handOver = [&](RecordsetPtr& rows) {
+        std::unique_ptr<Recordset> slice = rows->TakeRows();
+        const std::lock_guard lock(channel.mutex);
+        handOverLocked(std::move(slice));
+        channel.notifyLocked();
+    };
+    RecordsetPtr rows;
+    std::optional<DbError> failure;
+    try {
+        {
+            const std::lock_guard lock(channel.mutex);
+            channel.inEngine = !channel.cancel;
+        }
+        if (!stopAsked()) {
+            rows = start();
+            {
+                const std::lock_guard lock(channel.mutex);
+                for (int c = 0; c < rows->FieldCount(); ++c)
+                    channel.fields.push_back(rows->FieldAt(c));
+                channel.fieldsKnown = true;
+                channel.changed.notify_all();
+            }
+            int target = pace.firstRows < 0 ? INT_MAX : std::max(1, pace.firstRows);
+            int ms = pace.firstRows < 0 ? 0 : pace.firstMs;
+            Clock::time_point since = Clock::now();
+            while (rows->IsReading() && !stopAsked()) {
+                const int missing = target - rows->RowCount();
+                rows->FetchRows(std::clamp(missing > 0 ? missing : pace.sliceRows, 1, std::max(1, pace.sliceRows)),
+                                stopAsked);
+                const bool due = rows->RowCount() >= target
+                                 || (ms > 0 && rows->RowCount() > 0
+                                     && Clock::now() - since >= std::chrono::milliseconds(ms));
+                if (due && rows->IsReading() && !stopAsked()) {
+                    handOver(rows);
+                    target = std::max(1, pace.sliceRows);
+                    ms = pace.sliceMs;
+                    since = Clock::now();
+                }
+            }
+        }
+    } catch (const DbError& error) {
+        failure = error;
+    } catch (const std::exception& error) {
+        failure = DbError(-1, QStringLiteral("QivBillSelect63"), QString::fromLocal8Bit(error.what()));
+    }
+    {
+        const std::lock_guard lock(channel.mutex);
+        channel.inEngine = false;
+    }
+    const bool stopped = stopAsked() || (rows && rows->WasCancelled());
+    std::unique_ptr<Recordset> last;
+    if (rows && !stopped && !failure && rows->RowCount() > 0) // a failed read's last rows are of no use
+        last = rows->TakeRows();
+    rows.reset(); // the statement is closed here, on the thread that ran it
+    const std::lock_guard lock(channel.mutex);
+    if (last)
+        handOverLocked(std::move(last));
+    channel.finished = true;
+    channel.stopped = stopped;
+    if (!stopped)
+        channel.failure = std::move(failure);
+    channel.notifyLocked();
+}
+
+} // namespace ado
