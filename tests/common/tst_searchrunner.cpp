@@ -421,7 +421,24 @@ TEST_F(ReaderThreadSearch, ACancelDuringALongEngineStepIsAnsweredAtOnceWhileInpu
     EXPECT_EQ(m_connection->Execute(QStringLiteral("SELECT 5 AS N"))->Value(0, 0).toInt(), 5);
 }
 
-TEST_F(ReaderThreadSearch, ADatabaseErrorPartWayEmptiesTheGridAndReportsTheStepOnce)
+// The same on both ways to an engine: its own library, and an ODBC driver (told to step the
+// statement as rows are fetched; by default the SQLite driver reads the whole result first).
+class ReaderThreadSearchOn : public ReaderThreadSearch, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        m_connection = ado::OpenConnection(QString::fromLatin1(GetParam()));
+        ReaderThreadSearch::SetUp();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engine, ReaderThreadSearchOn,
+                         ::testing::Values("sqlite::memory:", "odbc:Driver=SQLite3;Database=:memory:;StepAPI=1"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0 ? "Sqlite" : "Odbc");
+                         });
+
+TEST_P(ReaderThreadSearchOn, ADatabaseErrorPartWayEmptiesTheGridAndReportsTheStepOnce)
 {
     search(counter(5));
     SearchRunner::WaitUntilIdle();
