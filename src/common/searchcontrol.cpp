@@ -11,8 +11,8 @@ namespace common {
 
 SearchControl::SearchControl(QWidget* parent) : QWidget(parent) {}
 
-void SearchControl::connectEvents(QAbstractButton* ok, QAbstractButton* exit, flexgrid::FlexGrid* grid,
-                                  QCheckBox* selectAll, QString tickFailureMessage)
+void SearchControl::connectEvents(QWidget* panel, QAbstractButton* ok, QAbstractButton* exit,
+                                  flexgrid::FlexGrid* grid, QCheckBox* selectAll, QString tickFailureMessage)
 {
     connect(ok, &QAbstractButton::clicked, this, [this] {
         if (m_ready)
@@ -28,6 +28,7 @@ void SearchControl::connectEvents(QAbstractButton* ok, QAbstractButton* exit, fl
     });
     SelectionGridWiring::Attach(grid, selectAll, std::move(tickFailureMessage));
     m_search = new SearchRunner(grid, [this] { RefreshList(); });
+    m_search->SetFilterPanel(panel);
 }
 
 void SearchControl::ResetPanel()

@@ -55,9 +55,10 @@ protected:
     /// OK and Return raise OKClick and ExitClick, a double-click on a grid row DblClick, all
     /// only while ready; the grid ticks by mouse release, space bar and the select-all box.
     /// The grid's searches run through m_search (which asks RefreshList again). A tick that
-    /// fails shows tickFailureMessage (empty: the wiring's own).
-    void connectEvents(QAbstractButton* ok, QAbstractButton* exit, flexgrid::FlexGrid* grid, QCheckBox* selectAll,
-                       QString tickFailureMessage = {});
+    /// fails shows tickFailureMessage (empty: the wiring's own). `panel` holds the filter
+    /// boxes, which take input while a search waits for its first rows.
+    void connectEvents(QWidget* panel, QAbstractButton* ok, QAbstractButton* exit, flexgrid::FlexGrid* grid,
+                       QCheckBox* selectAll, QString tickFailureMessage = {});
 
     /// InitControls and the Clear button: ClearControls with searches held off, then one
     /// RefreshList.

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScopedValueRollback>
 #include <algorithm>
 #include <memory>
@@ -35,14 +36,20 @@ SearchRunner::Pace& pace()
 }
 
 // While a search waits for its first screenful (its body is part way), the events handled
-// must not need the result or the connection: typing (which only asks for a newer search),
-// scrolling and painting go on, while clicks and the keys that confirm, move on or press
-// buttons are held back and delivered once the wait is over. While something waits for a
-// whole result (OK, select-all, a lookup), all input waits.
+// must not need the result or the connection. Typing, Tab, scrolling and painting go on, and
+// so does input to the filter panel's boxes and their pop-ups (a click on a check box, a
+// combo box's list, a date's calendar, a mnemonic that moves the focus): it only changes the
+// panel, which asks for a newer search. Held back and delivered once the wait is over: input
+// to the grid, to buttons and to everything outside the panel, and the keys that confirm or
+// cancel the dialog (Return, Enter, Escape), page or open pop-ups by key. While something
+// waits for a whole result (OK, select-all, a lookup), all input waits.
 class HoldBackInput : public QObject {
 public:
     enum class Which { Unsafe, All };
-    explicit HoldBackInput(Which which) : m_which(which) { QCoreApplication::instance()->installEventFilter(this); }
+    HoldBackInput(Which which, const QWidget* panel) : m_which(which), m_panel(panel)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     ~HoldBackInput() override
     {
         QCoreApplication::instance()->removeEventFilter(this);
@@ -78,31 +85,51 @@ private:
         }
     }
 
-    static bool unsafe(const QObject* watched, QEvent* event)
+    // Whether `watched` is one of the panel's boxes or inside its pop-up (which is a window of
+    // its own, whose parent is the box).
+    bool onPanelBox(const QObject* watched) const
+    {
+        if (!m_panel || !watched->isWidgetType() || qobject_cast<const QPushButton*>(watched))
+            return false;
+        for (const QWidget* widget = static_cast<const QWidget*>(watched); widget; widget = widget->parentWidget())
+            if (widget == m_panel)
+                return true;
+        return false;
+    }
+
+    static bool inPopup(const QObject* watched)
+    {
+        return watched->isWidgetType() && static_cast<const QWidget*>(watched)->window()->windowType() == Qt::Popup;
+    }
+
+    bool unsafe(const QObject* watched, QEvent* event) const
     {
         switch (event->type()) {
+        case QEvent::Close:
+            return true;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::Shortcut:
-        case QEvent::Close:
-            return true;
+            return !onPanelBox(watched);
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
         case QEvent::ShortcutOverride: {
+            if (inPopup(watched) && onPanelBox(watched))
+                return false; // choosing in a combo box's list or a calendar
             const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->modifiers() & (Qt::AltModifier | Qt::MetaModifier))
+            if (key->modifiers() & Qt::MetaModifier)
                 return true;
+            if (key->modifiers() & Qt::AltModifier)
+                return false; // a mnemonic: its Shortcut event is judged by where it goes
             switch (key->key()) {
             case Qt::Key_Return:
             case Qt::Key_Enter:
-            case Qt::Key_Tab:
-            case Qt::Key_Backtab:
             case Qt::Key_PageDown:
             case Qt::Key_Escape:
                 return true;
-            case Qt::Key_Space: // typed into a text box it is text; elsewhere it ticks or presses
-                return !qobject_cast<const QLineEdit*>(watched);
+            case Qt::Key_Space: // typed into a text box it is text; on a box of the panel it ticks
+                return !qobject_cast<const QLineEdit*>(watched) && !onPanelBox(watched);
             default:
                 return key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35;
             }
@@ -113,6 +140,7 @@ private:
     }
 
     Which m_which;
+    QPointer<const QWidget> m_panel;
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> m_held;
 };
 
@@ -231,7 +259,7 @@ void SearchRunner::awaitFirstScreenful(const ado::RecordsetPtr& result)
         return !result->IsReading() || (result->FieldCountKnown() > 0 && p.firstRows >= 0 && result->RowCount() >= p.firstRows);
     };
     if (result->ReadsOnAnotherThread()) {
-        HoldBackInput holdBack(m_inputInsideEngine ? HoldBackInput::Which::Unsafe : HoldBackInput::Which::All);
+        HoldBackInput holdBack(m_inputInsideEngine ? HoldBackInput::Which::Unsafe : HoldBackInput::Which::All, m_panel);
         while (!enough() && !m_searchWaiting)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     } else {
@@ -357,7 +385,7 @@ void SearchRunner::waitInEventLoop(const std::function<bool()>& done)
         return;
     {
         forms::HourglassGuard hourglass;
-        HoldBackInput holdBack(HoldBackInput::Which::All);
+        HoldBackInput holdBack(HoldBackInput::Which::All, nullptr);
         const QScopedValueRollback wait(holding, holding + 1);
         while (!done())
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);

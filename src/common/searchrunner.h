@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 #include <functional>
 
 namespace flexgrid {
@@ -84,6 +85,11 @@ public:
     /// Waits for the rest of the current result, with the hourglass; a failure is reported
     /// as the search's own.
     void FinishRead();
+    /// The dialog's filter panel. While a search waits for its first screenful, clicks, the
+    /// space bar and shortcuts on the panel's boxes (not its buttons) and in their pop-ups are
+    /// handled at once, as typing and Tab are: they only change the panel, which asks for a
+    /// newer search. Without a panel they wait for the first screenful.
+    void SetFilterPanel(QWidget* panel) { m_panel = panel; }
     /// How the grid is emptied after a failed read (default: no data rows left).
     void SetEmptyGrid(std::function<void()> empty) { m_emptyGrid = std::move(empty); }
     /// Whether a result is still being read or a search waits to run.
@@ -142,6 +148,7 @@ private:
     QPointer<flexgrid::FlexGrid> m_grid;
     std::function<void()> m_search;
     bool m_inputInsideEngine = true;
+    QPointer<QWidget> m_panel;
     quint64 m_wanted = 0;
     bool m_fetching = false; // waiting for a first screenful
     bool m_searchWaiting = false;

@@ -160,7 +160,7 @@ void MasterDataPicker::connectHandlers()
         connect(m_date, &forms::NullableDateEdit::valueChanged, this, &MasterDataPicker::RefreshList);
     connect(m_cmdFind, &QPushButton::clicked, this, &MasterDataPicker::RefreshList);
     connect(m_cmdClear, &QPushButton::clicked, this, &MasterDataPicker::ResetPanel);
-    connectEvents(m_cmdOK, m_cmdExit, m_grid, m_chkAll);
+    connectEvents(m_frame, m_cmdOK, m_cmdExit, m_grid, m_chkAll);
 }
 
 void MasterDataPicker::InitSQL(const QString& value) { m_initSQL = NormalizePickerInitSQL(value); }

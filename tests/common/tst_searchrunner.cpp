@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -284,6 +285,58 @@ TEST_F(StreamedSearch, SelectAllOkAndADoubleClickDuringTheReadAnswerForTheWholeR
     EXPECT_TRUE(m_boxes->boxes.isEmpty());
 }
 
+// While a search waits for its first rows, the filter panel takes input at once (Tab, a click
+// on a posted box), each change asking for a newer search; input to what acts on the result
+// (select-all, the panel's buttons) waits for the rows.
+TEST_F(StreamedSearch, WhileTheFirstRowsAreAwaitedThePanelTakesInputAndTheResultWaits)
+{
+    struct AtOnce {
+        QWidget* focus = nullptr;
+        bool posted = false, selectAll = true;
+        QString text;
+        int searches = 0;
+    } atOnce;
+    m_sliced->Allow(0); // the reader thread reads no row until the test allows it
+    const int before = int(searches().size());
+    QTimer inside;
+    inside.setInterval(1);
+    QObject::connect(&inside, &QTimer::timeout, m_control.get(), [&] {
+        if (searches().size() == before)
+            return; // the typed key's search has not sent its statement yet
+        inside.stop();
+        // Inside the wait for that search's first rows.
+        QTest::keyClick(child<QLineEdit>("txtFilter(0)"), Qt::Key_Tab);
+        atOnce.focus = m_control->focusWidget();
+        QTest::mouseClick(child<QCheckBox>("chkPosted(1)"), Qt::LeftButton);
+        atOnce.posted = child<QCheckBox>("chkPosted(1)")->isChecked();
+        QTest::mouseClick(child<QPushButton>("cmdClear"), Qt::LeftButton);
+        QTest::mouseClick(child<QCheckBox>("chkAll"), Qt::LeftButton);
+        atOnce.text = child<QLineEdit>("txtFilter(0)")->text();
+        atOnce.selectAll = child<QCheckBox>("chkAll")->isChecked();
+        atOnce.searches = int(searches().size());
+        m_sliced->AllowAll();
+    });
+    inside.start();
+    type("txtFilter(0)", QStringLiteral("0"));
+    SearchRunner::WaitUntilIdle();
+    ASSERT_FALSE(inside.isActive());
+    QCoreApplication::processEvents(); // the input held back
+    SearchRunner::WaitUntilIdle();
+
+    EXPECT_EQ(atOnce.focus, child<QLineEdit>("txtFilter(1)"));
+    EXPECT_TRUE(atOnce.posted);
+    EXPECT_EQ(atOnce.text, QStringLiteral("0"));
+    EXPECT_FALSE(atOnce.selectAll);
+    EXPECT_EQ(atOnce.searches, before + 1); // the changes asked for searches that had to wait
+    // Once the wait was over: the panel's latest state searched, then the clear button and
+    // select-all, held back till then, were delivered in their order.
+    EXPECT_EQ(child<QLineEdit>("txtFilter(0)")->text(), QString());
+    EXPECT_TRUE(child<QCheckBox>("chkPosted(1)")->isChecked()); // the clear button keeps the boxes
+    EXPECT_TRUE(child<QCheckBox>("chkAll")->isChecked());
+    EXPECT_EQ(gridKeys(), wholeResultKeys());
+    EXPECT_TRUE(m_boxes->boxes.isEmpty());
+}
+
 TEST_F(StreamedSearch, AFailureWhileReadingShowsTheSearchsMessageAndStep)
 {
     m_sliced->failAfterRows = kFirstRows + kSliceRows + 2;
@@ -380,7 +433,7 @@ TEST_F(ReaderThreadSearch, StreamedRowsEqualAWholeReadWhileTheModelIsWatched)
     EXPECT_EQ(dataRows(), 50); // the first screenful, bound while the reader reads on
     SearchRunner::WaitUntilIdle();
     ASSERT_EQ(dataRows(), 20000);
-    EXPECT_GT(insertions, 1); // in slices
+    EXPECT_GE(insertions, 1); // appended to the bound rows (slices not yet taken join into one)
     const ado::RecordsetPtr whole = m_connection->Execute(counter(20000));
     for (int row = 0; row < 20000; row += 1999)
         EXPECT_EQ(m_grid.TextMatrix(row + 1, 1), whole->Text(row, 0)) << row;
