@@ -6,12 +6,10 @@
 #include "common/gridstyle.h"
 #include "common/lookupcombo.h"
 #include "common/resultread.h"
-#include "common/searchrunner.h"
 #include "common/today.h"
 #include "flexgrid/flexgrid.h"
 #include "forms/filterinput.h"
 #include "forms/framestyle.h"
-#include "forms/hourglass.h"
 #include "forms/namedcomboaccessible.h"
 #include "forms/nullabledateedit.h"
 #include "forms/panellabel.h"
@@ -366,33 +364,20 @@ QString CtlBillMultiVer::GetCondition()
 
 void CtlBillMultiVer::RefreshList()
 {
-    if (!m_ready)
-        return;
-    m_search->Search(
-        [this](common::SearchRunner::Run& run) {
-            int& line = run.line;
-            forms::HourglassGuard hourglass;
-            line = 1;
-            run.DoEvents();
-            line = 2;
+    searchGrid(
+        *m_grid,
+        [this]() -> std::optional<QString> {
             const CatalogueEntry* entry = FindCatalogueEntry(m_billType);
             if (!entry)
-                return; // not a bill kind (master data, process counts): the grid keeps what it shows
-            const QString statement = CatalogueStatement(*entry, GetCondition(), m_initSQL, m_sortDesc);
-            line = 3;
-            ado::RecordsetPtr result = run.Execute(connection(), statement);
-            line = 4;
-            m_grid->SetDataSource(result);
-            line = 5;
-            common::HeadTickColumn(*m_grid);
-            line = 6;
-            if (m_rules)
-                showColumnsByRules();
+                return {}; // not a bill kind (master data, process counts): the grid keeps what it shows
+            return CatalogueStatement(*entry, GetCondition(), m_initSQL, m_sortDesc);
         },
-        [](int line) {
-            common::ShowErrorBox(QStringLiteral("查询单据过程中发生错误!"), common::kErrorCaption,
-                                 common::CurrentFailure(line));
-        });
+        {[this] { common::HeadTickColumn(*m_grid); },
+         [this] {
+             if (m_rules)
+                 showColumnsByRules();
+         }},
+        QStringLiteral("查询单据过程中发生错误!"));
 }
 
 // Columns after the first data column are shown only when a rule names them (letter case

@@ -4,7 +4,6 @@
 #include "common/gridprocedures.h"
 #include "common/gridstyle.h"
 #include "common/resultread.h"
-#include "common/searchrunner.h"
 #include "common/sqltext.h"
 #include "common/today.h"
 #include "flexgrid/flexgrid.h"
@@ -12,7 +11,6 @@
 #include "forms/filterinput.h"
 #include "forms/formgeometry.h"
 #include "forms/framestyle.h"
-#include "forms/hourglass.h"
 #include "forms/nullabledateedit.h"
 #include "forms/panellabel.h"
 #include "forms/placed.h"
@@ -226,30 +224,14 @@ PDCountPanel CtlPDCount::panelState() const
 
 void CtlPDCount::RefreshList()
 {
-    if (!m_ready)
-        return;
-    m_search->Search(
-        [this](common::SearchRunner::Run& run) {
-            int& line = run.line;
-            forms::HourglassGuard hourglass;
-            line = 1;
-            run.DoEvents();
-            line = 2;
-            const QString statement = PDCountStatement(panelState(), m_initSQL, m_sortDesc);
-            line = 3;
-            ado::RecordsetPtr result = run.Execute(connection(), statement);
-            line = 4;
-            m_grid->SetDataSource(result);
-            line = 5;
-            setHeaders();
-            line = 6;
-            if (m_grid->Rows() > m_grid->FixedRows())
-                m_grid->SetRow(m_grid->FixedRows());
-        },
-        [](int line) {
-            common::ShowErrorBox(QStringLiteral("查找计数单据时发生错误!"), common::kErrorCaption,
-                                 common::CurrentFailure(line));
-        });
+    searchGrid(
+        *m_grid, [this] { return PDCountStatement(panelState(), m_initSQL, m_sortDesc); },
+        {[this] { setHeaders(); },
+         [this] {
+             if (m_grid->Rows() > m_grid->FixedRows())
+                 m_grid->SetRow(m_grid->FixedRows());
+         }},
+        QStringLiteral("查找计数单据时发生错误!"));
 }
 
 void CtlPDCount::setHeaders()
