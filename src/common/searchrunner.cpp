@@ -78,37 +78,30 @@ private:
         }
     }
 
+    // Of the input, every click, shortcut and close, and the keys that confirm, move on or
+    // press buttons.
     static bool unsafe(const QObject* watched, QEvent* event)
     {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Shortcut:
-        case QEvent::Close:
-            return true;
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride: {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->modifiers() & (Qt::AltModifier | Qt::MetaModifier))
-                return true;
-            switch (key->key()) {
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-            case Qt::Key_Tab:
-            case Qt::Key_Backtab:
-            case Qt::Key_PageDown:
-            case Qt::Key_Escape:
-                return true;
-            case Qt::Key_Space: // typed into a text box it is text; elsewhere it ticks or presses
-                return !qobject_cast<const QLineEdit*>(watched);
-            default:
-                return key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35;
-            }
-        }
-        default:
+        if (!input(event))
             return false;
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+            return true;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::AltModifier | Qt::MetaModifier))
+            return true;
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_PageDown:
+        case Qt::Key_Escape:
+            return true;
+        case Qt::Key_Space: // typed into a text box it is text; elsewhere it ticks or presses
+            return !qobject_cast<const QLineEdit*>(watched);
+        default:
+            return key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35;
         }
     }
 
