@@ -242,12 +242,7 @@ void CtlMaterialVer::connectHandlers()
     // Typing in the class boxes runs lookups of its own, so no input is handled while the
     // engine is inside the search's statement.
     m_search = new common::SearchRunner(m_vsgRes, [this] { RefreshList(); }, common::SearchRunner::InputInsideEngine::No);
-    // Emptying moves the current row, whose captions would be asked of the failing database.
-    m_search->SetEmptyGrid([this] {
-        const bool ready = std::exchange(m_ready, false);
-        m_vsgRes->SetRows(m_vsgRes->FixedRows());
-        m_ready = ready;
-    });
+    m_search->SetEmptyGrid([this] { emptyResults(); });
     connect(m_txtType, &QLineEdit::textChanged, this, [this] { ShowPickList(0); });
     connect(m_txtNo, &QLineEdit::textChanged, this, [this] { ShowPickList(1); });
     connect(m_txtMatNo, &QLineEdit::textChanged, this, &CtlMaterialVer::RefreshList);
@@ -456,11 +451,15 @@ void CtlMaterialVer::searchSteps(common::SearchRunner::Run& run)
 void CtlMaterialVer::showFailedSearch(int line)
 {
     const common::Failure failure = common::CurrentFailure(line);
-    // Emptying moves the current row, whose captions would be asked of the failing database.
-    const bool ready = std::exchange(m_ready, false);
-    m_vsgRes->SetRows(m_vsgRes->FixedRows());
-    m_ready = ready;
+    emptyResults();
     common::ShowErrorBox(kHandlerMessage, common::kErrorCaption, failure);
+}
+
+void CtlMaterialVer::emptyResults()
+{
+    // Emptying moves the current row, whose captions would be asked of the failing database.
+    const QScopedValueRollback notReady(m_ready, false);
+    m_vsgRes->SetRows(m_vsgRes->FixedRows());
 }
 
 void CtlMaterialVer::showFirstRowCaptions(flexgrid::FlexGrid& grid)
