@@ -64,7 +64,7 @@ void SearchControl::searchGrid(flexgrid::FlexGrid& grid, const std::function<std
                 step();
             }
         },
-        [failureMessage](int line) { ShowErrorBox(failureMessage, kErrorCaption, CurrentFailure(line)); });
+        [failureMessage](const Failure& failure) { ShowErrorBox(failureMessage, kErrorCaption, failure); });
 }
 
 ado::Connection& RequireConnection(const ado::ConnectionPtr& connection)

@@ -176,7 +176,7 @@ void SearchRunner::Run::AfterRead(std::function<void()> work) { m_afterRead = st
 
 // --- searching ---------------------------------------------------------------------------------
 
-void SearchRunner::Search(const std::function<void(Run&)>& body, std::function<void(int)> onFailure)
+void SearchRunner::Search(const std::function<void(Run&)>& body, std::function<void(const Failure&)> onFailure)
 {
     const quint64 ticket = ++m_wanted;
     if (m_fetching || holding > 0) {
@@ -199,10 +199,11 @@ void SearchRunner::Search(const std::function<void(Run&)>& body, std::function<v
         adoptRun();
     } catch (const SearchOvertaken&) {
     } catch (...) {
+        const Failure failure = CurrentFailure(run.line);
         // A read that failed leaves none of its rows, nor the rows of the search before it.
         if (run.m_readFailed)
             emptyGrid();
-        onFailure(run.line);
+        onFailure(failure);
         adoptRun(); // a step after the binding failed: the bound result still reads on
     }
     runWaitingSearch();
@@ -285,7 +286,7 @@ void SearchRunner::readSlice()
                 result->FetchRows(pace().sliceRows);
             while (result->IsReading() && clock.elapsed() < pace().sliceMs);
         } catch (...) {
-            failed(result);
+            failed(CurrentFailure());
             runWaitingSearch();
             return;
         }
@@ -300,17 +301,12 @@ void SearchRunner::readSlice()
 void SearchRunner::concludeRead()
 {
     const ado::RecordsetPtr result = m_current.result;
-    if (result->Failure()) {
-        try {
-            throw *result->Failure();
-        } catch (...) {
-            failed(result);
-        }
-    } else if (result->WasCancelled()) {
+    if (result->Failure())
+        failed(FailureOf(*result->Failure(), 0));
+    else if (result->WasCancelled())
         release(); // its rows are dropped: the next result replaces them
-    } else {
+    else
         readFinished();
-    }
 }
 
 void SearchRunner::readFinished()
@@ -321,19 +317,20 @@ void SearchRunner::readFinished()
     try {
         done.afterRead();
     } catch (...) {
-        done.onFailure(done.readLine);
+        done.onFailure(CurrentFailure(done.readLine));
     }
 }
 
-void SearchRunner::failed(const ado::RecordsetPtr& result)
+void SearchRunner::failed(Failure failure)
 {
     m_slices.stop();
     Current done = release();
     // None of the rows of a failed read stay as if they were the result.
-    if (m_grid && m_grid->DataSource() == result)
+    if (m_grid && m_grid->DataSource() == done.result)
         emptyGrid();
+    failure.line = done.readLine;
     if (done.onFailure)
-        done.onFailure(done.readLine);
+        done.onFailure(failure);
 }
 
 void SearchRunner::emptyGrid()

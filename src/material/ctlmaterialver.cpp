@@ -385,7 +385,7 @@ void CtlMaterialVer::RefreshList()
     // A failed search empties the list and says why: no earlier row may stay as if it were
     // the result.
     m_search->Search([this](common::SearchRunner::Run& run) { searchSteps(run); },
-                     [this](int line) { showFailedSearch(line); });
+                     [this](const common::Failure& failure) { showFailedSearch(failure); });
 }
 
 void CtlMaterialVer::searchSteps(common::SearchRunner::Run& run)
@@ -448,9 +448,8 @@ void CtlMaterialVer::searchSteps(common::SearchRunner::Run& run)
     }
 }
 
-void CtlMaterialVer::showFailedSearch(int line)
+void CtlMaterialVer::showFailedSearch(const common::Failure& failure)
 {
-    const common::Failure failure = common::CurrentFailure(line);
     emptyResults();
     common::ShowErrorBox(kHandlerMessage, common::kErrorCaption, failure);
 }

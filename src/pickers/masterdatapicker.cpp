@@ -260,9 +260,8 @@ void MasterDataPicker::RefreshList()
                 common::KeepCellVisible(*m_grid);
             }
         },
-        [this](int line) {
-            common::ShowErrorBox(QString::fromUtf8(m_design.messages.refresh), common::kErrorCaption,
-                                 common::CurrentFailure(line));
+        [this](const common::Failure& failure) {
+            common::ShowErrorBox(QString::fromUtf8(m_design.messages.refresh), common::kErrorCaption, failure);
         });
 }
 
