@@ -41,7 +41,6 @@ namespace {
 using forms::IndexedName;
 using forms::Placed;
 
-const char* const kTag = "Tag";
 const QString kIdKey = QStringLiteral("Material_ID");
 const QString kClassNoKey = QStringLiteral("Material_No");
 const QString kHandlerMessage = QStringLiteral("判断过程中发生错误!");
@@ -315,7 +314,7 @@ void CtlMaterialVer::ShowPickList(int mode)
         QLineEdit* box = mode == 0 ? m_txtType : m_txtNo;
         const QString typed = box->text().toUpper();
         line = 2;
-        m_vsgSel->setProperty(kTag, mode == 0 ? QStringLiteral("0") : QStringLiteral("1"));
+        forms::SetTag(m_vsgSel, mode == 0 ? QStringLiteral("0") : QStringLiteral("1"));
         const QString sql = mode == 0 ? QStringLiteral("SELECT [Type] FROM DictMa_Type ORDER BY [Type]")
                                       : QStringLiteral("SELECT Material_No,[Name] FROM m_Material_No WHERE ")
                                             + QStringLiteral("Type LIKE '%") + common::SqlText(m_txtType->text())
@@ -674,8 +673,8 @@ void CtlMaterialVer::onListDoubleClicked()
 {
     guarded([this](int& line) {
         line = 1;
-        const bool classes = m_vsgSel->property(kTag).toString() == QLatin1String("0");
-        const bool numbers = m_vsgSel->property(kTag).toString() == QLatin1String("1");
+        const bool classes = forms::TagOf(m_vsgSel) == QLatin1String("0");
+        const bool numbers = forms::TagOf(m_vsgSel) == QLatin1String("1");
         if (!classes && !numbers)
             return;
         const int col = m_vsgSel->ColIndex(classes ? QStringLiteral("Type") : kClassNoKey);
