@@ -6,12 +6,10 @@
 #include "common/gridstyle.h"
 #include "common/lookupcombo.h"
 #include "common/resultread.h"
-#include "common/searchrunner.h"
 #include "common/today.h"
 #include "flexgrid/flexgrid.h"
 #include "forms/filterinput.h"
 #include "forms/framestyle.h"
-#include "forms/hourglass.h"
 #include "forms/namedcomboaccessible.h"
 #include "forms/nullabledateedit.h"
 #include "forms/panellabel.h"
@@ -34,11 +32,8 @@ namespace {
 
 using forms::IndexedName;
 using forms::Placed;
-
-const char* const kTag = "Tag";
-
-QString tagOf(const QObject* control) { return control->property(kTag).toString(); }
-void setTag(QObject* control, const QString& tag) { control->setProperty(kTag, tag); }
+using forms::SetTag;
+using forms::TagOf;
 
 using forms::PanelLabel;
 
@@ -83,14 +78,14 @@ void CtlBillMultiVer::createControls()
     const char* const textTags[3] = {"Prod_No", "JO", "Goods_No"};
     for (int i = 0; i < 3; ++i) {
         auto* text = Placed(new QLineEdit(m_frame), IndexedName("txtFilter", i), 960, 240 + 360 * i, 1815, 300);
-        setTag(text, QLatin1String(textTags[i]));
+        SetTag(text, QLatin1String(textTags[i]));
         forms::FilterInput::Apply(text);
         m_txtFilter[size_t(i)] = text;
     }
     m_cmdGoods = Placed(new QPushButton(QStringLiteral("..."), m_frame), QStringLiteral("cmdGoods"), 2400, 975, 350, 255);
     m_cmdGoods->setFont(QFont(QStringLiteral("Arial"), 9, QFont::Bold));
     m_cmdGoods->setFocusPolicy(Qt::NoFocus);
-    setTag(m_cmdGoods, QString());
+    SetTag(m_cmdGoods, QString());
 
     const char* const comboTags[2] = {"Client", "Factory"};
     for (int i = 0; i < 2; ++i) {
@@ -98,7 +93,7 @@ void CtlBillMultiVer::createControls()
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setCompleter(nullptr);
-        setTag(combo, QLatin1String(comboTags[i]));
+        SetTag(combo, QLatin1String(comboTags[i]));
         forms::FilterInput::Apply(combo, {combo->lineEdit()});
         forms::NamedComboAccessible::Apply(combo);
         combo->installEventFilter(this); // leaving it keeps the key part
@@ -117,7 +112,7 @@ void CtlBillMultiVer::createControls()
         auto* end = Placed(new forms::NullableDateEdit(m_frame), IndexedName("dtpEnd_Date", i), dateLefts[i] + 1680,
                            dateTops[i], 1455, 300);
         for (forms::NullableDateEdit* picker : {begin, end}) {
-            setTag(picker, QString());
+            SetTag(picker, QString());
             forms::FilterInput::Apply(picker, {picker->CheckBox(), picker->DateField()});
         }
         m_dtpBegin[size_t(i)] = begin;
@@ -132,12 +127,12 @@ void CtlBillMultiVer::createControls()
     for (int i = 0; i < 2; ++i) {
         m_chkPosted[size_t(i)] = Placed(new QCheckBox(QString::fromUtf8(postedCaptions[i]), m_frame),
                                         IndexedName("chkPosted", i), 3000 + 1035 * i, 1695, 915, 255);
-        setTag(m_chkPosted[size_t(i)], QStringLiteral("Posted"));
+        SetTag(m_chkPosted[size_t(i)], QStringLiteral("Posted"));
     }
     for (int i = 0; i < 2; ++i) {
         m_chkFinished[size_t(i)] = Placed(new QCheckBox(QString::fromUtf8(finishedCaptions[i]), m_frame),
                                           IndexedName("chkFinished", i), 5160 + 1035 * i, 1695, 915, 255);
-        setTag(m_chkFinished[size_t(i)], QStringLiteral("Finished"));
+        SetTag(m_chkFinished[size_t(i)], QStringLiteral("Finished"));
     }
     for (QCheckBox* box : {m_chkPosted[0], m_chkPosted[1], m_chkFinished[0], m_chkFinished[1]})
         forms::FilterInput::Apply(box);
@@ -282,7 +277,7 @@ void CtlBillMultiVer::applySlot(const SlotSetup& setup)
     }
     if (setup.tag)
         for (QObject* control : tagged)
-            setTag(control, QLatin1String(setup.tag));
+            SetTag(control, QLatin1String(setup.tag));
     if (setup.caption && label)
         panelLabel(label)->setCaption(QString::fromUtf8(setup.caption));
     for (QWidget* widget : widgets)
@@ -341,16 +336,16 @@ PanelState CtlBillMultiVer::panelState() const
 {
     PanelState panel;
     for (int i = 0; i < 3; ++i)
-        panel.texts[size_t(i)] = {tagOf(m_txtFilter[size_t(i)]), m_txtFilter[size_t(i)]->text()};
+        panel.texts[size_t(i)] = {TagOf(m_txtFilter[size_t(i)]), m_txtFilter[size_t(i)]->text()};
     for (int i = 0; i < 2; ++i)
-        panel.combos[size_t(i)] = {tagOf(m_cmbFilter[size_t(i)]), m_cmbFilter[size_t(i)]->currentText()};
+        panel.combos[size_t(i)] = {TagOf(m_cmbFilter[size_t(i)]), m_cmbFilter[size_t(i)]->currentText()};
     for (int i = 0; i < 2; ++i) {
-        panel.posted[size_t(i)] = {tagOf(m_chkPosted[size_t(i)]), m_chkPosted[size_t(i)]->isChecked()};
-        panel.finished[size_t(i)] = {tagOf(m_chkFinished[size_t(i)]), m_chkFinished[size_t(i)]->isChecked()};
+        panel.posted[size_t(i)] = {TagOf(m_chkPosted[size_t(i)]), m_chkPosted[size_t(i)]->isChecked()};
+        panel.finished[size_t(i)] = {TagOf(m_chkFinished[size_t(i)]), m_chkFinished[size_t(i)]->isChecked()};
     }
     for (int i = 0; i < 3; ++i)
-        panel.dates[size_t(i)] = {tagOf(m_dtpBegin[size_t(i)]), m_dtpBegin[size_t(i)]->Value(),
-                                  tagOf(m_dtpEnd[size_t(i)]), m_dtpEnd[size_t(i)]->Value()};
+        panel.dates[size_t(i)] = {TagOf(m_dtpBegin[size_t(i)]), m_dtpBegin[size_t(i)]->Value(),
+                                  TagOf(m_dtpEnd[size_t(i)]), m_dtpEnd[size_t(i)]->Value()};
     return panel;
 }
 
@@ -366,33 +361,20 @@ QString CtlBillMultiVer::GetCondition()
 
 void CtlBillMultiVer::RefreshList()
 {
-    if (!m_ready)
-        return;
-    m_search->Search(
-        [this](common::SearchRunner::Run& run) {
-            int& line = run.line;
-            forms::HourglassGuard hourglass;
-            line = 1;
-            run.DoEvents();
-            line = 2;
+    searchGrid(
+        *m_grid,
+        [this]() -> std::optional<QString> {
             const CatalogueEntry* entry = FindCatalogueEntry(m_billType);
             if (!entry)
-                return; // not a bill kind (master data, process counts): the grid keeps what it shows
-            const QString statement = CatalogueStatement(*entry, GetCondition(), m_initSQL, m_sortDesc);
-            line = 3;
-            ado::RecordsetPtr result = run.Execute(connection(), statement);
-            line = 4;
-            m_grid->SetDataSource(result);
-            line = 5;
-            common::HeadTickColumn(*m_grid);
-            line = 6;
-            if (m_rules)
-                showColumnsByRules();
+                return {}; // not a bill kind (master data, process counts): the grid keeps what it shows
+            return CatalogueStatement(*entry, GetCondition(), m_initSQL, m_sortDesc);
         },
-        [](int line) {
-            common::ShowErrorBox(QStringLiteral("查询单据过程中发生错误!"), common::kErrorCaption,
-                                 common::CurrentFailure(line));
-        });
+        {[this] { common::HeadTickColumn(*m_grid); },
+         [this] {
+             if (m_rules)
+                 showColumnsByRules();
+         }},
+        QStringLiteral("查询单据过程中发生错误!"));
 }
 
 // Columns after the first data column are shown only when a rule names them (letter case

@@ -1,5 +1,6 @@
 #include "common/clsresize.h"
 
+#include "forms/placed.h"
 #include "forms/twips.h"
 
 #include <QFrame>
@@ -107,7 +108,7 @@ void clsResize::apply(QWidget* control, int heightChange, int widthChange) const
             width += widthChange;
     };
 
-    const QVariant tagValue = control->property("Tag");
+    const QVariant tagValue = control->property(forms::kTag);
     if (tagValue.isValid() && !tagValue.canConvert<QString>())
         return; // a tag that cannot be read
     const QString tag = tagValue.toString().toLower();

@@ -38,6 +38,17 @@ bool handledByHost(const QString& message, const QString& caption, const Failure
 }
 } // namespace
 
+Failure FailureOf(const ado::DbError& error, qint32 line)
+{
+    Failure failure;
+    failure.pending = true;
+    failure.number = error.number;
+    failure.source = error.source;
+    failure.description = error.description;
+    failure.line = line;
+    return failure;
+}
+
 Failure CurrentFailure(qint32 line)
 {
     Failure failure;
@@ -49,9 +60,7 @@ Failure CurrentFailure(qint32 line)
     try {
         std::rethrow_exception(inFlight);
     } catch (const ado::DbError& error) {
-        failure.number = error.number;
-        failure.source = error.source;
-        failure.description = error.description;
+        return FailureOf(error, line);
     } catch (const std::exception& error) {
         failure.number = kRuntimeErrorNumber;
         failure.source = kComponent;

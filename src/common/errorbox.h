@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace ado {
+class DbError;
+}
+
 // The one error box of the component, and the failure record it reports.
 namespace common {
 
@@ -19,6 +23,10 @@ struct Failure {
 /// std::exception; `line` is the step the procedure had reached. Outside a catch block
 /// the result is not pending.
 Failure CurrentFailure(qint32 line = 0);
+
+/// A database failure kept after it was thrown (a read that ended with it), as
+/// CurrentFailure would give it inside its catch block.
+Failure FailureOf(const ado::DbError& error, qint32 line);
 
 /// The six lines of the box, joined by CR LF.
 QString ErrorBoxText(const QString& message, const Failure& failure);

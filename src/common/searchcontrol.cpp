@@ -1,9 +1,11 @@
 #include "common/searchcontrol.h"
 
 #include "ado/dberror.h"
+#include "common/errorbox.h"
 #include "common/searchrunner.h"
 #include "common/selectiongridwiring.h"
 #include "flexgrid/flexgrid.h"
+#include "forms/hourglass.h"
 
 #include <QAbstractButton>
 
@@ -37,6 +39,33 @@ void SearchControl::ResetPanel()
     ClearControls();
     m_ready = true;
     RefreshList();
+}
+
+void SearchControl::searchGrid(flexgrid::FlexGrid& grid, const std::function<std::optional<QString>()>& statement,
+                               std::initializer_list<std::function<void()>> shape, const QString& failureMessage)
+{
+    if (!m_ready)
+        return;
+    m_search->Search(
+        [&](SearchRunner::Run& run) {
+            int& line = run.line;
+            forms::HourglassGuard hourglass;
+            line = 1;
+            run.DoEvents();
+            line = 2;
+            const std::optional<QString> sql = statement();
+            if (!sql)
+                return;
+            line = 3;
+            ado::RecordsetPtr result = run.Execute(connection(), *sql);
+            line = 4;
+            grid.SetDataSource(result);
+            for (const std::function<void()>& step : shape) {
+                ++line;
+                step();
+            }
+        },
+        [failureMessage](const Failure& failure) { ShowErrorBox(failureMessage, kErrorCaption, failure); });
 }
 
 ado::Connection& RequireConnection(const ado::ConnectionPtr& connection)

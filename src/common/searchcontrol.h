@@ -4,6 +4,9 @@
 #include "common/sharedtickedkeys.h"
 
 #include <QWidget>
+#include <functional>
+#include <initializer_list>
+#include <optional>
 
 class QAbstractButton;
 class QCheckBox;
@@ -65,6 +68,15 @@ protected:
     void ResetPanel();
     virtual void ClearControls() = 0;
     virtual void RefreshList() = 0;
+
+    /// The search of a control whose statement comes from its panel alone, in the steps its
+    /// error box names: under the hourglass, 1 lets pending input through (which may ask for
+    /// a newer search: that one takes over), 2 builds the statement (none: nothing to search,
+    /// the grid keeps what it shows), 3 runs it through m_search, 4 binds the result to
+    /// `grid`, and the steps of `shape` follow as 5, 6, ... A failure shows failureMessage in
+    /// the error box with its step. Does nothing until the panel is ready.
+    void searchGrid(flexgrid::FlexGrid& grid, const std::function<std::optional<QString>()>& statement,
+                    std::initializer_list<std::function<void()>> shape, const QString& failureMessage);
 
     /// The connection; throws ado::DbError (91) when there is none.
     ado::Connection& connection() const;

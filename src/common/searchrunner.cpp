@@ -102,40 +102,34 @@ private:
         return watched->isWidgetType() && static_cast<const QWidget*>(watched)->window()->windowType() == Qt::Popup;
     }
 
+    // Of the input: every close; clicks and shortcuts off the panel's boxes; the keys that
+    // confirm, cancel, page or open pop-ups, except inside a pop-up of the panel.
     bool unsafe(const QObject* watched, QEvent* event) const
     {
-        switch (event->type()) {
-        case QEvent::Close:
-            return true;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Shortcut:
-            return !onPanelBox(watched);
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride: {
-            if (inPopup(watched) && onPanelBox(watched))
-                return false; // choosing in a combo box's list or a calendar
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->modifiers() & Qt::MetaModifier)
-                return true;
-            if (key->modifiers() & Qt::AltModifier)
-                return false; // a mnemonic: its Shortcut event is judged by where it goes
-            switch (key->key()) {
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-            case Qt::Key_PageDown:
-            case Qt::Key_Escape:
-                return true;
-            case Qt::Key_Space: // typed into a text box it is text; on a box of the panel it ticks
-                return !qobject_cast<const QLineEdit*>(watched) && !onPanelBox(watched);
-            default:
-                return key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35;
-            }
-        }
-        default:
+        if (!input(event))
             return false;
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Close)
+            return true;
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+            return !onPanelBox(watched);
+        if (inPopup(watched) && onPanelBox(watched))
+            return false; // choosing in a combo box's list or a calendar
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & Qt::MetaModifier)
+            return true;
+        if (key->modifiers() & Qt::AltModifier)
+            return false; // a mnemonic: its Shortcut event is judged by where it goes
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_PageDown:
+        case Qt::Key_Escape:
+            return true;
+        case Qt::Key_Space: // typed into a text box it is text; on a box of the panel it ticks
+            return !qobject_cast<const QLineEdit*>(watched) && !onPanelBox(watched);
+        default:
+            return key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35;
         }
     }
 
@@ -211,7 +205,7 @@ void SearchRunner::Run::AfterRead(std::function<void()> work) { m_afterRead = st
 
 // --- searching ---------------------------------------------------------------------------------
 
-void SearchRunner::Search(const std::function<void(Run&)>& body, std::function<void(int)> onFailure)
+void SearchRunner::Search(const std::function<void(Run&)>& body, std::function<void(const Failure&)> onFailure)
 {
     const quint64 ticket = ++m_wanted;
     if (m_fetching || holding > 0) {
@@ -234,10 +228,11 @@ void SearchRunner::Search(const std::function<void(Run&)>& body, std::function<v
         adoptRun();
     } catch (const SearchOvertaken&) {
     } catch (...) {
+        const Failure failure = CurrentFailure(run.line);
         // A read that failed leaves none of its rows, nor the rows of the search before it.
         if (run.m_readFailed)
             emptyGrid();
-        onFailure(run.line);
+        onFailure(failure);
         adoptRun(); // a step after the binding failed: the bound result still reads on
     }
     runWaitingSearch();
@@ -320,7 +315,7 @@ void SearchRunner::readSlice()
                 result->FetchRows(pace().sliceRows);
             while (result->IsReading() && clock.elapsed() < pace().sliceMs);
         } catch (...) {
-            failed(result);
+            failed(CurrentFailure());
             runWaitingSearch();
             return;
         }
@@ -335,17 +330,12 @@ void SearchRunner::readSlice()
 void SearchRunner::concludeRead()
 {
     const ado::RecordsetPtr result = m_current.result;
-    if (result->Failure()) {
-        try {
-            throw *result->Failure();
-        } catch (...) {
-            failed(result);
-        }
-    } else if (result->WasCancelled()) {
+    if (result->Failure())
+        failed(FailureOf(*result->Failure(), 0));
+    else if (result->WasCancelled())
         release(); // its rows are dropped: the next result replaces them
-    } else {
+    else
         readFinished();
-    }
 }
 
 void SearchRunner::readFinished()
@@ -356,19 +346,20 @@ void SearchRunner::readFinished()
     try {
         done.afterRead();
     } catch (...) {
-        done.onFailure(done.readLine);
+        done.onFailure(CurrentFailure(done.readLine));
     }
 }
 
-void SearchRunner::failed(const ado::RecordsetPtr& result)
+void SearchRunner::failed(Failure failure)
 {
     m_slices.stop();
     Current done = release();
     // None of the rows of a failed read stay as if they were the result.
-    if (m_grid && m_grid->DataSource() == result)
+    if (m_grid && m_grid->DataSource() == done.result)
         emptyGrid();
+    failure.line = done.readLine;
     if (done.onFailure)
-        done.onFailure(done.readLine);
+        done.onFailure(failure);
 }
 
 void SearchRunner::emptyGrid()

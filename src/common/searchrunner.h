@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ado/connection.h"
+#include "common/errorbox.h"
 
 #include <QObject>
 #include <QPointer>
@@ -78,9 +79,9 @@ public:
     };
 
     /// Runs one search: `body` does the dialog's steps through `run`. A failure calls
-    /// onFailure(step) inside the exception handler (where the failure can be read); a
-    /// search that was overtaken by a newer one ends silently.
-    void Search(const std::function<void(Run& run)>& body, std::function<void(int line)> onFailure);
+    /// onFailure with it, its line the step (Run::line) it happened in; a search that was
+    /// overtaken by a newer one ends silently.
+    void Search(const std::function<void(Run& run)>& body, std::function<void(const Failure& failure)> onFailure);
 
     /// Waits for the rest of the current result, with the hourglass; a failure is reported
     /// as the search's own.
@@ -119,7 +120,7 @@ public:
 private:
     struct Current {
         ado::RecordsetPtr result;
-        std::function<void(int)> onFailure;
+        std::function<void(const Failure&)> onFailure;
         int readLine = 0;
         std::function<void()> afterRead;
     };
@@ -137,8 +138,8 @@ private:
     /// The current result reads no more: reports its failure, drops it when it was
     /// cancelled, or finishes it.
     void concludeRead();
-    /// Called inside an exception handler: the read ended with a failure.
-    void failed(const ado::RecordsetPtr& result);
+    /// The current result's read ended with `failure` (its line not yet set).
+    void failed(Failure failure);
     void emptyGrid();
     void runWaitingSearch();
     /// Lets the event loop run, under the hourglass and with input held back, until `done`;

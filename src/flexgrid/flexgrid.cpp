@@ -133,10 +133,8 @@ int FlexGrid::fittedWidth(int col) const
 
 void FlexGrid::fitSection(int section, int pixels)
 {
-    const bool fitting = m_fitting;
-    m_fitting = true;
+    const QScopedValueRollback fitting(m_fitting, true);
     horizontalHeader()->resizeSection(section, pixels);
-    m_fitting = fitting;
 }
 
 int FlexGrid::HeaderTextWidth(int col) const

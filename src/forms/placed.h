@@ -3,7 +3,9 @@
 #include "forms/twips.h"
 
 #include <QLatin1String>
+#include <QObject>
 #include <QString>
+#include <QVariant>
 #include <QStyle>
 #include <algorithm>
 
@@ -15,6 +17,13 @@ inline QString IndexedName(const char* name, int index)
 {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
 }
+
+/// The name of a child control's dynamic property "Tag": a string the form's code reads (the
+/// column a filter input filters, the mode of a list, how clsResize treats the control).
+inline constexpr char kTag[] = "Tag";
+/// A control's tag; "" when it has none.
+inline QString TagOf(const QObject* control) { return control->property(kTag).toString(); }
+inline void SetTag(QObject* control, const QString& tag) { control->setProperty(kTag, tag); }
 
 /// Names a child control and puts it at its design place (twips); gives the control back.
 template <typename Control>

@@ -41,7 +41,6 @@ namespace {
 using forms::IndexedName;
 using forms::Placed;
 
-const char* const kTag = "Tag";
 const QString kIdKey = QStringLiteral("Material_ID");
 const QString kClassNoKey = QStringLiteral("Material_No");
 const QString kHandlerMessage = QStringLiteral("判断过程中发生错误!");
@@ -242,12 +241,7 @@ void CtlMaterialVer::connectHandlers()
     // Typing in the class boxes runs lookups of its own, so no input is handled while the
     // engine is inside the search's statement.
     m_search = new common::SearchRunner(m_vsgRes, [this] { RefreshList(); }, common::SearchRunner::InputInsideEngine::No);
-    // Emptying moves the current row, whose captions would be asked of the failing database.
-    m_search->SetEmptyGrid([this] {
-        const bool ready = std::exchange(m_ready, false);
-        m_vsgRes->SetRows(m_vsgRes->FixedRows());
-        m_ready = ready;
-    });
+    m_search->SetEmptyGrid([this] { emptyResults(); });
     connect(m_txtType, &QLineEdit::textChanged, this, [this] { ShowPickList(0); });
     connect(m_txtNo, &QLineEdit::textChanged, this, [this] { ShowPickList(1); });
     connect(m_txtMatNo, &QLineEdit::textChanged, this, &CtlMaterialVer::RefreshList);
@@ -320,7 +314,7 @@ void CtlMaterialVer::ShowPickList(int mode)
         QLineEdit* box = mode == 0 ? m_txtType : m_txtNo;
         const QString typed = box->text().toUpper();
         line = 2;
-        m_vsgSel->setProperty(kTag, mode == 0 ? QStringLiteral("0") : QStringLiteral("1"));
+        forms::SetTag(m_vsgSel, mode == 0 ? QStringLiteral("0") : QStringLiteral("1"));
         const QString sql = mode == 0 ? QStringLiteral("SELECT [Type] FROM DictMa_Type ORDER BY [Type]")
                                       : QStringLiteral("SELECT Material_No,[Name] FROM m_Material_No WHERE ")
                                             + QStringLiteral("Type LIKE '%") + common::SqlText(m_txtType->text())
@@ -390,7 +384,7 @@ void CtlMaterialVer::RefreshList()
     // A failed search empties the list and says why: no earlier row may stay as if it were
     // the result.
     m_search->Search([this](common::SearchRunner::Run& run) { searchSteps(run); },
-                     [this](int line) { showFailedSearch(line); });
+                     [this](const common::Failure& failure) { showFailedSearch(failure); });
 }
 
 void CtlMaterialVer::searchSteps(common::SearchRunner::Run& run)
@@ -453,14 +447,17 @@ void CtlMaterialVer::searchSteps(common::SearchRunner::Run& run)
     }
 }
 
-void CtlMaterialVer::showFailedSearch(int line)
+void CtlMaterialVer::showFailedSearch(const common::Failure& failure)
 {
-    const common::Failure failure = common::CurrentFailure(line);
-    // Emptying moves the current row, whose captions would be asked of the failing database.
-    const bool ready = std::exchange(m_ready, false);
-    m_vsgRes->SetRows(m_vsgRes->FixedRows());
-    m_ready = ready;
+    emptyResults();
     common::ShowErrorBox(kHandlerMessage, common::kErrorCaption, failure);
+}
+
+void CtlMaterialVer::emptyResults()
+{
+    // Emptying moves the current row, whose captions would be asked of the failing database.
+    const QScopedValueRollback notReady(m_ready, false);
+    m_vsgRes->SetRows(m_vsgRes->FixedRows());
 }
 
 void CtlMaterialVer::showFirstRowCaptions(flexgrid::FlexGrid& grid)
@@ -676,8 +673,8 @@ void CtlMaterialVer::onListDoubleClicked()
 {
     guarded([this](int& line) {
         line = 1;
-        const bool classes = m_vsgSel->property(kTag).toString() == QLatin1String("0");
-        const bool numbers = m_vsgSel->property(kTag).toString() == QLatin1String("1");
+        const bool classes = forms::TagOf(m_vsgSel) == QLatin1String("0");
+        const bool numbers = forms::TagOf(m_vsgSel) == QLatin1String("1");
         if (!classes && !numbers)
             return;
         const int col = m_vsgSel->ColIndex(classes ? QStringLiteral("Type") : kClassNoKey);

@@ -98,7 +98,9 @@ private:
     void prepareChosenGrid();
     void showFirstRowCaptions(flexgrid::FlexGrid& grid);
     /// After a failed search: empties the result list and shows the error box with the step.
-    void showFailedSearch(int line);
+    void showFailedSearch(const common::Failure& failure);
+    /// Empties the result grid without asking the captions of a current row.
+    void emptyResults();
     void showCurrentRowCaptions(flexgrid::FlexGrid& grid);
     void onCurrentCellChanged(flexgrid::FlexGrid& grid, int row, int col);
     void onMoveButton(int index);

@@ -4,7 +4,6 @@
 #include "common/gridprocedures.h"
 #include "common/gridstyle.h"
 #include "common/resultread.h"
-#include "common/searchrunner.h"
 #include "common/sqltext.h"
 #include "common/today.h"
 #include "flexgrid/flexgrid.h"
@@ -12,7 +11,6 @@
 #include "forms/filterinput.h"
 #include "forms/formgeometry.h"
 #include "forms/framestyle.h"
-#include "forms/hourglass.h"
 #include "forms/nullabledateedit.h"
 #include "forms/panellabel.h"
 #include "forms/placed.h"
@@ -32,8 +30,8 @@ namespace {
 
 using forms::IndexedName;
 using forms::Placed;
-
-const char* const kTag = "Tag";
+using forms::SetTag;
+using forms::TagOf;
 const QString kKeyColumn = QStringLiteral("PDCounts_No");
 
 // A right-aligned panel label at its design place: the caption keeps the right edge and the
@@ -113,7 +111,7 @@ void CtlPDCount::createControls()
         begin->SetAccessibleName(label->text());
         end->SetAccessibleName(label->text() + QStringLiteral(" 至"));
         for (forms::NullableDateEdit* picker : {begin, end}) {
-            picker->setProperty(kTag, QLatin1String(design.tag));
+            SetTag(picker, QLatin1String(design.tag));
             forms::FilterInput::Apply(picker, {picker->CheckBox(), picker->DateField()});
         }
         m_dtpBegin[size_t(i)] = begin;
@@ -121,7 +119,7 @@ void CtlPDCount::createControls()
     }
 
     m_txtAddUser = Placed(new QLineEdit(m_frame), QStringLiteral("txtAdd_User"), 3870, 990, 1485, 300);
-    m_txtAddUser->setProperty(kTag, QStringLiteral("Add_User"));
+    SetTag(m_txtAddUser, QStringLiteral("Add_User"));
     QLabel* operatorLabel = rightLabel(m_frame, QStringLiteral("labOperator"), "制单人:", 3195, 1035, 630);
     operatorLabel->setBuddy(m_txtAddUser);
     forms::CentreCaptionOn(operatorLabel, m_txtAddUser);
@@ -133,7 +131,7 @@ void CtlPDCount::createControls()
     for (int i = 0; i < 2; ++i) {
         auto* box = Placed(new QCheckBox(QString::fromUtf8(postedCaptions[i]), m_frame), IndexedName("chkPosted", i),
                            5655, 1035 + 360 * i, 885, 255);
-        box->setProperty(kTag, QStringLiteral("Posted"));
+        SetTag(box, QStringLiteral("Posted"));
         box->setAccessibleName(box->text().mid(3));
         forms::FilterInput::Apply(box);
         m_chkPosted[size_t(i)] = box;
@@ -218,7 +216,7 @@ PDCountPanel CtlPDCount::panelState() const
     panel.worker = m_txtStuf->text();
     panel.addUser = m_txtAddUser->text();
     for (size_t i = 0; i < panel.dates.size(); ++i)
-        panel.dates[i] = {m_dtpBegin[i]->property(kTag).toString(), m_dtpBegin[i]->Value(), m_dtpEnd[i]->Value()};
+        panel.dates[i] = {TagOf(m_dtpBegin[i]), m_dtpBegin[i]->Value(), m_dtpEnd[i]->Value()};
     for (size_t i = 0; i < panel.posted.size(); ++i)
         panel.posted[i] = m_chkPosted[i]->isChecked();
     return panel;
@@ -226,30 +224,14 @@ PDCountPanel CtlPDCount::panelState() const
 
 void CtlPDCount::RefreshList()
 {
-    if (!m_ready)
-        return;
-    m_search->Search(
-        [this](common::SearchRunner::Run& run) {
-            int& line = run.line;
-            forms::HourglassGuard hourglass;
-            line = 1;
-            run.DoEvents();
-            line = 2;
-            const QString statement = PDCountStatement(panelState(), m_initSQL, m_sortDesc);
-            line = 3;
-            ado::RecordsetPtr result = run.Execute(connection(), statement);
-            line = 4;
-            m_grid->SetDataSource(result);
-            line = 5;
-            setHeaders();
-            line = 6;
-            if (m_grid->Rows() > m_grid->FixedRows())
-                m_grid->SetRow(m_grid->FixedRows());
-        },
-        [](int line) {
-            common::ShowErrorBox(QStringLiteral("查找计数单据时发生错误!"), common::kErrorCaption,
-                                 common::CurrentFailure(line));
-        });
+    searchGrid(
+        *m_grid, [this] { return PDCountStatement(panelState(), m_initSQL, m_sortDesc); },
+        {[this] { setHeaders(); },
+         [this] {
+             if (m_grid->Rows() > m_grid->FixedRows())
+                 m_grid->SetRow(m_grid->FixedRows());
+         }},
+        QStringLiteral("查找计数单据时发生错误!"));
 }
 
 void CtlPDCount::setHeaders()

@@ -36,14 +36,13 @@ namespace {
 
 using forms::IndexedName;
 
-const char* const kTag = "Tag";
 // Set while a combo's typed text has been searched and no list pick has followed yet.
 const char* const kTextSearched = "textSearched";
 const QString kClearMessage = QStringLiteral("清除控件时发生错误!");
 const QString kTableMessage = QStringLiteral("返回结果临时表时发生错误!");
 constexpr int kLabelGap = 60; // twips between a right-aligned label and its input
 
-QString tagOf(const QObject* control) { return control->property(kTag).toString().trimmed(); }
+QString tagOf(const QObject* control) { return forms::TagOf(control).trimmed(); }
 
 void place(QWidget* widget, const QString& name, const Place& at)
 {
@@ -98,7 +97,7 @@ void MasterDataPicker::createControls()
     for (const TextFilter& filter : m_design.texts) {
         auto* text = new QLineEdit(m_frame);
         place(text, IndexedName("txtFilter", int(m_txtFilter.size())), filter.place);
-        text->setProperty(kTag, QLatin1String(filter.tag));
+        forms::SetTag(text, QLatin1String(filter.tag));
         text->installEventFilter(this);
         forms::SelectAllWhenEntered(text);
         forms::LimitFilterText(text);
@@ -111,7 +110,7 @@ void MasterDataPicker::createControls()
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setCompleter(nullptr);
-        combo->setProperty(kTag, QLatin1String(filter.tag));
+        forms::SetTag(combo, QLatin1String(filter.tag));
         forms::FilterInput::Apply(combo, {combo->lineEdit()});
         forms::NamedComboAccessible::Apply(combo);
         addLabel(filter.label, filter.place, combo);
@@ -120,7 +119,7 @@ void MasterDataPicker::createControls()
     if (m_design.date) {
         m_date = new forms::NullableDateEdit(m_frame);
         place(m_date, QLatin1String(m_design.date->name), m_design.date->place);
-        m_date->setProperty(kTag, QString());
+        forms::SetTag(m_date, QString());
         forms::FilterInput::Apply(m_date, {m_date->CheckBox(), m_date->DateField()});
         addLabel(m_design.date->label, m_design.date->place, m_date->DateField());
         m_date->SetAccessibleName(QString::fromUtf8(m_design.date->label.caption));
@@ -260,9 +259,8 @@ void MasterDataPicker::RefreshList()
                 common::KeepCellVisible(*m_grid);
             }
         },
-        [this](int line) {
-            common::ShowErrorBox(QString::fromUtf8(m_design.messages.refresh), common::kErrorCaption,
-                                 common::CurrentFailure(line));
+        [this](const common::Failure& failure) {
+            common::ShowErrorBox(QString::fromUtf8(m_design.messages.refresh), common::kErrorCaption, failure);
         });
 }
 

@@ -399,12 +399,8 @@ protected:
                 m_grid.SetDataSource(run.Execute(*m_connection, statement));
                 m_bound << statement;
             },
-            [this](int line) {
-                try {
-                    throw;
-                } catch (const ado::DbError& error) {
-                    m_failures << QStringLiteral("%1: %2").arg(line).arg(error.description);
-                }
+            [this](const common::Failure& failure) {
+                m_failures << QStringLiteral("%1: %2").arg(failure.line).arg(failure.description);
             });
     }
     int dataRows() const { return m_grid.Rows() - m_grid.FixedRows(); }

@@ -31,17 +31,7 @@ namespace {
 
 const QString kHost = QStringLiteral("host");
 
-class HostFaults : public testsupport::HostDatabaseTest {
-protected:
-    // A window of the host's, shown and active.
-    void showActive(QWidget& window, const QRect& place)
-    {
-        window.setGeometry(place);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    }
-};
+using HostFaults = testsupport::HostDatabaseTest;
 
 // ---- The host's database under an adopted connection -------------------------------------
 
@@ -324,10 +314,7 @@ TEST_F(HostFaults, ASecondPickRightAfterOneBelongsToTheMovedHostWindow)
     QMainWindow window;
     showActive(window, QRect(40, 40, 420, 320));
     QMainWindow named;
-    named.setGeometry(300, 200, 420, 320);
-    named.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_NO_FATAL_FAILURE(showBehind(named, QRect(300, 200, 420, 320), window));
 
     struct Seen {
         QWindow* transient = nullptr;

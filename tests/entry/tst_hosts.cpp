@@ -228,15 +228,9 @@ TEST_F(Host, TheDialogBelongsToTheHostsWindow)
 {
     m_host.Connect(testsupport::OpenDemo());
     QMainWindow window;
-    window.setGeometry(50, 50, 700, 500); // inside the offscreen screen of 800 x 600
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_NO_FATAL_FAILURE(showActive(window, QRect(50, 50, 700, 500))); // inside the offscreen screen of 800 x 600
     QMainWindow named;
-    named.setGeometry(0, 0, 790, 590);
-    named.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_NO_FATAL_FAILURE(showBehind(named, QRect(0, 0, 790, 590), window));
 
     // The active window, or the owner the host names.
     for (QMainWindow* owner : {&window, &named}) {
