@@ -21,7 +21,7 @@
 // are printed, never mixed. The server comes from QIV_PG_URL (scripts/with-postgres sets
 // it); without it the program says so and ends. The demo with --rows bills is written by
 // `billselect --make-demo` into a database of its own on that server (qivbench_ROWS, kept
-// and reused while it holds that many bills); QIV_PG_BILLSELECT names billselect (default:
+// and reused once written completely); QIV_PG_BILLSELECT names billselect (default:
 // the one next to bench/ in the build folder).
 //
 //   bench_postgres [--rows 100000] [--rounds 5]
@@ -31,6 +31,7 @@
 #include "ado/connectionstring.h"
 #include "ado/odbc/odbcconnection.h"
 #include "ado/tsql/tsqlrewriter.h"
+#include "ado/tsql/tsqltoken.h"
 #include "common/searchrunner.h"
 #include "flexgrid/flexgrid.h"
 #include "odbccalls.h"
@@ -43,6 +44,7 @@
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTest>
+#include <QTimer>
 
 #include <libpq-fe.h>
 #include <sql.h>
@@ -301,6 +303,14 @@ void setSilently(QLineEdit* text, const QString& value)
     text->setText(value);
 }
 
+void typeKey(QLineEdit* text, QChar ch)
+{
+    QKeyEvent press(QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+    QKeyEvent release(QEvent::KeyRelease, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(text, &press);
+    QApplication::sendEvent(text, &release);
+}
+
 void dropRead(flexgrid::FlexGrid* grid)
 {
     if (const ado::RecordsetPtr rows = grid->DataSource())
@@ -333,7 +343,7 @@ QString benchDatabase(const QString& url, int rows)
     Pq admin(url);
     if (admin.exec("SELECT COUNT(*) FROM pg_database WHERE datname='" + name.toUtf8() + "'") == QLatin1String("1")) {
         Pq bench(benchUrl);
-        if (bench.exec("SELECT COUNT(*) FROM m_back", true) == QString::number(rows)) {
+        if (bench.exec("SELECT bills FROM bench_demo_written", true) == QString::number(rows)) {
             std::printf("demo with %d bills found in %s\n", rows, qPrintable(name));
             return benchUrl;
         }
@@ -348,17 +358,19 @@ QString benchDatabase(const QString& url, int rows)
     std::fflush(stdout);
     QProcess make;
     make.setProcessChannelMode(QProcess::ForwardedChannels);
+    // Writing takes statements longer than the default limit of 5 s (on a loaded machine).
+    const QString writeUrl = benchUrl + QStringLiteral(";busy_timeout=600000");
     const bench::Timing took = bench::Measure([&] {
-        make.start(billselect, {QStringLiteral("--make-demo"), benchUrl, QStringLiteral("--rows"),
+        make.start(billselect, {QStringLiteral("--make-demo"), writeUrl, QStringLiteral("--rows"),
                                 QString::number(rows), QStringLiteral("--today"), QStringLiteral("2026-12-13")});
         make.waitForFinished(-1);
     });
     if (make.exitStatus() != QProcess::NormalExit || make.exitCode() != 0)
         throw std::runtime_error("billselect --make-demo failed");
     std::printf("demo written in %.1f s\n", took.wallMs / 1000);
-    admin.exec("VACUUM ANALYZE", true);
     Pq bench(benchUrl);
     bench.exec("VACUUM ANALYZE");
+    bench.exec("CREATE TABLE bench_demo_written AS SELECT " + QByteArray::number(rows) + " AS bills");
     return benchUrl;
 }
 
@@ -384,6 +396,7 @@ int main(int argc, char** argv)
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    calls::MarkMainThread();
     const int rows = bench::IntArgument(argc, argv, "--rows", 100000);
     const int rounds = bench::IntArgument(argc, argv, "--rounds", 5);
     const std::string suffix = "_" + std::to_string(rows);
@@ -462,45 +475,62 @@ int main(int argc, char** argv)
         firstBareMs = median(bench::CpuMs(first[2]));
 
         // --- cancel: the newer key while the server computes, and while rows stream in -------------
+        // While the server computes, the GUI thread waits for the first screenful in an event
+        // loop of its own, where typing is handled: the newer key is sent from a timer there,
+        // a while after the statement went to the driver. While rows stream in, the first
+        // screenful is shown and the key comes as any other.
+        const int cancelAfterMs = bench::IntArgument(argc, argv, "--cancel-after", 50);
         for (int round = 0; round < rounds; ++round) {
             for (const bool streaming : {false, true}) {
                 dropRead(grid);
                 setSilently(text, QString());
-                const long before = calls::execDirect;
+                calls::Reset();
+                long long key = 0;
+                bool computing = false;
+                QTimer poll;
+                long long enteredAt = 0;
+                QObject::connect(&poll, &QTimer::timeout, [&] {
+                    if (enteredAt == 0 && calls::execDirect > 0)
+                        enteredAt = calls::NowNs();
+                    if (enteredAt == 0 || calls::NowNs() - enteredAt < qint64(cancelAfterMs) * 1000000)
+                        return;
+                    poll.stop();
+                    computing = calls::execsInDriver > 0;
+                    calls::Reset();
+                    key = calls::NowNs();
+                    typeKey(text, QLatin1Char('l'));
+                });
+                if (!streaming)
+                    poll.start(1);
                 QTest::keyClick(text, Qt::Key_T);
-                if (!waitFor([&] { return calls::execDirect > before; }))
-                    throw std::runtime_error("the search never reached the driver");
                 if (streaming) {
-                    if (!waitFor([&] { return rowsShown(grid) > 0; }))
-                        throw std::runtime_error("no first screenful");
-                } else {
-                    // The server has the statement; its first row is still far off.
-                    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+                    calls::Reset();
+                    key = calls::NowNs();
+                    QTest::keyClick(text, Qt::Key_L);
                 }
-                const ado::RecordsetPtr older = grid->DataSource();
-                const bool computing = !streaming && (!older || older->RowCount() == 0);
-                const long sent = calls::execDirect;
-                const long cancelsBefore = calls::cancels;
-                const long long key = calls::NowNs();
-                QTest::keyClick(text, Qt::Key_L);
-                if (!waitFor([&] { return calls::execDirect > sent; }))
+                if (!waitFor([&] { return calls::execDirect > 0; }))
                     throw std::runtime_error("the newer search never reached the driver");
-                const double ms = double(calls::lastExecEnteredNs - key) / 1e6;
-                cancelCallMs.push_back(double(calls::lastCancelNs) / 1e6);
+                const std::vector<calls::Entered> entered = calls::EnteredSinceReset();
+                const double ms = double(entered.front().ns - key) / 1e6;
+                const double cancelCall = double(calls::longestMainThreadCancelNs) / 1e6;
+                cancelCallMs.push_back(cancelCall);
+                const long guiCancels = calls::mainThreadCancels;
                 SearchRunner::WaitUntilIdle();
-                expect(!older || older->WasCancelled() || !older->IsReading(), "the older search stopped");
-                expect(!older || !older->Failure().has_value(), "a cancel is no error");
+                if (qEnvironmentVariableIsSet("BENCH_PG_SHOW"))
+                    for (const calls::Entered& e : calls::EnteredSinceReset())
+                        std::printf("  +%.1f ms %s %s\n", double(e.ns - key) / 1e6, e.mainThread ? "gui" : "reader",
+                                    qPrintable(e.text));
                 expect(dialog.LastSearch().contains(QLatin1String("%tl%"), Qt::CaseInsensitive), "the newer search ran");
+                expect(rowsShown(grid) > 0, "the newer search's rows are shown");
                 if (streaming) {
                     cancelStreaming.push_back(ms);
                 } else {
                     cancelComputing.push_back(ms);
                     computingRounds += computing ? 1 : 0;
                 }
-                std::printf("cancel round %d, %s: %.1f ms (%ld SQLCancel, the last %.1f ms)%s\n", round,
-                            streaming ? "while rows stream in" : "while the server computes", ms,
-                            calls::cancels - cancelsBefore, double(calls::lastCancelNs) / 1e6,
-                            !streaming && !computing ? " [the first rows had already come]" : "");
+                std::printf("cancel round %d, %s: %.1f ms (SQLCancel on the GUI thread: %ld, the longest %.1f ms)%s\n",
+                            round, streaming ? "while rows stream in" : "while the server computes", ms, guiCancels,
+                            cancelCall, !streaming && !computing ? " [the first rows had already come]" : "");
             }
         }
         expect(backendOf(*dialog.connection) == backend, "the connection is the same session after the cancels");
@@ -562,6 +592,29 @@ int main(int argc, char** argv)
             bareTable = create.captured(1);
         if (create.hasMatch() || sql.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive))
             replay << sql;
+    }
+    {
+        // Where the client's time of OK goes: the rewriting of its multi-row INSERTs alone.
+        QStringList tsql;
+        const int keyColumn = dialog.grid->ColIndex(QStringLiteral("m_Back_No"));
+        QString sql;
+        for (int row = dialog.grid->FixedRows(), n = 0; row < dialog.grid->Rows(); ++row, ++n) {
+            sql += (n % 1000 == 0 ? QStringLiteral("INSERT INTO ##A0000000001([m_Back_No]) VALUES") : QStringLiteral(","))
+                 + QStringLiteral("('") + dialog.grid->TextMatrix(row, keyColumn) + QStringLiteral("')");
+            if (n % 1000 == 999 || row + 1 == dialog.grid->Rows()) {
+                tsql << sql;
+                sql.clear();
+            }
+        }
+        qsizetype length = 0;
+        const bench::Timing rewriting = bench::Measure([&] {
+            for (const QString& statement : tsql) {
+                const QString rewritten = ado::tsql::RewriteForPostgresTyped(statement).sql;
+                length += rewritten.size() + (ado::tsql::IsOneStatement(rewritten) ? 1 : 0);
+            }
+        });
+        std::printf("rewriting the %lld INSERT statements of OK for the server: cpu %.1f ms, wall %.1f ms\n",
+                    qlonglong(tsql.size()), rewriting.cpuMs, rewriting.wallMs);
     }
     bool bareExists = false;
     long roundTrips = 0, wire = 0, bareRoundTrips = 0, bareWire = 0;

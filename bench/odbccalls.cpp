@@ -7,6 +7,7 @@
 #include <sql.h>
 #include <sqlext.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unordered_map>
 
 namespace bench::odbccalls {
@@ -18,7 +19,9 @@ std::atomic<long> autocommit{0};
 std::atomic<long> cancels{0};
 std::atomic<long> wireRequests{0};
 std::atomic<long long> lastExecEnteredNs{0};
-std::atomic<long long> lastCancelNs{0};
+std::atomic<int> execsInDriver{0};
+std::atomic<long> mainThreadCancels{0};
+std::atomic<long long> longestMainThreadCancelNs{0};
 
 namespace {
 std::mutex g_mutex;
@@ -26,6 +29,8 @@ bool g_recording = false;
 QStringList g_recorded;
 // Per socket: whether its last call was a send.
 std::unordered_map<int, bool> g_lastWasSend;
+std::atomic<std::thread::id> g_mainThread{};
+std::vector<Entered> g_entered;
 
 template <typename F>
 F next(const char* name)
@@ -51,7 +56,21 @@ void onReceive(int socket)
 
 void Reset()
 {
-    execDirect = execute = endTran = autocommit = cancels = wireRequests = 0;
+    execDirect = execute = endTran = autocommit = cancels = wireRequests = mainThreadCancels = 0;
+    longestMainThreadCancelNs = 0;
+    const std::lock_guard lock(g_mutex);
+    g_entered.clear();
+}
+
+std::vector<Entered> EnteredSinceReset()
+{
+    const std::lock_guard lock(g_mutex);
+    return g_entered;
+}
+
+void MarkMainThread()
+{
+    g_mainThread = std::this_thread::get_id();
 }
 
 long RoundTrips()
@@ -91,11 +110,19 @@ SQLRETURN SQL_API SQLExecDirectW(SQLHSTMT statement, SQLWCHAR* text, SQLINTEGER 
     lastExecEnteredNs = NowNs();
     {
         const std::lock_guard lock(g_mutex);
+        if (g_entered.size() < 64)
+            g_entered.push_back({lastExecEnteredNs, std::this_thread::get_id() == g_mainThread.load(),
+                                 QString::fromUtf16(reinterpret_cast<const char16_t*>(text),
+                                                    length == SQL_NTS ? -1 : std::min<qsizetype>(length, 60))
+                                     .left(60)});
         if (g_recording)
             g_recorded << QString::fromUtf16(reinterpret_cast<const char16_t*>(text),
                                              length == SQL_NTS ? -1 : qsizetype(length));
     }
-    return real(statement, text, length);
+    ++execsInDriver;
+    const SQLRETURN rc = real(statement, text, length);
+    --execsInDriver;
+    return rc;
 }
 SQLRETURN SQL_API SQLExecDirect(SQLHSTMT statement, SQLCHAR* text, SQLINTEGER length)
 {
@@ -129,7 +156,12 @@ SQLRETURN SQL_API SQLCancel(SQLHSTMT statement)
     ++cancels;
     const long long start = NowNs();
     const SQLRETURN rc = real(statement);
-    lastCancelNs = NowNs() - start;
+    if (std::this_thread::get_id() == g_mainThread.load()) {
+        ++mainThreadCancels;
+        const long long took = NowNs() - start;
+        if (took > longestMainThreadCancelNs)
+            longestMainThreadCancelNs = took;
+    }
     return rc;
 }
 ssize_t send(int socket, const void* buffer, size_t length, int flags)

@@ -8,6 +8,7 @@
 
 #include <QStringList>
 #include <atomic>
+#include <vector>
 
 namespace bench::odbccalls {
 
@@ -21,10 +22,23 @@ extern std::atomic<long> cancels;
 /// Requests on the wire: a send() on a socket whose last call was a recv() (or its first
 /// call), that is one round trip to a server however many pieces the request is sent in.
 extern std::atomic<long> wireRequests;
-/// When the last SQLExecDirect(W) was entered, and how long the last SQLCancel took
-/// (nanoseconds of the steady clock).
+/// When the last SQLExecDirect(W) was entered (nanoseconds of the steady clock), and how
+/// many are inside the driver now (entered, not returned).
 extern std::atomic<long long> lastExecEnteredNs;
-extern std::atomic<long long> lastCancelNs;
+extern std::atomic<int> execsInDriver;
+/// SQLCancel calls made on the thread that called MarkMainThread, and the longest of them
+/// (nanoseconds), since Reset.
+extern std::atomic<long> mainThreadCancels;
+extern std::atomic<long long> longestMainThreadCancelNs;
+void MarkMainThread();
+/// The statements entered since Reset: when (steady clock, ns), on which thread (main or
+/// not), and how their text begins; for a program that wants to show the order of events.
+struct Entered {
+    long long ns;
+    bool mainThread;
+    QString text;
+};
+std::vector<Entered> EnteredSinceReset();
 
 /// Sets every count to zero.
 void Reset();
