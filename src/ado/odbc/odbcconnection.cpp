@@ -527,17 +527,18 @@ RecordsetPtr OdbcConnection::DoExecuteSearch(const QString& sql)
     return ReadOnReaderThread([this, sql] { return startStatement(sql, true); });
 }
 
-RecordsetPtr OdbcConnection::startStatement(const QString& sql, bool search)
+RecordsetPtr OdbcConnection::startStatement(const QString& sql, bool search, bool inDialect)
 {
     // SQLite reports no type for an expression; the rewriting tells which result columns
     // are casts to Bit, so those read as Boolean as on the server.
-    const tsql::SqliteStatement rewritten = m_dialect == Dialect::Sqlite   ? tsql::RewriteForSqliteTyped(sql)
+    const tsql::SqliteStatement rewritten = inDialect                      ? tsql::SqliteStatement{sql, {}}
+                                          : m_dialect == Dialect::Sqlite   ? tsql::RewriteForSqliteTyped(sql)
                                           : m_dialect == Dialect::Postgres ? tsql::RewriteForPostgresTyped(sql)
                                                                            : tsql::SqliteStatement{sql, {}};
     const QString& statement = rewritten.sql;
     // A query is one statement. A T-SQL server also takes a second one without a
     // separator, which only the server can tell; the semicolon form is refused here.
-    if (!tsql::IsOneStatement(statement))
+    if (!inDialect && !tsql::IsOneStatement(statement))
         throw DbError(kStatementError, m_source,
                       QStringLiteral("The text holds more than one statement; a query runs exactly one."));
 
@@ -763,12 +764,49 @@ void OdbcConnection::DoInsertRows(const InsertTarget& target, const QStringList&
     } again{setAutocommit, own};
 
     // Each row's statement is "INSERT INTO t([c]) VALUES" followed by its "('value')" and
-    // the closing; the rows of one round trip share the head.
+    // the closing; the rows of one round trip share the head. For an engine that gets the
+    // statements rewritten, the head and the closing are rewritten once (from a row of a
+    // plain value) and each row's literal goes as written, which is what the rewriting of
+    // the whole statement gives a literal without a backslash; a round trip with a value
+    // holding one is rewritten whole.
     const qsizetype head = InsertRowStatement(target, QString()).size() - 4 - target.closing.size();
+    QString nativeHead;
+    QString nativeClosing;
+    if (m_dialect != Dialect::TSql) {
+        const QString probe = m_dialect == Dialect::Postgres ? tsql::RewriteForPostgres(InsertRowStatement(target, QStringLiteral("x")))
+                                                             : tsql::RewriteForSqlite(InsertRowStatement(target, QStringLiteral("x")));
+        const QString row = QStringLiteral("('x')");
+        const qsizetype at = probe.indexOf(row);
+        if (at >= 0 && probe.lastIndexOf(row) == at && tsql::IsOneStatement(probe)) {
+            nativeHead = probe.left(at);
+            nativeClosing = probe.mid(at + row.size());
+        }
+    }
     try {
+        QString sql;
         for (qsizetype first = 0; first < values.size(); first += kRowsPerInsert) {
             const qsizetype end = std::min(values.size(), first + kRowsPerInsert);
-            QString sql;
+            bool asWritten = !nativeHead.isEmpty();
+            for (qsizetype i = first; i < end && asWritten; ++i)
+                asWritten = !values[i].contains(QLatin1Char('\\'));
+            if (asWritten) {
+                sql = nativeHead;
+                for (qsizetype i = first; i < end; ++i) {
+                    TraceInsertRow(target, values[i]);
+                    if (i > first)
+                        sql += QLatin1Char(',');
+                    sql += QLatin1String("('");
+                    const QString& value = values[i];
+                    if (value.contains(QLatin1Char('\'')))
+                        sql += QString(value).replace(QLatin1Char('\''), QLatin1String("''"));
+                    else
+                        sql += value;
+                    sql += QLatin1String("')");
+                }
+                sql += nativeClosing;
+                startStatement(sql, false, true)->FetchAll();
+                continue;
+            }
             for (qsizetype i = first; i < end; ++i) {
                 const QString row = InsertRowStatement(target, values[i]);
                 TraceInsertRow(target, values[i]);
