@@ -6,6 +6,7 @@
 #include "ado/tsql/tsqlrewriter.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <string>
@@ -205,23 +206,84 @@ int definedSizeOf(SQLSMALLINT sqlType, SQLULEN columnSize)
     }
 }
 
-QString isoDate(const SQL_DATE_STRUCT& d)
+// Dates and times as ISO text, written digit by digit (a result reads one per cell).
+char* twoDigits(char* out, unsigned value)
 {
-    return QString::asprintf("%04d-%02u-%02u", int(d.year), unsigned(d.month), unsigned(d.day));
+    *out++ = char('0' + value / 10 % 10);
+    *out++ = char('0' + value % 10);
+    return out;
 }
 
-QString isoTimestamp(const SQL_TIMESTAMP_STRUCT& t)
+qsizetype isoDate(const SQL_DATE_STRUCT& d, char* out)
 {
-    QString text = QString::asprintf("%04d-%02u-%02u %02u:%02u:%02u", int(t.year), unsigned(t.month), unsigned(t.day),
-                                     unsigned(t.hour), unsigned(t.minute), unsigned(t.second));
+    if (d.year < 0 || d.year > 9999 || d.month > 99 || d.day > 99) // out holds 32 characters
+        return std::snprintf(out, 24, "%04d-%02u-%02u", int(d.year), unsigned(d.month), unsigned(d.day));
+    char* at = twoDigits(out, unsigned(d.year) / 100);
+    at = twoDigits(at, unsigned(d.year) % 100);
+    *at++ = '-';
+    at = twoDigits(at, d.month);
+    *at++ = '-';
+    at = twoDigits(at, d.day);
+    return at - out;
+}
+
+// out holds 64 characters.
+qsizetype isoTimestamp(const SQL_TIMESTAMP_STRUCT& t, char* out)
+{
+    char* at = out + isoDate(SQL_DATE_STRUCT{t.year, t.month, t.day}, out);
+    *at++ = ' ';
+    at = twoDigits(at, t.hour);
+    *at++ = ':';
+    at = twoDigits(at, t.minute);
+    *at++ = ':';
+    at = twoDigits(at, t.second);
     if (t.fraction != 0) {
         // The fraction is in nanoseconds; show only its significant digits.
-        QString digits = QString::asprintf("%09u", unsigned(t.fraction));
-        while (digits.endsWith(QLatin1Char('0')))
-            digits.chop(1);
-        text += QLatin1Char('.') + digits;
+        char digits[9];
+        unsigned fraction = unsigned(t.fraction) % 1000000000u;
+        for (int i = 8; i >= 0; --i, fraction /= 10)
+            digits[i] = char('0' + fraction % 10);
+        int length = 9;
+        while (length > 0 && digits[length - 1] == '0')
+            --length;
+        if (length > 0) {
+            *at++ = '.';
+            at = std::copy(digits, digits + length, at);
+        }
     }
-    return text;
+    return at - out;
+}
+
+// UTF-16 to UTF-8 into a buffer kept from cell to cell; an unpaired surrogate becomes U+FFFD,
+// as QString::toUtf8 writes it.
+void appendUtf8(std::string& out, const char16_t* text, qsizetype length)
+{
+    out.clear();
+    for (qsizetype i = 0; i < length; ++i) {
+        char32_t c = text[i];
+        if (c < 0x80) {
+            out += char(c);
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            if (c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+                c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(text[++i]) - 0xDC00);
+            else
+                c = 0xFFFD;
+        }
+        if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+        }
+        if (c >= 0x80)
+            out += char(0x80 | (c & 0x3F));
+    }
 }
 
 /// The SQLSTATE of the first diagnostic record, "" when there is none.
@@ -268,6 +330,7 @@ private:
     bool m_search;
     std::vector<SQLWCHAR> m_chunk;
     std::u16string m_text;
+    std::string m_utf8;
 };
 
 struct OdbcConnection::Handles {
@@ -713,25 +776,27 @@ bool OdbcRowSource::Fetch(Recordset& into, int rows, const std::function<bool()>
             }
             case FieldType::Date: {
                 SQL_DATE_STRUCT value{};
-                if (getData(column, SQL_C_TYPE_DATE, &value, sizeof value))
-                    into.PutText(isoDate(value));
-                else
+                if (getData(column, SQL_C_TYPE_DATE, &value, sizeof value)) {
+                    char text[32];
+                    into.PutText(text, isoDate(value, text));
+                } else
                     into.PutNull();
                 break;
             }
             case FieldType::DateTime: {
                 SQL_TIMESTAMP_STRUCT value{};
-                if (getData(column, SQL_C_TYPE_TIMESTAMP, &value, sizeof value))
-                    into.PutText(isoTimestamp(value));
-                else
+                if (getData(column, SQL_C_TYPE_TIMESTAMP, &value, sizeof value)) {
+                    char text[64];
+                    into.PutText(text, isoTimestamp(value, text));
+                } else
                     into.PutNull();
                 break;
             }
             default:
                 // Text, and anything else (binary as hex digits, times, GUIDs) as the driver spells it.
                 if (readText(column)) {
-                    const QByteArray utf8 = QStringView(m_text).toUtf8();
-                    into.PutText(utf8.constData(), utf8.size());
+                    appendUtf8(m_utf8, m_text.data(), qsizetype(m_text.size()));
+                    into.PutText(m_utf8.data(), qsizetype(m_utf8.size()));
                 } else {
                     into.PutNull();
                 }
