@@ -400,6 +400,12 @@ int main(int argc, char** argv)
     const int rows = bench::IntArgument(argc, argv, "--rows", 100000);
     const int rounds = bench::IntArgument(argc, argv, "--rounds", 5);
     const std::string suffix = "_" + std::to_string(rows);
+    // --only first|cancel|whole|ok runs one part (to look at it closely); figures need all.
+    QString only;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (QLatin1String(argv[i]) == QLatin1String("--only"))
+            only = QString::fromLatin1(argv[i + 1]);
+    const auto part = [&](const char* name) { return only.isEmpty() || only == QLatin1String(name); };
     int failures = 0;
     const auto expect = [&](bool ok, const char* what) {
         if (!ok) {
@@ -450,16 +456,24 @@ int main(int argc, char** argv)
                  cursorOpen = true;
              },
              [&] {
+                 // The dialog's read of the round before goes on in the background otherwise.
+                 dropRead(grid);
                  if (cursorOpen)
                      pq.exec("COMMIT");
                  cursorOpen = false;
              },
              {},
              serverCpu(pqBackend)},
-            {"bare driver to its first row", [&] { checksum += bare.firstRow(statement); }, [&] { bare.close(); }, {},
+            {"bare driver to its first row", [&] { checksum += bare.firstRow(statement); },
+             [&] {
+                 dropRead(grid);
+                 bare.close();
+             },
+             {},
              serverCpu(bare.backend())},
         };
-        bench::Interleave(first, rounds);
+        if (part("first"))
+            bench::Interleave(first, rounds);
         if (cursorOpen)
             pq.exec("COMMIT");
         bare.close();
@@ -480,7 +494,7 @@ int main(int argc, char** argv)
         // a while after the statement went to the driver. While rows stream in, the first
         // screenful is shown and the key comes as any other.
         const int cancelAfterMs = bench::IntArgument(argc, argv, "--cancel-after", 50);
-        for (int round = 0; round < rounds; ++round) {
+        for (int round = 0; round < (part("cancel") ? rounds : 0); ++round) {
             for (const bool streaming : {false, true}) {
                 dropRead(grid);
                 setSilently(text, QString());
@@ -558,7 +572,8 @@ int main(int argc, char** argv)
         {"bare driver: the statement, every cell", [&] { checksum += bare.all(statement); }, {}, {},
          serverCpu(bare.backend())},
     };
-    bench::Interleave(whole, rounds);
+    if (part("whole"))
+        bench::Interleave(whole, rounds);
     const int shown = rowsShown(dialog.grid);
     std::printf("rows: %d; searches per key: %d–%d\n", shown, fewest, most);
     const double wholeRatio = bench::Ratio(whole[0], whole[1], "cpu: whole search/bare driver");
@@ -645,7 +660,10 @@ int main(int argc, char** argv)
          {},
          serverCpu(bare.backend())},
     };
-    bench::Interleave(ok, rounds);
+    if (part("ok"))
+        bench::Interleave(ok, rounds);
+    if (table.isEmpty()) // the OK part left out (--only)
+        table = dialog.control.ResultTable();
     const int written = dialog.connection->Execute(QStringLiteral("SELECT COUNT(*) FROM ") + table)->Text(0, 0).toInt();
     const long limit = long(std::ceil(keys / 1000.0)) + 3;
     std::printf("ticked keys N=%ld, rows written %d; round trips at the driver manager (statements + commits) %ld, "

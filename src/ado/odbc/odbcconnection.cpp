@@ -258,11 +258,12 @@ qsizetype isoTimestamp(const SQL_TIMESTAMP_STRUCT& t, char* out)
 // as QString::toUtf8 writes it.
 void appendUtf8(std::string& out, const char16_t* text, qsizetype length)
 {
-    out.clear();
+    out.resize(size_t(length) * 3); // a UTF-16 unit takes at most three bytes (a pair four)
+    char* at = out.data();
     for (qsizetype i = 0; i < length; ++i) {
         char32_t c = text[i];
         if (c < 0x80) {
-            out += char(c);
+            *at++ = char(c);
             continue;
         }
         if (c >= 0xD800 && c <= 0xDFFF) {
@@ -272,18 +273,18 @@ void appendUtf8(std::string& out, const char16_t* text, qsizetype length)
                 c = 0xFFFD;
         }
         if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
+            *at++ = char(0xC0 | (c >> 6));
         } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
+            *at++ = char(0xE0 | (c >> 12));
+            *at++ = char(0x80 | ((c >> 6) & 0x3F));
         } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
+            *at++ = char(0xF0 | (c >> 18));
+            *at++ = char(0x80 | ((c >> 12) & 0x3F));
+            *at++ = char(0x80 | ((c >> 6) & 0x3F));
         }
-        if (c >= 0x80)
-            out += char(0x80 | (c & 0x3F));
+        *at++ = char(0x80 | (c & 0x3F));
     }
+    out.resize(size_t(at - out.data()));
 }
 
 /// The SQLSTATE of the first diagnostic record, "" when there is none.
