@@ -24,7 +24,7 @@
 // and reused once written completely); QIV_PG_BILLSELECT names billselect (default:
 // the one next to bench/ in the build folder).
 //
-//   bench_postgres [--rows 100000] [--rounds 5]
+//   bench_postgres [--rows 100000] [--rounds 5] [--only first|cancel|whole|ok] [--cancel-after 50] [--fetch N]
 
 #include "benchsupport.h"
 
@@ -178,8 +178,10 @@ public:
         SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env);
         SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
         SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc);
-        const QString text = url.mid(5) + QStringLiteral(";UseDeclareFetch=1;Fetch=%1;BoolsAsChar=0")
-                                              .arg(ado::OdbcConnection::kFetchBlockRows);
+        // The settings the connection adds when the URL names none of its own.
+        QString text = url.mid(5) + QStringLiteral(";UseDeclareFetch=1;BoolsAsChar=0");
+        if (attribute(url.mid(5), "Fetch").isEmpty())
+            text += QStringLiteral(";Fetch=%1").arg(ado::OdbcConnection::kFetchBlockRows);
         check(SQLDriverConnectW(m_dbc, nullptr, wide(text), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
               SQL_HANDLE_DBC, m_dbc);
         m_backend = firstCell(QStringLiteral("SELECT pg_backend_pid()")).toInt();
@@ -414,7 +416,10 @@ int main(int argc, char** argv)
         }
     };
 
-    const QString benchUrl = benchDatabase(url, rows);
+    QString benchUrl = benchDatabase(url, rows);
+    // Another block size for both the dialog and the bare driver (to weigh the setting).
+    if (const int fetch = bench::IntArgument(argc, argv, "--fetch", 0); fetch > 0)
+        benchUrl += QStringLiteral(";Fetch=%1").arg(fetch);
     BareOdbc bare(benchUrl);
     Pq pq(benchUrl);
     const int pqBackend = pq.backend();
@@ -478,7 +483,8 @@ int main(int argc, char** argv)
             pq.exec("COMMIT");
         bare.close();
         std::printf("rows shown at the first paint: %d of %d\n", shownFirst, everyBill);
-        expect(shownFirst > 0 && shownFirst < everyBill, "the first screenful is painted before the whole result");
+        expect(!part("first") || (shownFirst > 0 && shownFirst < everyBill),
+               "the first screenful is painted before the whole result");
         firstRatio = bench::Ratio(first[0], first[1], "cpu: first screenful/server's first row");
         firstWallRatio = bench::WallRatio(first[0], first[1], "wall: first screenful/server's first row");
         firstBareRatio = bench::Ratio(first[0], first[2], "cpu: first screenful/bare driver's first row");
