@@ -1,7 +1,6 @@
 // OK through the ODBC path: the kind-0 dialog on the demo database through the SQLite ODBC
 // driver, every row of the last month ticked, ResultTable timed and its round trips
-// counted. The calls that reach the driver manager are counted here, by defining them in
-// this program (which exports them) and passing each on to unixODBC's own.
+// counted where the program meets the driver manager (odbccalls.h).
 //
 //   bench_odbc [--rows 100000] [--rounds 3]
 
@@ -9,53 +8,11 @@
 
 #include "flexgrid/flexgrid.h"
 
+#include "odbccalls.h"
+
 #include <QApplication>
 #include <cmath>
 #include <cstdio>
-#include <dlfcn.h>
-#include <sql.h>
-#include <sqlext.h>
-
-namespace {
-long g_execDirect = 0;
-long g_execute = 0;
-long g_endTran = 0;
-long g_autocommit = 0;
-
-template <typename F>
-F next(const char* name)
-{
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
-}
-} // namespace
-
-extern "C" {
-SQLRETURN SQL_API SQLExecDirectW(SQLHSTMT statement, SQLWCHAR* text, SQLINTEGER length)
-{
-    static const auto real = next<SQLRETURN (*)(SQLHSTMT, SQLWCHAR*, SQLINTEGER)>("SQLExecDirectW");
-    ++g_execDirect;
-    return real(statement, text, length);
-}
-SQLRETURN SQL_API SQLExecute(SQLHSTMT statement)
-{
-    static const auto real = next<SQLRETURN (*)(SQLHSTMT)>("SQLExecute");
-    ++g_execute;
-    return real(statement);
-}
-SQLRETURN SQL_API SQLEndTran(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT completion)
-{
-    static const auto real = next<SQLRETURN (*)(SQLSMALLINT, SQLHANDLE, SQLSMALLINT)>("SQLEndTran");
-    ++g_endTran;
-    return real(type, handle, completion);
-}
-SQLRETURN SQL_API SQLSetConnectAttrW(SQLHDBC connection, SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER length)
-{
-    static const auto real = next<SQLRETURN (*)(SQLHDBC, SQLINTEGER, SQLPOINTER, SQLINTEGER)>("SQLSetConnectAttrW");
-    if (attribute == SQL_ATTR_AUTOCOMMIT)
-        ++g_autocommit;
-    return real(connection, attribute, value, length);
-}
-}
 
 int main(int argc, char** argv)
 {
@@ -75,10 +32,10 @@ int main(int argc, char** argv)
     std::vector<bench::Contender> contenders{
         {"OK through ODBC: ResultTable",
          [&] {
-             g_execDirect = g_execute = g_endTran = g_autocommit = 0;
+             bench::odbccalls::Reset();
              table = dialog.control.ResultTable();
-             roundTrips = g_execDirect + g_execute + g_endTran;
-             autocommitChanges = g_autocommit;
+             roundTrips = bench::odbccalls::RoundTrips();
+             autocommitChanges = bench::odbccalls::autocommit;
          },
          [&] {
              if (!table.isEmpty())

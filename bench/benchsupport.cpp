@@ -96,13 +96,16 @@ int KindZeroControl::SearchesTraced() const
     return int(trace.filter(QStringLiteral("SELECT IsSelected")).size());
 }
 
-Timing Measure(const std::function<void()>& run)
+Timing Measure(const std::function<void()>& run, const std::function<double()>& otherCpuMs)
 {
     QElapsedTimer wall;
+    const double other = otherCpuMs ? otherCpuMs() : 0;
     const double cpu = cpuNow();
     wall.start();
     run();
-    return {cpuNow() - cpu, double(wall.nsecsElapsed()) / 1e6};
+    const double wallMs = double(wall.nsecsElapsed()) / 1e6;
+    const double cpuMs = cpuNow() - cpu;
+    return {cpuMs + (otherCpuMs ? otherCpuMs() - other : 0), wallMs};
 }
 
 void Interleave(std::vector<Contender>& contenders, int rounds)
@@ -111,7 +114,7 @@ void Interleave(std::vector<Contender>& contenders, int rounds)
         for (Contender& contender : contenders) {
             if (contender.prepare)
                 contender.prepare();
-            const Timing timing = Measure(contender.run);
+            const Timing timing = Measure(contender.run, contender.otherCpuMs);
             if (round >= 0)
                 contender.times.push_back(timing);
         }
@@ -152,19 +155,37 @@ void Print(const Contender& contender)
     std::fflush(stdout);
 }
 
-double Ratio(const Contender& a, const Contender& b, const std::string& label)
+std::vector<double> WallMs(const Contender& contender)
 {
-    const std::vector<double> cpuA = CpuMs(a);
-    const std::vector<double> cpuB = CpuMs(b);
+    std::vector<double> values;
+    for (const Timing& timing : contender.times)
+        values.push_back(timing.wallMs);
+    return values;
+}
+
+namespace {
+double ratioOf(const std::vector<double>& a, const std::vector<double>& b, const std::string& label)
+{
     std::vector<double> perRound;
-    for (size_t i = 0; i < std::min(cpuA.size(), cpuB.size()); ++i)
-        perRound.push_back(cpuB[i] > 0 ? cpuA[i] / cpuB[i] : 0);
-    const double ratio = Median(cpuB) > 0 ? Median(cpuA) / Median(cpuB) : 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        perRound.push_back(b[i] > 0 ? a[i] / b[i] : 0);
+    const double ratio = Median(b) > 0 ? Median(a) / Median(b) : 0;
     const auto [low, high] = std::minmax_element(perRound.begin(), perRound.end());
     std::printf("%-40s %.3f (per round %.3f–%.3f)\n", label.c_str(), ratio, perRound.empty() ? 0 : *low,
                 perRound.empty() ? 0 : *high);
     std::fflush(stdout);
     return ratio;
+}
+} // namespace
+
+double Ratio(const Contender& a, const Contender& b, const std::string& label)
+{
+    return ratioOf(CpuMs(a), CpuMs(b), label);
+}
+
+double WallRatio(const Contender& a, const Contender& b, const std::string& label)
+{
+    return ratioOf(WallMs(a), WallMs(b), label);
 }
 
 void Figure(const std::string& key, double value, const char* format)

@@ -58,14 +58,17 @@ struct Contender {
     std::function<void()> run;
     std::function<void()> prepare;
     std::vector<Timing> times;
+    /// When set: CPU milliseconds another process has used so far for this contender (a
+    /// database server's process serving its connection), counted into its CPU time.
+    std::function<double()> otherCpuMs = {};
 };
 
 /// Runs every contender once per round, in turn, for `rounds` rounds after one untimed
 /// warm-up round, then prints each one's median and spread.
 void Interleave(std::vector<Contender>& contenders, int rounds);
 
-/// Times one call.
-Timing Measure(const std::function<void()>& run);
+/// Times one call; `otherCpuMs` as in Contender.
+Timing Measure(const std::function<void()>& run, const std::function<double()>& otherCpuMs = {});
 
 double Median(std::vector<double> values);
 std::vector<double> CpuMs(const Contender& contender);
@@ -74,6 +77,9 @@ std::vector<double> CpuMs(const Contender& contender);
 void Print(const Contender& contender);
 /// The ratio a/b of the medians of CPU time, printed with the spread of the per-round ratios.
 double Ratio(const Contender& a, const Contender& b, const std::string& label);
+/// The same for wall time.
+double WallRatio(const Contender& a, const Contender& b, const std::string& label);
+std::vector<double> WallMs(const Contender& contender);
 /// A figure for the README table.
 void Figure(const std::string& key, double value, const char* format = "%.3f");
 

@@ -178,10 +178,12 @@ void MakeDemoOnServer(ado::Connection& connection, const DemoOptions& options)
                 flush();
         }
         flush();
+        // Statistics for the query planner, as a maintained server database has them: table
+        // by table, since the whole database at 100k rows a table takes longer than a
+        // statement's time limit.
+        if (postgres)
+            connection.Execute(QStringLiteral("ANALYZE ") + table);
     }
-    // Statistics for the query planner, as a maintained server database has them.
-    if (postgres)
-        connection.Execute(QStringLiteral("ANALYZE"));
 }
 
 } // namespace demo

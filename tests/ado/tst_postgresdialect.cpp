@@ -166,6 +166,34 @@ TEST_F(PostgresServer, CarriesSqlServersComparisons)
     m_connection->Execute(QStringLiteral("DROP TABLE ##Dialect"));
 }
 
+// Result rows go in multi-row INSERTs; every value comes back as it was, whether its round
+// trip goes with the literals as written or is rewritten whole (a backslash in it), and the
+// trace shows each row's own statement.
+TEST_F(PostgresServer, InsertRowsKeepEveryValue)
+{
+    m_connection->Execute(QStringLiteral("CREATE TABLE ##A0120000504([Key] Varchar(12))"));
+    QStringList trace;
+    m_connection->SetTraceSink([&](const QString& sql) { trace << sql; });
+    QStringList keys;
+    for (int i = 0; i < 2100; ++i)
+        keys << QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0'));
+    keys[1] = QStringLiteral("O'Neil");
+    keys[2] = QStringLiteral("%_?;--");
+    keys[3] = QStringLiteral("退料 ");
+    keys[1500] = QStringLiteral("a\\b'c"); // the second thousand is rewritten whole
+    m_connection->InsertRows({QStringLiteral("##A0120000504"), QStringLiteral("([Key])")}, keys);
+    m_connection->SetTraceSink({});
+    ASSERT_EQ(trace.size(), keys.size());
+    EXPECT_EQ(trace[1], QStringLiteral("INSERT INTO ##A0120000504([Key]) VALUES('O''Neil')"));
+    const ado::RecordsetPtr stored = m_connection->Execute(QStringLiteral("SELECT [Key] FROM ##A0120000504"));
+    ASSERT_EQ(stored->RecordCount(), int(keys.size()));
+    QStringList read;
+    for (int row = 0; row < stored->RecordCount(); ++row)
+        read << stored->Text(row, 0);
+    EXPECT_EQ(read, keys);
+    m_connection->Execute(QStringLiteral("DROP TABLE ##A0120000504"));
+}
+
 // A search reads through a server-side cursor in blocks (the server sends the first block,
 // not the whole result), and a newer search stops it; the connection goes on.
 TEST_F(StreamingServer, ASearchReadsInBlocksAndANewerOneStopsIt)

@@ -6,6 +6,7 @@
 #include "ado/tsql/tsqlrewriter.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <string>
@@ -205,23 +206,85 @@ int definedSizeOf(SQLSMALLINT sqlType, SQLULEN columnSize)
     }
 }
 
-QString isoDate(const SQL_DATE_STRUCT& d)
+// Dates and times as ISO text, written digit by digit (a result reads one per cell).
+char* twoDigits(char* out, unsigned value)
 {
-    return QString::asprintf("%04d-%02u-%02u", int(d.year), unsigned(d.month), unsigned(d.day));
+    *out++ = char('0' + value / 10 % 10);
+    *out++ = char('0' + value % 10);
+    return out;
 }
 
-QString isoTimestamp(const SQL_TIMESTAMP_STRUCT& t)
+qsizetype isoDate(const SQL_DATE_STRUCT& d, char* out)
 {
-    QString text = QString::asprintf("%04d-%02u-%02u %02u:%02u:%02u", int(t.year), unsigned(t.month), unsigned(t.day),
-                                     unsigned(t.hour), unsigned(t.minute), unsigned(t.second));
+    if (d.year < 0 || d.year > 9999 || d.month > 99 || d.day > 99) // out holds 32 characters
+        return std::snprintf(out, 24, "%04d-%02u-%02u", int(d.year), unsigned(d.month), unsigned(d.day));
+    char* at = twoDigits(out, unsigned(d.year) / 100);
+    at = twoDigits(at, unsigned(d.year) % 100);
+    *at++ = '-';
+    at = twoDigits(at, d.month);
+    *at++ = '-';
+    at = twoDigits(at, d.day);
+    return at - out;
+}
+
+// out holds 64 characters.
+qsizetype isoTimestamp(const SQL_TIMESTAMP_STRUCT& t, char* out)
+{
+    char* at = out + isoDate(SQL_DATE_STRUCT{t.year, t.month, t.day}, out);
+    *at++ = ' ';
+    at = twoDigits(at, t.hour);
+    *at++ = ':';
+    at = twoDigits(at, t.minute);
+    *at++ = ':';
+    at = twoDigits(at, t.second);
     if (t.fraction != 0) {
         // The fraction is in nanoseconds; show only its significant digits.
-        QString digits = QString::asprintf("%09u", unsigned(t.fraction));
-        while (digits.endsWith(QLatin1Char('0')))
-            digits.chop(1);
-        text += QLatin1Char('.') + digits;
+        char digits[9];
+        unsigned fraction = unsigned(t.fraction) % 1000000000u;
+        for (int i = 8; i >= 0; --i, fraction /= 10)
+            digits[i] = char('0' + fraction % 10);
+        int length = 9;
+        while (length > 0 && digits[length - 1] == '0')
+            --length;
+        if (length > 0) {
+            *at++ = '.';
+            at = std::copy(digits, digits + length, at);
+        }
     }
-    return text;
+    return at - out;
+}
+
+// UTF-16 to UTF-8 into a buffer kept from cell to cell; an unpaired surrogate becomes U+FFFD,
+// as QString::toUtf8 writes it.
+void appendUtf8(std::string& out, const char16_t* text, qsizetype length)
+{
+    out.resize(size_t(length) * 3); // a UTF-16 unit takes at most three bytes (a pair four)
+    char* at = out.data();
+    for (qsizetype i = 0; i < length; ++i) {
+        char32_t c = text[i];
+        if (c < 0x80) {
+            *at++ = char(c);
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            if (c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+                c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(text[++i]) - 0xDC00);
+            else
+                c = 0xFFFD;
+        }
+        if (c < 0x800) {
+            *at++ = char(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            *at++ = char(0xE0 | (c >> 12));
+            *at++ = char(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            *at++ = char(0xF0 | (c >> 18));
+            *at++ = char(0x80 | ((c >> 12) & 0x3F));
+            *at++ = char(0x80 | ((c >> 6) & 0x3F));
+        }
+        *at++ = char(0x80 | (c & 0x3F));
+    }
+    out.resize(size_t(at - out.data()));
 }
 
 /// The SQLSTATE of the first diagnostic record, "" when there is none.
@@ -268,6 +331,7 @@ private:
     bool m_search;
     std::vector<SQLWCHAR> m_chunk;
     std::u16string m_text;
+    std::string m_utf8;
 };
 
 struct OdbcConnection::Handles {
@@ -527,17 +591,18 @@ RecordsetPtr OdbcConnection::DoExecuteSearch(const QString& sql)
     return ReadOnReaderThread([this, sql] { return startStatement(sql, true); });
 }
 
-RecordsetPtr OdbcConnection::startStatement(const QString& sql, bool search)
+RecordsetPtr OdbcConnection::startStatement(const QString& sql, bool search, bool inDialect)
 {
     // SQLite reports no type for an expression; the rewriting tells which result columns
     // are casts to Bit, so those read as Boolean as on the server.
-    const tsql::SqliteStatement rewritten = m_dialect == Dialect::Sqlite   ? tsql::RewriteForSqliteTyped(sql)
+    const tsql::SqliteStatement rewritten = inDialect                      ? tsql::SqliteStatement{sql, {}}
+                                          : m_dialect == Dialect::Sqlite   ? tsql::RewriteForSqliteTyped(sql)
                                           : m_dialect == Dialect::Postgres ? tsql::RewriteForPostgresTyped(sql)
                                                                            : tsql::SqliteStatement{sql, {}};
     const QString& statement = rewritten.sql;
     // A query is one statement. A T-SQL server also takes a second one without a
     // separator, which only the server can tell; the semicolon form is refused here.
-    if (!tsql::IsOneStatement(statement))
+    if (!inDialect && !tsql::IsOneStatement(statement))
         throw DbError(kStatementError, m_source,
                       QStringLiteral("The text holds more than one statement; a query runs exactly one."));
 
@@ -712,25 +777,27 @@ bool OdbcRowSource::Fetch(Recordset& into, int rows, const std::function<bool()>
             }
             case FieldType::Date: {
                 SQL_DATE_STRUCT value{};
-                if (getData(column, SQL_C_TYPE_DATE, &value, sizeof value))
-                    into.PutText(isoDate(value));
-                else
+                if (getData(column, SQL_C_TYPE_DATE, &value, sizeof value)) {
+                    char text[32];
+                    into.PutText(text, isoDate(value, text));
+                } else
                     into.PutNull();
                 break;
             }
             case FieldType::DateTime: {
                 SQL_TIMESTAMP_STRUCT value{};
-                if (getData(column, SQL_C_TYPE_TIMESTAMP, &value, sizeof value))
-                    into.PutText(isoTimestamp(value));
-                else
+                if (getData(column, SQL_C_TYPE_TIMESTAMP, &value, sizeof value)) {
+                    char text[64];
+                    into.PutText(text, isoTimestamp(value, text));
+                } else
                     into.PutNull();
                 break;
             }
             default:
                 // Text, and anything else (binary as hex digits, times, GUIDs) as the driver spells it.
                 if (readText(column)) {
-                    const QByteArray utf8 = QStringView(m_text).toUtf8();
-                    into.PutText(utf8.constData(), utf8.size());
+                    appendUtf8(m_utf8, m_text.data(), qsizetype(m_text.size()));
+                    into.PutText(m_utf8.data(), qsizetype(m_utf8.size()));
                 } else {
                     into.PutNull();
                 }
@@ -763,12 +830,49 @@ void OdbcConnection::DoInsertRows(const InsertTarget& target, const QStringList&
     } again{setAutocommit, own};
 
     // Each row's statement is "INSERT INTO t([c]) VALUES" followed by its "('value')" and
-    // the closing; the rows of one round trip share the head.
+    // the closing; the rows of one round trip share the head. For an engine that gets the
+    // statements rewritten, the head and the closing are rewritten once (from a row of a
+    // plain value) and each row's literal goes as written, which is what the rewriting of
+    // the whole statement gives a literal without a backslash; a round trip with a value
+    // holding one is rewritten whole.
     const qsizetype head = InsertRowStatement(target, QString()).size() - 4 - target.closing.size();
+    QString nativeHead;
+    QString nativeClosing;
+    if (m_dialect != Dialect::TSql) {
+        const QString probe = m_dialect == Dialect::Postgres ? tsql::RewriteForPostgres(InsertRowStatement(target, QStringLiteral("x")))
+                                                             : tsql::RewriteForSqlite(InsertRowStatement(target, QStringLiteral("x")));
+        const QString row = QStringLiteral("('x')");
+        const qsizetype at = probe.indexOf(row);
+        if (at >= 0 && probe.lastIndexOf(row) == at && tsql::IsOneStatement(probe)) {
+            nativeHead = probe.left(at);
+            nativeClosing = probe.mid(at + row.size());
+        }
+    }
     try {
+        QString sql;
         for (qsizetype first = 0; first < values.size(); first += kRowsPerInsert) {
             const qsizetype end = std::min(values.size(), first + kRowsPerInsert);
-            QString sql;
+            bool asWritten = !nativeHead.isEmpty();
+            for (qsizetype i = first; i < end && asWritten; ++i)
+                asWritten = !values[i].contains(QLatin1Char('\\'));
+            if (asWritten) {
+                sql = nativeHead;
+                for (qsizetype i = first; i < end; ++i) {
+                    TraceInsertRow(target, values[i]);
+                    if (i > first)
+                        sql += QLatin1Char(',');
+                    sql += QLatin1String("('");
+                    const QString& value = values[i];
+                    if (value.contains(QLatin1Char('\'')))
+                        sql += QString(value).replace(QLatin1Char('\''), QLatin1String("''"));
+                    else
+                        sql += value;
+                    sql += QLatin1String("')");
+                }
+                sql += nativeClosing;
+                startStatement(sql, false, true)->FetchAll();
+                continue;
+            }
             for (qsizetype i = first; i < end; ++i) {
                 const QString row = InsertRowStatement(target, values[i]);
                 TraceInsertRow(target, values[i]);

@@ -86,7 +86,9 @@ private:
     QString serverSettings(const QString& connectionString) const;
     /// Executes a statement (on the calling thread) and returns its recordset, rows still to
     /// fetch; a search's statement can be cancelled from the owning thread meanwhile.
-    RecordsetPtr startStatement(const QString& sql, bool search);
+    /// `inDialect`: the text is already in the engine's dialect, one statement (not rewritten
+    /// or checked again).
+    RecordsetPtr startStatement(const QString& sql, bool search, bool inDialect = false);
     /// The statement InterruptRead cancels (null: none).
     void searchStatement(void* statement) const;
     [[noreturn]] void throwDiagnostics(short handleType, void* handle, const QString& context) const;
