@@ -854,7 +854,7 @@ void OdbcConnection::DoInsertRows(const InsertTarget& target, const QStringList&
             const qsizetype end = std::min(values.size(), first + kRowsPerInsert);
             bool asWritten = !nativeHead.isEmpty();
             for (qsizetype i = first; i < end && asWritten; ++i)
-                asWritten = !values[i].contains(QLatin1Char('\\'));
+                asWritten = !values[i].contains(QLatin1Char('\\')) && !values[i].contains(QChar(0));
             if (asWritten) {
                 sql = nativeHead;
                 for (qsizetype i = first; i < end; ++i) {
