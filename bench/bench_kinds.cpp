@@ -228,8 +228,11 @@ void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& datab
     const QByteArray rewritten = ado::tsql::RewriteForSqlite(row.statement).toUtf8();
     sqlite3* bare = bench::OpenBare(database, true);
     qint64 checksum = 0;
+    bench::Timing unused;
+    checksum += runBare(bare, rewritten, unused, unused);
 
-    for (int round = -1; round < rounds; ++round) {
+    // The run above, which found the statement, warmed the caches: every round counts.
+    for (int round = 0; round < rounds; ++round) {
         prepare();
         Clock clock;
         clock.Start();
@@ -240,12 +243,10 @@ void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& datab
         const bench::Timing full = clock.Now();
         bench::Timing bareFirst, bareFull;
         checksum += runBare(bare, rewritten, bareFirst, bareFull);
-        if (round >= 0) {
-            row.first.push_back(first);
-            row.full.push_back(full);
-            row.bareFirst.push_back(bareFirst);
-            row.bareFull.push_back(bareFull);
-        }
+        row.first.push_back(first);
+        row.full.push_back(full);
+        row.bareFirst.push_back(bareFirst);
+        row.bareFull.push_back(bareFull);
     }
     sqlite3_close(bare);
     row.rows = grid->Rows() - grid->FixedRows();
