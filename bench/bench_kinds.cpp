@@ -97,6 +97,7 @@ struct Row {
     int rows = 0;
     std::vector<bench::Timing> full, first, bareFull, bareFirst;
     std::vector<double> gaps;
+    std::vector<double> gapCpu; // CPU time of the GUI thread within the longest gap
     QString statement;
     bool ok = false;
 };
@@ -229,7 +230,8 @@ void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& datab
     sqlite3* bare = bench::OpenBare(database, true);
     qint64 checksum = 0;
     bench::Timing unused;
-    checksum += runBare(bare, rewritten, unused, unused);
+    if (rounds > 0)
+        checksum += runBare(bare, rewritten, unused, unused);
 
     // The run above, which found the statement, warmed the caches: every round counts.
     for (int round = 0; round < rounds; ++round) {
@@ -255,14 +257,28 @@ void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& datab
         prepare();
         QElapsedTimer clock;
         double lastHandled = -1;
+        double lastThreadCpu = 0;
         double longest = 0;
+        double longestCpu = 0;
         WheelCounter counter;
-        counter.onWheel = [&] {
-            const double now = double(clock.nsecsElapsed()) / 1e6;
-            if (lastHandled >= 0)
-                longest = std::max(longest, now - lastHandled);
-            lastHandled = now;
+        // The GUI thread's own CPU time within a gap tells its work from the time the
+        // machine's other processes held the cores.
+        const auto threadCpu = [] {
+            timespec now{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+            return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
         };
+        const auto handled = [&] {
+            const double now = double(clock.nsecsElapsed()) / 1e6;
+            const double cpu = threadCpu();
+            if (now - lastHandled > longest) {
+                longest = now - lastHandled;
+                longestCpu = cpu - lastThreadCpu;
+            }
+            lastHandled = now;
+            lastThreadCpu = cpu;
+        };
+        counter.onWheel = handled;
         QWidget* target = grid->viewport();
         target->installEventFilter(&counter);
         std::atomic<bool> reading{true};
@@ -277,15 +293,16 @@ void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& datab
         });
         clock.start();
         lastHandled = 0; // the key is the first input event
+        lastThreadCpu = threadCpu();
         QTest::keyClick(text, Qt::Key_Backspace);
         SearchRunner::WaitUntilIdle();
-        const double end = double(clock.nsecsElapsed()) / 1e6;
+        handled(); // the end of the read
         reading = false;
         input.join();
         QCoreApplication::processEvents();
         target->removeEventFilter(&counter);
-        longest = std::max(longest, end - lastHandled);
         row.gaps.push_back(longest);
+        row.gapCpu.push_back(longestCpu);
     }
     dropRead(grid);
     row.ok = checksum != 42;
@@ -346,25 +363,29 @@ int main(int argc, char** argv)
         if (!row.ok)
             continue;
         std::printf("kind %2d: %d rows; full %.1f ms cpu / %.1f ms wall, bare %.1f / %.1f; first screenful %.1f / %.1f, "
-                    "bare first row %.1f / %.1f; ratios cpu %.3f %.3f, wall %.3f %.3f; longest input gap %.1f ms\n"
+                    "bare first row %.1f / %.1f; ratios cpu %.3f %.3f, wall %.3f %.3f; longest input gap %.1f ms "
+                    "(GUI thread CPU within it %.1f ms)\n"
                     "  statement: %s\n",
                     kind, row.rows, median(row.full, true), median(row.full, false), median(row.bareFull, true),
                     median(row.bareFull, false), median(row.first, true), median(row.first, false),
                     median(row.bareFirst, true), median(row.bareFirst, false), ratio(row.full, row.bareFull, true),
                     ratio(row.first, row.bareFirst, true), ratio(row.full, row.bareFull, false),
-                    ratio(row.first, row.bareFirst, false), bench::Median(row.gaps), qPrintable(row.statement));
+                    ratio(row.first, row.bareFirst, false), bench::Median(row.gaps), bench::Median(row.gapCpu),
+                    qPrintable(row.statement));
         std::fflush(stdout);
         table.push_back(row);
     }
 
     // The README table: one line per kind, CPU ratios with CPU, wall ratios with wall.
     std::printf("TABLE | kind | rows | full read ÷ bare, CPU (wall) | bare full read, CPU ms | first screenful ÷ bare "
-                "first row, CPU (wall) | bare first row, CPU ms | longest input gap, ms wall | goals met |\n");
+                "first row, CPU (wall) | bare first row, CPU ms | longest input gap, ms wall (GUI thread CPU in it) | goals met |\n");
     std::printf("TABLE |---|---|---|---|---|---|---|---|\n");
     for (const Row& row : table) {
         const double fullCpu = ratio(row.full, row.bareFull, true);
         const double firstCpu = ratio(row.first, row.bareFirst, true);
-        const double gap = row.gaps.empty() ? 0 : *std::max_element(row.gaps.begin(), row.gaps.end());
+        const auto worst = std::max_element(row.gaps.begin(), row.gaps.end());
+        const double gap = row.gaps.empty() ? 0 : *worst;
+        const double gapCpu = row.gaps.empty() ? 0 : row.gapCpu[size_t(worst - row.gaps.begin())];
         const double fullGoal = row.kind == 0 ? 1.1 : 1.2;
         QStringList missed;
         if (fullCpu > fullGoal)
@@ -373,9 +394,9 @@ int main(int argc, char** argv)
             missed << QStringLiteral("first");
         if (gap > 50)
             missed << QStringLiteral("gap");
-        std::printf("TABLE | %d | %d | %.2f (%.2f) | %.1f | %.2f (%.2f) | %.1f | %.1f | %s |\n", row.kind, row.rows,
-                    fullCpu, ratio(row.full, row.bareFull, false), median(row.bareFull, true), firstCpu,
-                    ratio(row.first, row.bareFirst, false), median(row.bareFirst, true), gap,
+        std::printf("TABLE | %d | %d | %.2f (%.2f) | %.1f | %.2f (%.2f) | %.1f | %.1f (%.1f) | %s |\n", row.kind,
+                    row.rows, fullCpu, ratio(row.full, row.bareFull, false), median(row.bareFull, true), firstCpu,
+                    ratio(row.first, row.bareFirst, false), median(row.bareFirst, true), gap, gapCpu,
                     missed.isEmpty() ? "yes" : qPrintable(QStringLiteral("no: ") + missed.join(QStringLiteral(", "))));
         bench::Figure("kind" + std::to_string(row.kind) + "_full_ratio" + suffix, fullCpu);
         bench::Figure("kind" + std::to_string(row.kind) + "_first_ratio" + suffix, firstCpu);
