@@ -1,10 +1,11 @@
 // Typing into txtFilter(0) of the production-material-return dialog (kind 0) with both dates
 // cleared, so every bill is shown, while searches read their results in slices:
 //
-// - burst: five characters typed 30 ms apart on a timer (as billselect's "type" does), from
-//   the last key until the grid holds the whole final result, against one search of the
-//   final text (its last key typed alone), interleaved. The time from the first key is
-//   printed beside it.
+// - burst: five characters typed 30 ms apart, every key sent by a timer (as billselect's
+//   "type" does and a typist's keys come, whatever is running), until the grid holds the
+//   whole final result, against one search of the final text (its last key sent by the same
+//   timer), interleaved. Timed from the last key and from the first, each as CPU time of
+//   the process and as wall time; every ratio is of like with like.
 // - first screenful: a key until the grid has painted its first screenful, against the bare
 //   SQLite statement's time to its first row (prepare and the first step), interleaved.
 // - responsiveness: while one search reads the whole table, another thread posts an input
@@ -30,6 +31,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <ctime>
 #include <cstdio>
 #include <thread>
 
@@ -51,21 +53,49 @@ void typeKey(QLineEdit* text, QChar ch)
     QApplication::sendEvent(text, &release);
 }
 
+double cpuNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// A moment, as CPU time of the process and as wall time.
+struct Moment {
+    double cpuMs = 0;
+    double wallMs = 0;
+    static Moment Now(const QElapsedTimer& wall) { return {cpuNow(), double(wall.nsecsElapsed()) / 1e6}; }
+    bench::Timing Since(const Moment& start) const { return {cpuMs - start.cpuMs, wallMs - start.wallMs}; }
+};
+
 // The keys of a text 30 ms apart, every one of them sent by a timer (the first at once), as a
-// typist's keys come whatever is running; returns when the last one has been sent.
-void typeOnTimer(QLineEdit* text, const QString& keys)
+// typist's keys come whatever is running; returns when the last one has been sent, with the
+// moments the first and the last were sent.
+void typeOnTimer(QLineEdit* text, const QString& keys, const QElapsedTimer& wall, Moment* firstKey = nullptr,
+                 Moment* lastKey = nullptr)
 {
     QEventLoop typing;
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
     int next = 0;
+    // A key's search may let the event loop run (it waits for its first screenful): the
+    // timer then sends the next key from inside it, as a typist's next key comes.
     QObject::connect(&timer, &QTimer::timeout, &typing, [&] {
+        if (next >= keys.size())
+            return;
         timer.setInterval(30);
-        typeKey(text, keys[next++]);
-        if (next == keys.size()) {
+        const int index = next++;
+        const bool last = next == keys.size();
+        if (last)
             timer.stop();
+        const Moment now = Moment::Now(wall);
+        if (index == 0 && firstKey)
+            *firstKey = now;
+        if (last && lastKey)
+            *lastKey = now;
+        typeKey(text, keys[index]);
+        if (last)
             typing.quit();
-        }
     });
     timer.start(0);
     typing.exec();
@@ -106,20 +136,34 @@ int main(int argc, char** argv)
     flexgrid::FlexGrid* grid = dialog.grid;
 
     // --- burst -------------------------------------------------------------------------------
-    // Untimed before each burst: the first four keys 30 ms apart and the 30 ms until the last.
+    // Each run: the keys on their timer, then the wait until the whole result is shown. Timed
+    // from the key that starts the search of the final text (the last key) and from the
+    // first key, CPU and wall alike.
     int burstSearches = 0;
     QStringList searched;
     const QString firstKeys = typed.left(typed.size() - 1);
-    const QChar lastKey = typed.back();
-    const auto lastKeyToResult = [&] {
-        typeKey(text, lastKey);
+    const QString lastKey = typed.right(1);
+    QElapsedTimer wall;
+    wall.start();
+    std::vector<bench::Timing> burstFromLast, burstFromFirst, oneSearch;
+    bool warm = false;
+    const auto typeAndWait = [&](const QString& keys, std::vector<bench::Timing>* fromLast,
+                                 std::vector<bench::Timing>* fromFirst) {
+        Moment first, last;
+        typeOnTimer(text, keys, wall, &first, &last);
         SearchRunner::WaitUntilIdle();
         grid->viewport()->repaint();
+        const Moment end = Moment::Now(wall);
+        if (!warm)
+            return;
+        fromLast->push_back(end.Since(last));
+        if (fromFirst)
+            fromFirst->push_back(end.Since(first));
     };
     std::vector<bench::Contender> burst{
-        {"five keys 30 ms apart, last key to final result",
+        {"five keys 30 ms apart",
          [&] {
-             lastKeyToResult();
+             typeAndWait(typed, &burstFromLast, &burstFromFirst);
              burstSearches = dialog.SearchesTraced();
              searched = dialog.trace.filter(QStringLiteral("SELECT IsSelected"));
          },
@@ -127,11 +171,13 @@ int main(int argc, char** argv)
              dropRead(grid);
              setSilently(text, QString());
              dialog.trace.clear();
-             typeOnTimer(text, firstKeys);
-             QTest::qWait(30);
          },
          {}},
-        {"one search of the final text", lastKeyToResult,
+        {"one search of the final text",
+         [&] {
+             typeAndWait(lastKey, &oneSearch, nullptr);
+             warm = true; // the warm-up round ends here
+         },
          [&] {
              dropRead(grid);
              setSilently(text, firstKeys);
@@ -146,21 +192,27 @@ int main(int argc, char** argv)
                     ? "NO"
                     : "yes",
                 finalRows);
-    const double burstRatio = bench::Ratio(burst[0], burst[1], "ratio burst/one search");
-
-    // One burst timed from its first key, for information (wall time, as a typist sees it).
-    dropRead(grid);
-    setSilently(text, QString());
-    double fromFirstKeyMs = 0;
-    {
-        QElapsedTimer clock;
-        clock.start();
-        typeOnTimer(text, typed);
-        SearchRunner::WaitUntilIdle();
-        grid->viewport()->repaint();
-        fromFirstKeyMs = double(clock.nsecsElapsed()) / 1e6;
-    }
-    std::printf("burst from its first key: %.1f ms wall\n", fromFirstKeyMs);
+    const auto timed = [](const char* name, const std::vector<bench::Timing>& times) {
+        bench::Contender contender{name, {}, {}, times};
+        bench::Print(contender);
+        return contender;
+    };
+    const bench::Contender fromLast = timed("burst, last key to final result", burstFromLast);
+    const bench::Contender fromFirst = timed("burst, first key to final result", burstFromFirst);
+    const bench::Contender single = timed("one search, its key to the result", oneSearch);
+    const auto medianOf = [](const bench::Contender& contender, bool cpu) {
+        std::vector<double> values;
+        for (const bench::Timing& timing : contender.times)
+            values.push_back(cpu ? timing.cpuMs : timing.wallMs);
+        return bench::Median(values);
+    };
+    const auto ratioOf = [&](const bench::Contender& a, const bench::Contender& b, bool cpu) {
+        const double below = medianOf(b, cpu);
+        return below > 0 ? medianOf(a, cpu) / below : 0.0;
+    };
+    const double burstRatio = bench::Ratio(fromLast, single, "ratio burst from last key/one search, CPU");
+    std::printf("ratio burst from last key/one search, wall: %.3f; from the first key: CPU %.3f, wall %.3f\n",
+                ratioOf(fromLast, single, false), ratioOf(fromFirst, single, true), ratioOf(fromFirst, single, false));
 
     // --- first screenful -----------------------------------------------------------------------
     dropRead(grid);
@@ -173,7 +225,7 @@ int main(int argc, char** argv)
     std::vector<bench::Contender> first{
         {"key to first screenful painted",
          [&] {
-             QTest::keyClick(text, Qt::Key_T);
+             typeOnTimer(text, QStringLiteral("T"), wall);
              grid->viewport()->repaint();
              shownFirst = grid->Rows() - grid->FixedRows();
          },
@@ -228,7 +280,7 @@ int main(int argc, char** argv)
             }
         });
         clock.start();
-        QTest::keyClick(text, Qt::Key_T);
+        typeOnTimer(text, QStringLiteral("T"), wall);
         SearchRunner::WaitUntilIdle();
         reading = false;
         input.join();
@@ -243,11 +295,17 @@ int main(int argc, char** argv)
     std::printf("input events handled: %d\n", handled);
 
     const std::string& suffix = options.suffix;
-    bench::Figure("burst_ms" + suffix, bench::Median(bench::CpuMs(burst[0])), "%.1f");
-    bench::Figure("burst_one_search_ms" + suffix, bench::Median(bench::CpuMs(burst[1])), "%.1f");
+    bench::Figure("burst_ms" + suffix, medianOf(fromLast, true), "%.1f");
+    bench::Figure("burst_wall_ms" + suffix, medianOf(fromLast, false), "%.1f");
+    bench::Figure("burst_one_search_ms" + suffix, medianOf(single, true), "%.1f");
+    bench::Figure("burst_one_search_wall_ms" + suffix, medianOf(single, false), "%.1f");
     bench::Figure("burst_ratio" + suffix, burstRatio);
+    bench::Figure("burst_wall_ratio" + suffix, ratioOf(fromLast, single, false));
     bench::Figure("burst_searches" + suffix, burstSearches, "%.0f");
-    bench::Figure("burst_from_first_key_ms" + suffix, fromFirstKeyMs, "%.1f");
+    bench::Figure("burst_from_first_key_ms" + suffix, medianOf(fromFirst, true), "%.1f");
+    bench::Figure("burst_from_first_key_wall_ms" + suffix, medianOf(fromFirst, false), "%.1f");
+    bench::Figure("burst_from_first_key_ratio" + suffix, ratioOf(fromFirst, single, true));
+    bench::Figure("burst_from_first_key_wall_ratio" + suffix, ratioOf(fromFirst, single, false));
     bench::Figure("first_screenful_ms" + suffix, bench::Median(bench::CpuMs(first[0])), "%.1f");
     bench::Figure("first_row_bare_ms" + suffix, bench::Median(bench::CpuMs(first[1])), "%.1f");
     bench::Figure("first_screenful_ratio" + suffix, firstRatio);

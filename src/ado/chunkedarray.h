@@ -48,15 +48,30 @@ class ChunkedArray {
 public:
     using Layout = ChunkLayout<4, 13>;
 
+    ChunkedArray() = default;
+    ChunkedArray(ChunkedArray&& other) noexcept { *this = std::move(other); }
+    ChunkedArray& operator=(ChunkedArray&& other) noexcept
+    {
+        // The free room of the last chunk goes with the chunks.
+        if (this == &other)
+            return *this;
+        m_chunks = std::move(other.m_chunks);
+        m_size = std::exchange(other.m_size, 0);
+        m_tail = std::exchange(other.m_tail, nullptr);
+        m_room = std::exchange(other.m_room, 0);
+        other.m_chunks.clear();
+        return *this;
+    }
+
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
 
     void push_back(T value)
     {
-        const auto [chunk, offset] = Layout::Locate(m_size);
-        if (chunk == m_chunks.size())
-            m_chunks.push_back(std::make_unique_for_overwrite<T[]>(Layout::ChunkSize(chunk)));
-        m_chunks[chunk][offset] = value;
+        if (m_room == 0) [[unlikely]]
+            grow();
+        *m_tail++ = value;
+        --m_room;
         ++m_size;
     }
 
@@ -76,6 +91,8 @@ public:
         m_chunks.clear();
         m_chunks.shrink_to_fit();
         m_size = 0;
+        m_tail = nullptr;
+        m_room = 0;
     }
 
     /// Bytes held, chunks and chunk table.
@@ -88,8 +105,20 @@ public:
     }
 
 private:
+    // Makes room for the next value: the rest of its chunk, a new chunk when it starts one.
+    void grow()
+    {
+        const auto [chunk, offset] = Layout::Locate(m_size);
+        if (chunk == m_chunks.size())
+            m_chunks.push_back(std::make_unique_for_overwrite<T[]>(Layout::ChunkSize(chunk)));
+        m_tail = m_chunks[chunk].get() + offset;
+        m_room = Layout::ChunkSize(chunk) - offset;
+    }
+
     std::vector<std::unique_ptr<T[]>> m_chunks;
     std::size_t m_size = 0;
+    T* m_tail = nullptr;    // where the next value goes, in the last chunk
+    std::size_t m_room = 0; // values that still fit the last chunk
 };
 
 } // namespace ado

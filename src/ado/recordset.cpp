@@ -108,10 +108,32 @@ std::unique_ptr<Recordset> Recordset::TakeRows()
     std::swap(rows->m_columns, m_columns);
     std::swap(rows->m_texts, m_texts);
     rows->m_rows = std::exchange(m_rows, 0);
+    rows->m_texts.Trim(); // handed on whole: its last block keeps only the bytes in use
     rows->m_open = true;
     m_position = 0;
     return rows;
 }
+
+namespace {
+
+// Appends `count` bits of `from` (whose bits past `count` are zero) to a bitmap of `have` bits.
+void appendBits(ChunkedArray<quint64>& to, size_t have, const ChunkedArray<quint64>& from, size_t count)
+{
+    const size_t shift = have % 64;
+    const size_t words = (count + 63) / 64;
+    for (size_t w = 0; w < words; ++w) {
+        const quint64 bits = from[w];
+        if (shift == 0) {
+            to.push_back(bits);
+            continue;
+        }
+        to[to.size() - 1] |= bits << shift;
+        if (shift + std::min<size_t>(64, count - w * 64) > 64)
+            to.push_back(bits >> (64 - shift));
+    }
+}
+
+} // namespace
 
 void Recordset::AppendRows(Recordset&& slice)
 {
@@ -124,21 +146,93 @@ void Recordset::AppendRows(Recordset&& slice)
         m_rows = std::exchange(slice.m_rows, 0);
         return;
     }
-    const int columns = int(m_fields.size());
-    for (int row = 0; row < slice.m_rows; ++row) {
-        for (int c = 0; c < columns; ++c) {
-            const auto [kind, slot] = slice.cellAt(row, c);
-            if (kind == Kind::Text) {
-                const std::string_view text = slice.m_texts.At(quint32(slot));
-                PutText(text.data(), qsizetype(text.size()));
-            } else {
-                put(kind, slot);
+    const size_t have = size_t(m_rows);
+    const auto whole = [](const Column& column, size_t rows) {
+        return (column.wide ? column.values.size() : column.narrow.size()) == rows
+               && (!column.mixed || column.kinds.size() == rows);
+    };
+    bool aligned = m_putColumn == 0 && slice.m_putColumn == 0 && m_columns.size() == slice.m_columns.size();
+    for (size_t c = 0; aligned && c < m_columns.size(); ++c)
+        aligned = whole(m_columns[c], have) && whole(slice.m_columns[c], size_t(slice.m_rows));
+    quint32 base = 0;
+    if (aligned && m_texts.Adopt(std::move(slice.m_texts), base)) {
+        // The slice's texts are taken over where they are; its cells are copied a column at
+        // a time, text addresses moved by the distance the texts were adopted at.
+        for (size_t c = 0; c < m_columns.size(); ++c)
+            appendColumn(m_columns[c], slice.m_columns[c], have, size_t(slice.m_rows), base);
+        m_rows += slice.m_rows;
+    } else {
+        const int columns = int(m_fields.size());
+        for (int row = 0; row < slice.m_rows; ++row) {
+            for (int c = 0; c < columns; ++c) {
+                const auto [kind, slot] = slice.cellAt(row, c);
+                if (kind == Kind::Text) {
+                    const std::string_view text = slice.m_texts.At(quint32(slot));
+                    PutText(text.data(), qsizetype(text.size()));
+                } else {
+                    put(kind, slot);
+                }
             }
         }
     }
     slice.m_columns.clear();
     slice.m_texts = TextArena();
     slice.m_rows = 0;
+}
+
+void Recordset::appendColumn(Column& to, const Column& from, size_t have, size_t count, quint32 textBase)
+{
+    const auto slotOf = [&](Kind kind, qint64 slot) { return kind == Kind::Text ? slot + textBase : slot; };
+    const bool sameKind = from.kind == Kind::Null || to.kind == Kind::Null || from.kind == to.kind;
+    if (from.mixed || to.mixed || !sameKind) {
+        // Cell by cell, as they were put.
+        for (size_t r = 0; r < count; ++r) {
+            Kind kind;
+            if (from.mixed)
+                kind = from.kinds[r];
+            else
+                kind = (from.nulls[r / 64] >> (r % 64)) & 1 ? Kind::Null : from.kind;
+            qint64 slot = 0;
+            if (kind != Kind::Null) {
+                if (from.wide) {
+                    slot = from.values[r];
+                } else {
+                    const quint32 narrow = from.narrow[r];
+                    slot = kind == Kind::Integer ? qint64(qint32(narrow)) : qint64(narrow);
+                }
+            }
+            appendCell(to, have + r, kind, slotOf(kind, slot));
+        }
+        return;
+    }
+    appendBits(to.nulls, have, from.nulls, count);
+    if (from.kind == Kind::Null) { // every cell of the slice is NULL
+        for (size_t r = 0; r < count; ++r) {
+            if (to.wide)
+                to.values.push_back(0);
+            else
+                to.narrow.push_back(0);
+        }
+        return;
+    }
+    if (to.kind == Kind::Null)
+        to.kind = from.kind;
+    if (from.wide && !to.wide)
+        widen(to);
+    const Kind kind = from.kind;
+    const qint64 shift = kind == Kind::Text ? qint64(textBase) : 0;
+    if (!to.wide) {
+        for (size_t r = 0; r < count; ++r)
+            to.narrow.push_back(quint32(qint64(from.narrow[r]) + shift));
+    } else if (from.wide) {
+        for (size_t r = 0; r < count; ++r)
+            to.values.push_back(from.values[r] + shift);
+    } else {
+        for (size_t r = 0; r < count; ++r) {
+            const quint32 narrow = from.narrow[r];
+            to.values.push_back((kind == Kind::Integer ? qint64(qint32(narrow)) : qint64(narrow)) + shift);
+        }
+    }
 }
 
 void Recordset::FetchAll()
@@ -316,8 +410,15 @@ void Recordset::put(Kind kind, qint64 slot)
 {
     if (m_columns.empty())
         fail(3001, QStringLiteral("A recordset needs at least one field before it is filled."));
-    Column& column = m_columns[size_t(m_putColumn)];
-    const size_t row = size_t(m_rows);
+    appendCell(m_columns[size_t(m_putColumn)], size_t(m_rows), kind, slot);
+    if (++m_putColumn == int(m_fields.size())) {
+        m_putColumn = 0;
+        ++m_rows;
+    }
+}
+
+void Recordset::appendCell(Column& column, size_t row, Kind kind, qint64 slot)
+{
     if (row % 64 == 0)
         column.nulls.push_back(0);
     if (kind == Kind::Null) {
@@ -341,10 +442,6 @@ void Recordset::put(Kind kind, qint64 slot)
         column.values.push_back(slot);
     else
         column.narrow.push_back(quint32(slot));
-    if (++m_putColumn == int(m_fields.size())) {
-        m_putColumn = 0;
-        ++m_rows;
-    }
 }
 
 void Recordset::widen(Column& column)

@@ -202,7 +202,12 @@ private:
     };
 
     void put(Kind kind, qint64 slot);
-    void widen(Column& column);
+    /// Appends the cell of `row` to a column that holds the rows before it.
+    static void appendCell(Column& column, size_t row, Kind kind, qint64 slot);
+    /// Appends `count` cells of a slice's column to a column of `have` rows; the slice's
+    /// texts were adopted at `textBase`.
+    static void appendColumn(Column& to, const Column& from, size_t have, size_t count, quint32 textBase);
+    static void widen(Column& column);
     Cell cellAt(int row, int column) const;
     int rawRow(int row) const;
     void checkColumn(int column) const;

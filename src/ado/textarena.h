@@ -11,20 +11,50 @@ namespace ado {
 /// that are never reallocated (1 KB doubling up to 64 KB; a longer text gets a block of
 /// its own), each text behind its length as a variable-length number: a text of fewer
 /// than 128 bytes costs one byte more than its bytes. Holds at most 4 GB of text.
+///
+/// Another arena's texts can be taken over whole (Adopt): its blocks become this arena's,
+/// each of its texts found at a fixed distance from its old address, without a byte copied.
+/// The address space is then a row of segments, the last one open for appending.
 class TextArena {
 public:
     /// Stores a text and returns its address; false when the arena is full.
     bool Append(const char* utf8, std::size_t length, quint32& address);
-    std::string_view At(quint32 address) const;
-    /// Bytes held by the blocks and their table.
-    std::size_t CapacityBytes() const { return m_allocated + m_blocks.capacity() * sizeof(char*); }
+    std::string_view At(quint32 address) const
+    {
+        if (address >= m_base) [[likely]]
+            return read(m_blocks, address - m_base);
+        return closedAt(address);
+    }
+    /// Takes over every text of `other`, which is left empty: a text at address a there is at
+    /// `base` + a here. False, with nothing taken, when the addresses would pass 4 GB.
+    bool Adopt(TextArena&& other, quint32& base);
+    /// Ends appending to the blocks written so far and gives back the unused end of the last
+    /// one (an arena that is handed on whole); later texts go to new blocks.
+    void Trim();
+    /// Bytes held by the blocks and their tables.
+    std::size_t CapacityBytes() const;
 
 private:
     using Layout = ChunkLayout<10, 16>;
 
+    // A range of addresses whose blocks are no longer appended to.
+    struct Segment {
+        quint64 base;
+        quint64 end;
+        std::vector<char*> blocks; // by block number of the address less base
+    };
+
+    static std::string_view read(const std::vector<char*>& blocks, std::size_t address);
+    std::string_view closedAt(quint32 address) const;
+    void close(Segment segment);
+
+    // The open segment: addresses m_base + [0, m_used).
     std::vector<char*> m_blocks; // by block number; null for a number a long text skipped
+    std::size_t m_used = 0; // next free address, less m_base
+    quint64 m_base = 0;
+    std::vector<Segment> m_closed; // in address order, all below m_base
+    std::vector<quint32> m_regions; // per 64 KB of addresses: the first closed segment reaching it
     std::vector<std::unique_ptr<char[]>> m_owned;
-    std::size_t m_used = 0; // next free address
     std::size_t m_allocated = 0;
 };
 

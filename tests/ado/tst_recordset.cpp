@@ -1,6 +1,7 @@
 #include "ado/recordset.h"
 
 #include <QDateTime>
+#include <functional>
 #include <gtest/gtest.h>
 
 using ado::FieldType;
@@ -20,6 +21,48 @@ std::unique_ptr<Recordset> makeRules()
     rules->AddNew({QStringLiteral("HandNo"), QStringLiteral("手工单号"), false});
     rules->AddNew({QStringLiteral("Remark"), QVariant(), QVariant()});
     return rules;
+}
+
+// Fills `records` with `rows` rows, each put by putRow into the recordset it is given:
+// directly (sliceRows 0), or as a reader thread hands them over: put into a recordset of
+// the same fields, taken out every sliceRows rows (TakeRows) and appended (AppendRows),
+// every other slice first joined to the one before it, as slices waiting to be taken are.
+void fill(Recordset& records, int rows, int sliceRows, const std::function<void(Recordset&, int)>& putRow)
+{
+    if (sliceRows == 0) {
+        for (int row = 0; row < rows; ++row)
+            putRow(records, row);
+        records.FinishFill();
+        return;
+    }
+    Recordset reading;
+    std::vector<ado::Field> fields;
+    for (int c = 0; c < records.FieldCount(); ++c)
+        fields.push_back(records.FieldAt(c));
+    reading.SetFields(fields);
+    records.FinishFill();
+    std::unique_ptr<Recordset> waiting;
+    int slices = 0;
+    const auto handOver = [&] {
+        std::unique_ptr<Recordset> slice = reading.TakeRows();
+        if (waiting) {
+            waiting->AppendRows(std::move(*slice));
+            records.AppendRows(std::move(*waiting));
+            waiting.reset();
+        } else if (++slices % 2 == 0) {
+            waiting = std::move(slice);
+        } else {
+            records.AppendRows(std::move(*slice));
+        }
+    };
+    for (int row = 0; row < rows; ++row) {
+        putRow(reading, row);
+        if ((row + 1) % sliceRows == 0)
+            handOver();
+    }
+    handOver();
+    if (waiting)
+        records.AppendRows(std::move(*waiting));
 }
 
 TEST(Recordset, InMemoryRowsAreReadInOrderWithNamesIgnoringCase)
@@ -114,7 +157,20 @@ TEST(Recordset, BackendFillIsCompact)
     EXPECT_LE(records.MemoryBytes(), 1000 * (2 + 16 + 9) * 5 / 4);
 }
 
-TEST(Recordset, EveryKindOfCellReadsBackAsItWasPut)
+// Rows put directly, or handed over in slices of these sizes (as a reader thread does).
+class FilledInSlices : public ::testing::TestWithParam<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Recordset, FilledInSlices, ::testing::Values(0, 1, 63, 100, 256, 5000));
+
+// The same for the slices a reader hands over by row count (firstRows, sliceRows and
+// larger, when rows gather while the owning thread is busy). A slice handed over by time
+// may hold a few rows only, but comes at most every sliceMs, so what each slice costs
+// besides its rows (some 100 bytes) stays small.
+class FilledInLargeSlices : public ::testing::TestWithParam<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Recordset, FilledInLargeSlices, ::testing::Values(0, 100, 256, 5000));
+
+TEST_P(FilledInSlices, EveryKindOfCellReadsBackAsItWasPut)
 {
     // Columns that start with NULLs, grow past 32 bits, mix kinds, or hold long texts
     // next to short ones, over enough rows to span many storage chunks.
@@ -147,20 +203,19 @@ TEST(Recordset, EveryKindOfCellReadsBackAsItWasPut)
             return row % 3 == 0;
         }
     };
-    for (int row = 0; row < rows; ++row) {
+    fill(records, rows, GetParam(), [&](Recordset& into, int row) {
         for (int column = 0; column < 4; ++column) {
             const QVariant value = expected(row, column);
             if (!value.isValid())
-                records.PutNull();
+                into.PutNull();
             else if (value.typeId() == QMetaType::QString)
-                records.PutText(value.toString());
+                into.PutText(value.toString());
             else if (value.typeId() == QMetaType::Double)
-                records.PutDouble(value.toDouble());
+                into.PutDouble(value.toDouble());
             else
-                records.PutInteger(value.toLongLong());
+                into.PutInteger(value.toLongLong());
         }
-    }
-    records.FinishFill();
+    });
     ASSERT_EQ(records.RecordCount(), rows);
     for (int row = 0; row < rows; row += row < 1000 ? 1 : 97) {
         for (int column = 0; column < 4; ++column) {
@@ -175,7 +230,7 @@ TEST(Recordset, EveryKindOfCellReadsBackAsItWasPut)
     EXPECT_EQ(records.Text(4, 3), QStringLiteral("False"));
 }
 
-TEST(Recordset, ALargeResultCostsLittleMoreThanItsTexts)
+TEST_P(FilledInLargeSlices, ALargeResultCostsLittleMoreThanItsTexts)
 {
     // Ten short text columns and two small integer columns: 4-byte slots, a one-byte
     // length per text and a null bit per cell, with at most one partly used chunk each.
@@ -184,13 +239,14 @@ TEST(Recordset, ALargeResultCostsLittleMoreThanItsTexts)
         records.AppendField(QStringLiteral("F%1").arg(column), column < 10 ? FieldType::Text : FieldType::Integer);
     const int rows = 200000;
     const QByteArray text("ABCDEFGHIJ");
-    for (int row = 0; row < rows; ++row) {
+    fill(records, rows, GetParam(), [&](Recordset& into, int row) {
         for (int column = 0; column < 10; ++column)
-            records.PutText(text.constData(), text.size());
-        records.PutInteger(row);
-        records.PutInteger(row % 2);
-    }
-    records.FinishFill();
+            into.PutText(text.constData(), text.size());
+        into.PutInteger(row);
+        into.PutInteger(row % 2);
+    });
+    ASSERT_EQ(records.RecordCount(), rows);
+    EXPECT_EQ(records.Text(rows - 1, 9), QStringLiteral("ABCDEFGHIJ"));
     const double perRow = double(records.MemoryBytes()) / rows;
     const double cells = 10 * (4 + 1 + 10) + 2 * 4 + 12 / 8.0;
     EXPECT_LE(perRow, cells * 1.05) << perRow;

@@ -1,0 +1,406 @@
+// Every dialog whose search reads a large table, on the demo database with N records in every
+// document table, opened as a host opens it (clsMain::ShowBillSelect, sorted descending, today
+// 2026-12-13) with its date boxes cleared, so the whole table is searched. Per kind:
+//
+// - full read: a key in the dialog's first text box (Backspace, emptying a one-character text
+//   put there silently, so the whole table is searched again) until the grid holds the whole
+//   result and is repainted, against a bare SQLite prepare/step/column loop over the same
+//   statement (the one the search traced, rewritten as the connection rewrites it) with the
+//   connection's settings;
+// - first screenful: the same key until the grid has painted its first screenful, against
+//   the bare statement's prepare and first step with its first row read. Both come from the
+//   same runs: one run of the dialog and one of the bare loop per round, interleaved;
+// - input gap: while one more search reads the whole result, another thread posts a wheel
+//   turn over the grid every 5 ms, as the window system would; the longest time between two
+//   of them being handled, from the key until the read has ended.
+//
+// Times are medians of the rounds, CPU time of the process (both threads) and wall time,
+// each ratio of like with like.
+//
+//   bench_kinds [--rows 100000] [--rounds 3] [--gap-rounds 1] [--kinds 0,1,9,42]
+
+#include "benchsupport.h"
+
+#include "ado/tsql/tsqlrewriter.h"
+#include "common/searchrunner.h"
+#include "common/today.h"
+#include "demodatabase.h"
+#include "entry/dispatch.h"
+#include "flexgrid/flexgrid.h"
+#include "forms/errorpresenter.h"
+#include "forms/nullabledateedit.h"
+#include "qivbillselect/clsmain.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+
+namespace {
+
+using common::SearchRunner;
+
+double cpuNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// A point in time, CPU and wall.
+struct Clock {
+    QElapsedTimer wall;
+    double cpu0 = 0;
+    void Start()
+    {
+        cpu0 = cpuNow();
+        wall.start();
+    }
+    bench::Timing Now() const { return {cpuNow() - cpu0, double(wall.nsecsElapsed()) / 1e6}; }
+};
+
+// The demo database with `rows` records in every document table, dated around 2026-12-13
+// (as `billselect --make-demo FILE --rows N --today 2026-12-13` writes it), kept in BENCH_DATA.
+QString demoDatabase(int rows)
+{
+    const QString directory = qEnvironmentVariableIsSet("BENCH_DATA") ? qEnvironmentVariable("BENCH_DATA")
+                                                                      : QStringLiteral("bench-data");
+    QDir().mkpath(directory);
+    const QString path = QDir(directory).filePath(QStringLiteral("demo-%1.db").arg(rows));
+    if (!QFileInfo::exists(path)) {
+        std::printf("writing %s (%d records per document table)...\n", qPrintable(path), rows);
+        std::fflush(stdout);
+        QElapsedTimer clock;
+        clock.start();
+        demo::MakeDemoDatabase(path, {rows, QDate(2026, 12, 13)});
+        std::printf("written in %.0f s\n", double(clock.elapsed()) / 1e3);
+    }
+    return path;
+}
+
+struct Row {
+    int kind = 0;
+    int rows = 0;
+    std::vector<bench::Timing> full, first, bareFull, bareFirst;
+    std::vector<double> gaps;
+    std::vector<double> gapCpu; // CPU time of the GUI thread within the longest gap
+    QString statement;
+    bool ok = false;
+};
+
+double median(const std::vector<bench::Timing>& times, bool cpu)
+{
+    std::vector<double> values;
+    for (const bench::Timing& t : times)
+        values.push_back(cpu ? t.cpuMs : t.wallMs);
+    return bench::Median(values);
+}
+
+double ratio(const std::vector<bench::Timing>& a, const std::vector<bench::Timing>& b, bool cpu)
+{
+    const double below = median(b, cpu);
+    return below > 0 ? median(a, cpu) / below : 0;
+}
+
+// Prepares, steps and reads every cell, noting when the first row has been read.
+qint64 runBare(sqlite3* db, const QByteArray& sql, bench::Timing& first, bench::Timing& full)
+{
+    Clock clock;
+    clock.Start();
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        std::printf("bare statement failed: %s\n", sqlite3_errmsg(db));
+        return 0;
+    }
+    const int columns = sqlite3_column_count(statement);
+    qint64 checksum = 0;
+    bool any = false;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c)
+            checksum += sqlite3_column_type(statement, c) == SQLITE_TEXT ? sqlite3_column_bytes(statement, c)
+                                                                          : sqlite3_column_int64(statement, c);
+        if (!any) {
+            first = clock.Now();
+            any = true;
+        }
+    }
+    sqlite3_finalize(statement);
+    full = clock.Now();
+    if (!any)
+        first = full;
+    return checksum;
+}
+
+QLineEdit* searchText(QDialog& dialog)
+{
+    for (const char* name : {"txtFilter(0)", "txtMatNo", "txtNo"})
+        if (auto* text = dialog.findChild<QLineEdit*>(QLatin1String(name)); text && text->isVisible() && text->isEnabled())
+            return text;
+    return nullptr;
+}
+
+flexgrid::FlexGrid* searchGrid(QDialog& dialog)
+{
+    for (const char* name : {"VSG", "vsgRes"})
+        if (auto* grid = dialog.findChild<flexgrid::FlexGrid*>(QLatin1String(name)))
+            return grid;
+    return nullptr;
+}
+
+void dropRead(flexgrid::FlexGrid* grid)
+{
+    if (const ado::RecordsetPtr rows = grid->DataSource())
+        rows->Cancel();
+    SearchRunner::WaitUntilIdle();
+}
+
+void setSilently(QLineEdit* text, const QString& value)
+{
+    const QSignalBlocker quiet(text);
+    text->setText(value);
+}
+
+// The statement of the search: the longest SELECT traced (the others a search may run are
+// short lookups, such as the material picker's captions).
+QString searchStatement(const QStringList& trace)
+{
+    QString longest;
+    for (const QString& sql : trace)
+        if (sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) && sql.size() > longest.size())
+            longest = sql;
+    return longest;
+}
+
+struct WheelCounter : QObject {
+    std::function<void()> onWheel;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Wheel)
+            onWheel();
+        return false;
+    }
+};
+
+void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& database, int rounds, int gapRounds)
+{
+    SearchRunner::WaitUntilIdle();
+    QLineEdit* text = searchText(dialog);
+    flexgrid::FlexGrid* grid = searchGrid(dialog);
+    if (!text || !grid) {
+        std::printf("kind %d: no text box or grid found\n", row.kind);
+        return;
+    }
+    // Every date box cleared at once (each searches; the newest cancels the others).
+    for (forms::NullableDateEdit* date : dialog.findChildren<forms::NullableDateEdit*>())
+        if (date->isVisible() && date->isEnabled())
+            date->SetValue(QDate());
+    SearchRunner::WaitUntilIdle();
+
+    const auto key = [&] {
+        QTest::keyClick(text, Qt::Key_Backspace);
+        grid->viewport()->repaint();
+    };
+    const auto prepare = [&] {
+        dropRead(grid);
+        setSilently(text, QStringLiteral("x"));
+        text->setCursorPosition(1);
+        text->setFocus();
+    };
+
+    prepare();
+    trace.clear();
+    key();
+    SearchRunner::WaitUntilIdle();
+    row.statement = searchStatement(trace);
+    const QByteArray rewritten = ado::tsql::RewriteForSqlite(row.statement).toUtf8();
+    sqlite3* bare = bench::OpenBare(database, true);
+    qint64 checksum = 0;
+    bench::Timing unused;
+    if (rounds > 0)
+        checksum += runBare(bare, rewritten, unused, unused);
+
+    // The run above, which found the statement, warmed the caches: every round counts.
+    for (int round = 0; round < rounds; ++round) {
+        prepare();
+        Clock clock;
+        clock.Start();
+        key();
+        const bench::Timing first = clock.Now();
+        SearchRunner::WaitUntilIdle();
+        grid->viewport()->repaint();
+        const bench::Timing full = clock.Now();
+        bench::Timing bareFirst, bareFull;
+        checksum += runBare(bare, rewritten, bareFirst, bareFull);
+        row.first.push_back(first);
+        row.full.push_back(full);
+        row.bareFirst.push_back(bareFirst);
+        row.bareFull.push_back(bareFull);
+    }
+    sqlite3_close(bare);
+    row.rows = grid->Rows() - grid->FixedRows();
+
+    for (int round = 0; round < gapRounds; ++round) {
+        prepare();
+        QElapsedTimer clock;
+        double lastHandled = -1;
+        double lastThreadCpu = 0;
+        double longest = 0;
+        double longestCpu = 0;
+        WheelCounter counter;
+        // The GUI thread's own CPU time within a gap tells its work from the time the
+        // machine's other processes held the cores.
+        const auto threadCpu = [] {
+            timespec now{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+            return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+        };
+        const auto handled = [&] {
+            const double now = double(clock.nsecsElapsed()) / 1e6;
+            const double cpu = threadCpu();
+            if (now - lastHandled > longest) {
+                longest = now - lastHandled;
+                longestCpu = cpu - lastThreadCpu;
+            }
+            lastHandled = now;
+            lastThreadCpu = cpu;
+        };
+        counter.onWheel = handled;
+        QWidget* target = grid->viewport();
+        target->installEventFilter(&counter);
+        std::atomic<bool> reading{true};
+        const QPointF at = target->rect().center();
+        const QPointF global = target->mapToGlobal(at);
+        std::thread input([&] {
+            while (reading) {
+                QCoreApplication::postEvent(target, new QWheelEvent(at, global, QPoint(), QPoint(0, -120), Qt::NoButton,
+                                                                     Qt::NoModifier, Qt::NoScrollPhase, false));
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        clock.start();
+        lastHandled = 0; // the key is the first input event
+        lastThreadCpu = threadCpu();
+        QTest::keyClick(text, Qt::Key_Backspace);
+        SearchRunner::WaitUntilIdle();
+        handled(); // the end of the read
+        reading = false;
+        input.join();
+        QCoreApplication::processEvents();
+        target->removeEventFilter(&counter);
+        row.gaps.push_back(longest);
+        row.gapCpu.push_back(longestCpu);
+    }
+    dropRead(grid);
+    row.ok = checksum != 42;
+}
+
+std::vector<int> kindsArgument(int argc, char** argv)
+{
+    std::vector<int> kinds;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--kinds") == 0)
+            for (const QString& part : QString::fromLatin1(argv[i + 1]).split(QLatin1Char(',')))
+                kinds.push_back(part.toInt());
+    if (kinds.empty())
+        for (int kind = 0; kind < qivbillselect::kBillTypeCount; ++kind)
+            kinds.push_back(kind);
+    return kinds;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rows = bench::IntArgument(argc, argv, "--rows", 100000);
+    const int rounds = bench::IntArgument(argc, argv, "--rounds", 3);
+    const int gapRounds = bench::IntArgument(argc, argv, "--gap-rounds", 1);
+    const std::vector<int> kinds = kindsArgument(argc, argv);
+    const QString database = demoDatabase(rows);
+    const std::string suffix = "_" + std::to_string(rows);
+
+    common::SetToday(QDate(2026, 12, 13));
+    auto* boxes = new forms::RecordingPresenter;
+    forms::SetErrorPresenter(std::unique_ptr<forms::ErrorPresenter>(boxes));
+    QStringList trace;
+    ado::ConnectionPtr connection = ado::OpenConnection(QStringLiteral("sqlite:") + database);
+    connection->SetTraceSink([&trace](const QString& sql) { trace << sql; });
+    clsMain host;
+    host.Connect(connection);
+
+    std::vector<Row> table;
+    for (const int kind : kinds) {
+        if (!entry::OpensDialog(kind))
+            continue;
+        Row row;
+        row.kind = kind;
+        entry::SetDialogShownHook([&](QDialog& dialog) {
+            QTimer::singleShot(0, &dialog, [&] {
+                measure(dialog, row, trace, database, rounds, gapRounds);
+                dialog.close();
+            });
+        });
+        host.ShowBillSelect(gBillType(kind));
+        entry::SetDialogShownHook(nullptr);
+        for (const forms::RecordingPresenter::Box& box : boxes->boxes)
+            std::printf("kind %d: error box %s: %s\n", kind, qPrintable(box.caption), qPrintable(box.text));
+        boxes->boxes.clear();
+        if (!row.ok)
+            continue;
+        std::printf("kind %2d: %d rows; full %.1f ms cpu / %.1f ms wall, bare %.1f / %.1f; first screenful %.1f / %.1f, "
+                    "bare first row %.1f / %.1f; ratios cpu %.3f %.3f, wall %.3f %.3f; longest input gap %.1f ms "
+                    "(GUI thread CPU within it %.1f ms)\n"
+                    "  statement: %s\n",
+                    kind, row.rows, median(row.full, true), median(row.full, false), median(row.bareFull, true),
+                    median(row.bareFull, false), median(row.first, true), median(row.first, false),
+                    median(row.bareFirst, true), median(row.bareFirst, false), ratio(row.full, row.bareFull, true),
+                    ratio(row.first, row.bareFirst, true), ratio(row.full, row.bareFull, false),
+                    ratio(row.first, row.bareFirst, false), bench::Median(row.gaps), bench::Median(row.gapCpu),
+                    qPrintable(row.statement));
+        std::fflush(stdout);
+        table.push_back(row);
+    }
+
+    // The README table: one line per kind, CPU ratios with CPU, wall ratios with wall.
+    std::printf("TABLE | kind | rows | full read ÷ bare, CPU (wall) | bare full read, CPU ms | first screenful ÷ bare "
+                "first row, CPU (wall) | bare first row, CPU ms | longest input gap, ms wall (GUI thread CPU in it) | goals met |\n");
+    std::printf("TABLE |---|---|---|---|---|---|---|---|\n");
+    for (const Row& row : table) {
+        const double fullCpu = ratio(row.full, row.bareFull, true);
+        const double firstCpu = ratio(row.first, row.bareFirst, true);
+        const auto worst = std::max_element(row.gaps.begin(), row.gaps.end());
+        const double gap = row.gaps.empty() ? 0 : *worst;
+        const double gapCpu = row.gaps.empty() ? 0 : row.gapCpu[size_t(worst - row.gaps.begin())];
+        const double fullGoal = row.kind == 0 ? 1.1 : 1.2;
+        QStringList missed;
+        if (fullCpu > fullGoal)
+            missed << QStringLiteral("full");
+        if (firstCpu > 1.2)
+            missed << QStringLiteral("first");
+        if (gap > 50)
+            missed << QStringLiteral("gap");
+        std::printf("TABLE | %d | %d | %.2f (%.2f) | %.1f | %.2f (%.2f) | %.1f | %.1f (%.1f) | %s |\n", row.kind,
+                    row.rows, fullCpu, ratio(row.full, row.bareFull, false), median(row.bareFull, true), firstCpu,
+                    ratio(row.first, row.bareFirst, false), median(row.bareFirst, true), gap, gapCpu,
+                    missed.isEmpty() ? "yes" : qPrintable(QStringLiteral("no: ") + missed.join(QStringLiteral(", "))));
+        bench::Figure("kind" + std::to_string(row.kind) + "_full_ratio" + suffix, fullCpu);
+        bench::Figure("kind" + std::to_string(row.kind) + "_first_ratio" + suffix, firstCpu);
+        bench::Figure("kind" + std::to_string(row.kind) + "_gap_ms" + suffix, gap, "%.1f");
+    }
+    return 0;
+}
