@@ -6,12 +6,12 @@
 #include "ado/connection.h"
 #include "common/today.h"
 #include "demodatabase.h"
-#include "serverdemo.h"
 #include "entry/dispatch.h"
 #include "forms/errorpresenter.h"
 #include "qivbillselect/clsmain.h"
 #include "qivbillselect/errorhandler.h"
 #include "qivbillselect/version.h"
+#include "serverdemo.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -132,28 +132,34 @@ QString defaultDatabasePath()
 // the exit codes and where the default database lives.
 QString helpTail()
 {
-    QString text = QStringLiteral("\nActions of --do (controls are found by their object names: txtFilter(0), cmbFilter(1),\n"
-                                  "dtpBegin_Date(0), chkPosted(1), cmdOK, VSG, ...):\n");
+    QString text =
+        QStringLiteral("\nActions of --do (controls are found by their object names: txtFilter(0), cmbFilter(1),\n"
+                       "dtpBegin_Date(0), chkPosted(1), cmdOK, VSG, ...):\n");
     for (const auto& [usage, meaning] : ScriptDriver::Usages())
         text += QStringLiteral("  %1  %2\n").arg(usage, -28).arg(meaning);
     text += QStringLiteral("\nKinds (number, gBillType member, dialog caption):\n");
     for (int i = 0; i < qivbillselect::kBillTypeCount; ++i) {
         const entry::DispatchEntry* row = entry::FindDispatchEntry(i);
         const QString caption = !row ? QStringLiteral("(opens nothing)")
-                                : entry::OpensDialog(i) ? QString::fromUtf8(row->caption)
-                                                        : QString::fromUtf8(row->caption) + QStringLiteral(" (not in this build)");
-        text += QStringLiteral("  %1  %2  %3\n").arg(i, 2).arg(QLatin1String(qivbillselect::kBillTypeNames[i]), -28).arg(caption);
+                                : entry::OpensDialog(i)
+                                    ? QString::fromUtf8(row->caption)
+                                    : QString::fromUtf8(row->caption) + QStringLiteral(" (not in this build)");
+        text += QStringLiteral("  %1  %2  %3\n")
+                    .arg(i, 2)
+                    .arg(QLatin1String(qivbillselect::kBillTypeNames[i]), -28)
+                    .arg(caption);
     }
     text += QStringLiteral("  Any other number opens nothing. A kind that opens nothing returns at once and prints\n"
                            "  the results unchanged; --do actions given to it are refused (exit status 2).\n");
-    text += QStringLiteral("\nExit status:\n"
-                           "  0  done; for a pick the results are printed (BillID=, ResultSQL=, ResultTable=)\n"
-                           "  1  the database cannot be opened, or the statement, the demo database or the dialog failed\n"
-                           "  2  bad arguments (an empty --exec, --do actions for a kind that opens nothing, ...), or an\n"
-                           "     action that could not be done or came after the dialog had closed (one line on stderr\n"
-                           "     says why)\n"
-                           "  3  the pick ran to its end, but showed at least one error box (printed on stderr\n"
-                           "     as ERRORBOX: CAPTION: TEXT when headless)\n");
+    text +=
+        QStringLiteral("\nExit status:\n"
+                       "  0  done; for a pick the results are printed (BillID=, ResultSQL=, ResultTable=)\n"
+                       "  1  the database cannot be opened, or the statement, the demo database or the dialog failed\n"
+                       "  2  bad arguments (an empty --exec, --do actions for a kind that opens nothing, ...), or an\n"
+                       "     action that could not be done or came after the dialog had closed (one line on stderr\n"
+                       "     says why)\n"
+                       "  3  the pick ran to its end, but showed at least one error box (printed on stderr\n"
+                       "     as ERRORBOX: CAPTION: TEXT when headless)\n");
     text += QStringLiteral("\nWithout --db the demo database is used:\n  %1\n"
                            "  It is made on first use by a kind that opens a dialog (or by --exec).\n")
                 .arg(defaultDatabasePath());
@@ -172,9 +178,9 @@ bool wantsHeadless(int argc, char** argv)
 
 // Everything the command line asks for, read and checked before anything is done.
 struct Options {
-    QString makeDemo;  // --make-demo FILE
+    QString makeDemo; // --make-demo FILE
     int rows = 200;
-    QString url;       // --db; empty: the demo database in the user's data directory
+    QString url; // --db; empty: the demo database in the user's data directory
     bool trace = false;
     std::optional<QString> exec;
     int kind = 0;
@@ -193,20 +199,40 @@ struct Message {
 std::variant<Options, Message, QString> readOptions(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Runs a pick of the given kind and prints BillID, ResultSQL and ResultTable."));
+    parser.setApplicationDescription(
+        QStringLiteral("Runs a pick of the given kind and prints BillID, ResultSQL and ResultTable."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("KIND"), QStringLiteral("0-42, a gBillType member name, or that name without gBillType"));
-    const QCommandLineOption db(QStringLiteral("db"), QStringLiteral("database URL: sqlite:PATH, sqlite::memory:, odbc:CONNECTION-STRING"), QStringLiteral("URL"));
-    const QCommandLineOption initSql(QStringLiteral("init-sql"), QStringLiteral("the host's extra condition"), QStringLiteral("TEXT"));
+    parser.addPositionalArgument(QStringLiteral("KIND"),
+                                 QStringLiteral("0-42, a gBillType member name, or that name without gBillType"));
+    const QCommandLineOption db(QStringLiteral("db"),
+                                QStringLiteral("database URL: sqlite:PATH, sqlite::memory:, odbc:CONNECTION-STRING"),
+                                QStringLiteral("URL"));
+    const QCommandLineOption initSql(QStringLiteral("init-sql"), QStringLiteral("the host's extra condition"),
+                                     QStringLiteral("TEXT"));
     const QCommandLineOption sortAsc(QStringLiteral("sort-asc"), QStringLiteral("order grids by the key ascending"));
-    const QCommandLineOption keyLen(QStringLiteral("key-len"), QStringLiteral("width of the result table's key column, 0-%1 (0: the default, 30)").arg(kMaxKeyLen), QStringLiteral("N"));
-    const QCommandLineOption today(QStringLiteral("today"), QStringLiteral("the date taken as today"), QStringLiteral("YYYY-MM-DD"));
+    const QCommandLineOption keyLen(
+        QStringLiteral("key-len"),
+        QStringLiteral("width of the result table's key column, 0-%1 (0: the default, 30)").arg(kMaxKeyLen),
+        QStringLiteral("N"));
+    const QCommandLineOption today(QStringLiteral("today"), QStringLiteral("the date taken as today"),
+                                   QStringLiteral("YYYY-MM-DD"));
     const QCommandLineOption trace(QStringLiteral("trace-sql"), QStringLiteral("print every statement to stderr"));
-    const QCommandLineOption actions(QStringLiteral("do"), QStringLiteral("run headless: the actions in order, then exit (repeatable)"), QStringLiteral("ACTION"));
-    const QCommandLineOption makeDemo(QStringLiteral("make-demo"), QStringLiteral("write a demo database"), QStringLiteral("URL"));
-    const QCommandLineOption rows(QStringLiteral("rows"), QStringLiteral("records per document table of the demo database, 0-%1").arg(kMaxDemoRows), QStringLiteral("N"), QStringLiteral("200"));
-    const QCommandLineOption exec(QStringLiteral("exec"), QStringLiteral("run one statement (not an empty text) of the suite's T-SQL on --db and print its rows; on SQLite it is rewritten as the component's own statements are, and only that subset of T-SQL runs there (README, section \"T-SQL on SQLite\": what works and what fails)"), QStringLiteral("SQL"));
+    const QCommandLineOption actions(QStringLiteral("do"),
+                                     QStringLiteral("run headless: the actions in order, then exit (repeatable)"),
+                                     QStringLiteral("ACTION"));
+    const QCommandLineOption makeDemo(QStringLiteral("make-demo"), QStringLiteral("write a demo database"),
+                                      QStringLiteral("URL"));
+    const QCommandLineOption rows(
+        QStringLiteral("rows"),
+        QStringLiteral("records per document table of the demo database, 0-%1").arg(kMaxDemoRows), QStringLiteral("N"),
+        QStringLiteral("200"));
+    const QCommandLineOption exec(
+        QStringLiteral("exec"),
+        QStringLiteral("run one statement (not an empty text) of the suite's T-SQL on --db and print its rows; on "
+                       "SQLite it is rewritten as the component's own statements are, and only that subset of T-SQL "
+                       "runs there (README, section \"T-SQL on SQLite\": what works and what fails)"),
+        QStringLiteral("SQL"));
     parser.addOptions({db, initSql, sortAsc, keyLen, today, trace, actions, makeDemo, rows, exec});
     if (!parser.parse(arguments))
         return parser.errorText();
@@ -225,7 +251,9 @@ std::variant<Options, Message, QString> readOptions(const QStringList& arguments
     bool ok = false;
     options.rows = parser.value(rows).toInt(&ok);
     if (!ok || options.rows < 0 || options.rows > kMaxDemoRows)
-        return QStringLiteral("--rows needs a whole number from 0 to %1, not \"%2\"").arg(kMaxDemoRows).arg(parser.value(rows));
+        return QStringLiteral("--rows needs a whole number from 0 to %1, not \"%2\"")
+            .arg(kMaxDemoRows)
+            .arg(parser.value(rows));
     options.makeDemo = parser.value(makeDemo);
     options.url = parser.value(db);
     options.trace = parser.isSet(trace);
@@ -239,8 +267,9 @@ std::variant<Options, Message, QString> readOptions(const QStringList& arguments
 
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1)
-        return positional.isEmpty() ? QStringLiteral("missing KIND; kinds: ") + kindList()
-                                    : QStringLiteral("one KIND only, not \"%1\"").arg(positional.join(QLatin1Char(' ')));
+        return positional.isEmpty()
+                   ? QStringLiteral("missing KIND; kinds: ") + kindList()
+                   : QStringLiteral("one KIND only, not \"%1\"").arg(positional.join(QLatin1Char(' ')));
     const std::optional<int> kind = parseKind(positional[0]);
     if (!kind)
         return QStringLiteral("\"%1\" is no kind; kinds: %2").arg(positional[0], kindList());
@@ -312,8 +341,9 @@ int makeDemo(const Options& options)
             out() << "wrote the demo tables into " << ado::MaskPassword(target) << Qt::endl;
             return 0;
         }
-        const QString path =
-            target.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive) ? target.mid(int(std::strlen("sqlite:"))) : target;
+        const QString path = target.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive)
+                                 ? target.mid(int(std::strlen("sqlite:")))
+                                 : target;
         if (path.isEmpty() || path == QLatin1String(":memory:")) {
             err() << "billselect: --make-demo needs a file, sqlite:PATH or odbc:CONNECTION-STRING, not \"" << target
                   << "\"" << Qt::endl;
@@ -379,9 +409,8 @@ int pick(const Options& options, const ado::ConnectionPtr& connection)
     countErrorBoxes();
     if (!options.actions.isEmpty()) {
         forms::SetErrorPresenter(std::make_unique<PrintingPresenter>());
-        entry::SetDialogShownHook([&driver](QDialog& dialog) {
-            QTimer::singleShot(0, &dialog, [&driver, &dialog] { driver.Run(dialog); });
-        });
+        entry::SetDialogShownHook(
+            [&driver](QDialog& dialog) { QTimer::singleShot(0, &dialog, [&driver, &dialog] { driver.Run(dialog); }); });
     }
     try {
         host.ShowBillSelect(gBillType(options.kind));

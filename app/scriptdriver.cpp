@@ -12,17 +12,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QFileInfo>
-#include <QThread>
-#include <QDateEdit>
 #include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -49,10 +49,12 @@ const std::pair<const char*, ActionShape> kActions[] = {
     {"print", {1, 1, "print GRID", "print the header and visible cells, tab-separated"}},
     {"shot", {1, 1, "shot FILE.png", "save a picture of the dialog"}},
     {"drop", {1, 1, "drop NAME", "open a combo's list or a date picker's calendar, as Alt+Down does"}},
-    {"screen", {1, 1, "screen FILE.png", "save a picture of the window as the screen shows it: its frame and an open list too"}},
-    {"layout", {0, 0, "layout",
-                "print each visible named control: LAYOUT NAME X Y W H inside=yes|no; each combo's list: POPUP NAME "
-                "WIDTH WIDEST; each shown grid column: COLUMN GRID INDEX WIDTH HEADER left|right|center; MINSIZE W H"}},
+    {"screen",
+     {1, 1, "screen FILE.png", "save a picture of the window as the screen shows it: its frame and an open list too"}},
+    {"layout",
+     {0, 0, "layout",
+      "print each visible named control: LAYOUT NAME X Y W H inside=yes|no; each combo's list: POPUP NAME "
+      "WIDTH WIDEST; each shown grid column: COLUMN GRID INDEX WIDTH HEADER left|right|center; MINSIZE W H"}},
     {"resize", {2, 2, "resize WIDTH HEIGHT", "drag the window to this outer size in pixels"}},
     {"wait", {1, 1, "wait MILLISECONDS", "let the dialog run on its own for a while (to watch a run)"}},
     {"ok", {0, 0, "ok", "click OK"}},
@@ -75,12 +77,12 @@ const QHash<QString, ActionShape>& shapes()
 const QHash<QString, Qt::Key>& keyNames()
 {
     static const QHash<QString, Qt::Key> table = {
-        {QStringLiteral("enter"), Qt::Key_Return}, {QStringLiteral("return"), Qt::Key_Return},
-        {QStringLiteral("space"), Qt::Key_Space},  {QStringLiteral("pagedown"), Qt::Key_PageDown},
+        {QStringLiteral("enter"), Qt::Key_Return},  {QStringLiteral("return"), Qt::Key_Return},
+        {QStringLiteral("space"), Qt::Key_Space},   {QStringLiteral("pagedown"), Qt::Key_PageDown},
         {QStringLiteral("pageup"), Qt::Key_PageUp}, {QStringLiteral("tab"), Qt::Key_Tab},
-        {QStringLiteral("up"), Qt::Key_Up},        {QStringLiteral("down"), Qt::Key_Down},
-        {QStringLiteral("left"), Qt::Key_Left},    {QStringLiteral("right"), Qt::Key_Right},
-        {QStringLiteral("home"), Qt::Key_Home},    {QStringLiteral("end"), Qt::Key_End},
+        {QStringLiteral("up"), Qt::Key_Up},         {QStringLiteral("down"), Qt::Key_Down},
+        {QStringLiteral("left"), Qt::Key_Left},     {QStringLiteral("right"), Qt::Key_Right},
+        {QStringLiteral("home"), Qt::Key_Home},     {QStringLiteral("end"), Qt::Key_End},
         {QStringLiteral("escape"), Qt::Key_Escape},
     };
     return table;
@@ -170,14 +172,9 @@ std::optional<ScriptAction> ScriptDriver::Parse(const QString& text, QString* er
     return action;
 }
 
-ScriptDriver::ScriptDriver(QList<ScriptAction> actions, QTextStream& out) : m_actions(std::move(actions)), m_out(out)
-{
-}
+ScriptDriver::ScriptDriver(QList<ScriptAction> actions, QTextStream& out) : m_actions(std::move(actions)), m_out(out) {}
 
-QWidget* ScriptDriver::control(QDialog& dialog, const QString& name) const
-{
-    return control<QWidget>(dialog, name);
-}
+QWidget* ScriptDriver::control(QDialog& dialog, const QString& name) const { return control<QWidget>(dialog, name); }
 
 template <typename T>
 T* ScriptDriver::control(QDialog& dialog, const QString& name) const
@@ -187,9 +184,9 @@ T* ScriptDriver::control(QDialog& dialog, const QString& name) const
         throw std::runtime_error(QStringLiteral("no control named \"%1\"").arg(name).toStdString());
     T* typed = qobject_cast<T*>(widget);
     if (!typed)
-        throw std::runtime_error(
-            QStringLiteral("control \"%1\" is a %2").arg(name, QLatin1String(widget->metaObject()->className()))
-                .toStdString());
+        throw std::runtime_error(QStringLiteral("control \"%1\" is a %2")
+                                     .arg(name, QLatin1String(widget->metaObject()->className()))
+                                     .toStdString());
     if (!widget->isVisible())
         throw std::runtime_error(QStringLiteral("control \"%1\" is hidden").arg(name).toStdString());
     return typed;
@@ -206,8 +203,9 @@ void ScriptDriver::Run(QDialog& dialog)
         common::SearchRunner::WaitUntilIdle();
         // An action the dialog is no longer there for is not silently dropped.
         if (!dialog.isVisible()) {
-            m_failure = QStringLiteral("%1: the dialog has already closed")
-                            .arg(QStringList{action.verb, action.args.join(QLatin1Char(' '))}.join(QLatin1Char(' ')).trimmed());
+            m_failure =
+                QStringLiteral("%1: the dialog has already closed")
+                    .arg(QStringList{action.verb, action.args.join(QLatin1Char(' '))}.join(QLatin1Char(' ')).trimmed());
             break;
         }
         try {
@@ -249,7 +247,8 @@ void ScriptDriver::runOne(QDialog& dialog, const ScriptAction& action)
         else if (auto* edit = qobject_cast<QLineEdit*>(widget))
             typeText(edit, action.args[1]);
         else
-            throw std::runtime_error(QStringLiteral("control \"%1\" takes no typing").arg(action.args[0]).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("control \"%1\" takes no typing").arg(action.args[0]).toStdString());
     } else if (verb == QLatin1String("type")) {
         QWidget* widget = control(dialog, action.args[0]);
         if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
@@ -257,7 +256,8 @@ void ScriptDriver::runOne(QDialog& dialog, const ScriptAction& action)
         else if (auto* edit = qobject_cast<QLineEdit*>(widget))
             typeOnTimer(edit, action.args[1]);
         else
-            throw std::runtime_error(QStringLiteral("control \"%1\" takes no typing").arg(action.args[0]).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("control \"%1\" takes no typing").arg(action.args[0]).toStdString());
     } else if (verb == QLatin1String("choose")) {
         auto* combo = control<QComboBox>(dialog, action.args[0]);
         bool ok = false;
@@ -286,7 +286,8 @@ void ScriptDriver::runOne(QDialog& dialog, const ScriptAction& action)
         const bool none = action.args[1].compare(QLatin1String("none"), Qt::CaseInsensitive) == 0;
         const QDate date = QDate::fromString(action.args[1], Qt::ISODate);
         if (!none && !date.isValid())
-            throw std::runtime_error(QStringLiteral("\"%1\" is no date (YYYY-MM-DD or none)").arg(action.args[1]).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("\"%1\" is no date (YYYY-MM-DD or none)").arg(action.args[1]).toStdString());
         QCheckBox* box = picker->CheckBox();
         if (box->isChecked() == none)
             QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
@@ -297,8 +298,9 @@ void ScriptDriver::runOne(QDialog& dialog, const ScriptAction& action)
             QTest::keyClick(field, Qt::Key_Home);
             const QStringList parts = action.args[1].split(QLatin1Char('-'));
             for (int i = 0; i < 3; ++i) {
-                field->setSelectedSection(i == 0 ? QDateTimeEdit::YearSection
-                                                 : i == 1 ? QDateTimeEdit::MonthSection : QDateTimeEdit::DaySection);
+                field->setSelectedSection(i == 0   ? QDateTimeEdit::YearSection
+                                          : i == 1 ? QDateTimeEdit::MonthSection
+                                                   : QDateTimeEdit::DaySection);
                 QTest::keyClicks(field, parts[i]);
             }
             QTest::keyClick(field, Qt::Key_Return);
@@ -325,7 +327,8 @@ void ScriptDriver::runOne(QDialog& dialog, const ScriptAction& action)
         } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
             combo->showPopup();
         } else {
-            throw std::runtime_error(QStringLiteral("control \"%1\" drops nothing down").arg(action.args[0]).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("control \"%1\" drops nothing down").arg(action.args[0]).toStdString());
         }
         QTest::qWait(200); // the list or calendar is drawn
     } else if (verb == QLatin1String("screen")) {
@@ -346,14 +349,16 @@ void ScriptDriver::runOne(QDialog& dialog, const ScriptAction& action)
         const int width = action.args[0].toInt(&okWidth);
         const int height = action.args[1].toInt(&okHeight);
         if (!okWidth || !okHeight || width <= 0 || height <= 0)
-            throw std::runtime_error(QStringLiteral("\"%1 %2\" is no size in pixels").arg(action.args[0], action.args[1]).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("\"%1 %2\" is no size in pixels").arg(action.args[0], action.args[1]).toStdString());
         const QSize frame = dialog.frameGeometry().size() - dialog.size();
         dialog.resize(width - frame.width(), height - frame.height());
     } else if (verb == QLatin1String("wait")) {
         bool ok = false;
         const int milliseconds = action.args[0].toInt(&ok);
         if (!ok || milliseconds < 0)
-            throw std::runtime_error(QStringLiteral("\"%1\" is no time in milliseconds").arg(action.args[0]).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("\"%1\" is no time in milliseconds").arg(action.args[0]).toStdString());
         QTest::qWait(milliseconds);
     } else if (verb == QLatin1String("ok")) {
         auto* button = control<QAbstractButton>(dialog, QStringLiteral("cmdOK"));
@@ -398,15 +403,18 @@ std::pair<int, int> rowRange(const QString& text)
     const int first = parts[0].toInt(&ok1);
     const int last = parts.size() > 1 ? parts[1].toInt(&ok2) : first;
     if (parts.size() > 2 || !ok1 || !ok2 || first < 1 || last < first)
-        throw std::runtime_error(QStringLiteral("\"%1\" is no row or row range (1 = first data row)").arg(text).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("\"%1\" is no row or row range (1 = first data row)").arg(text).toStdString());
     return {first, last};
 }
 
 void checkRow(const flexgrid::FlexGrid& grid, int row)
 {
     if (row >= grid.Rows())
-        throw std::runtime_error(
-            QStringLiteral("the grid has no row %1 (it has %2 data rows)").arg(row).arg(grid.Rows() - grid.FixedRows()).toStdString());
+        throw std::runtime_error(QStringLiteral("the grid has no row %1 (it has %2 data rows)")
+                                     .arg(row)
+                                     .arg(grid.Rows() - grid.FixedRows())
+                                     .toStdString());
 }
 
 } // namespace
@@ -434,7 +442,8 @@ void ScriptDriver::runGridAction(QDialog& dialog, const ScriptAction& action)
         const auto [row, unused] = rowRange(action.args[1]);
         Q_UNUSED(unused);
         checkRow(*grid, row);
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(*grid, row, firstShownColumn(*grid)));
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           cellCentre(*grid, row, firstShownColumn(*grid)));
     } else if (verb == QLatin1String("print")) {
         common::SearchRunner::FinishReadOf(*grid);
         for (int row = 0; row < grid->Rows(); ++row) {

@@ -101,13 +101,15 @@ int main(int argc, char** argv)
          {},
          {}},
         {"paint a page in the middle", [&] { grid.render(&image); }, [&] { grid.SetTopRow(grid.Rows() / 2); }, {}},
-        {"ten pages down", [&] {
+        {"ten pages down",
+         [&] {
              for (int page = 0; page < 10; ++page) {
                  grid.SetTopRow(std::min(grid.Rows() - 1, grid.TopRow() + 30));
                  grid.render(&image);
              }
          },
-         [&] { grid.SetTopRow(1); }, {}},
+         [&] { grid.SetTopRow(1); },
+         {}},
     };
     bench::Interleave(contenders, options.rounds);
 

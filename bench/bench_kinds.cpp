@@ -45,8 +45,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
@@ -77,8 +77,8 @@ struct Clock {
 // (as `billselect --make-demo FILE --rows N --today 2026-12-13` writes it), kept in BENCH_DATA.
 QString demoDatabase(int rows)
 {
-    const QString directory = qEnvironmentVariableIsSet("BENCH_DATA") ? qEnvironmentVariable("BENCH_DATA")
-                                                                      : QStringLiteral("bench-data");
+    const QString directory =
+        qEnvironmentVariableIsSet("BENCH_DATA") ? qEnvironmentVariable("BENCH_DATA") : QStringLiteral("bench-data");
     QDir().mkpath(directory);
     const QString path = QDir(directory).filePath(QStringLiteral("demo-%1.db").arg(rows));
     if (!QFileInfo::exists(path)) {
@@ -132,7 +132,7 @@ qint64 runBare(sqlite3* db, const QByteArray& sql, bench::Timing& first, bench::
     while (sqlite3_step(statement) == SQLITE_ROW) {
         for (int c = 0; c < columns; ++c)
             checksum += sqlite3_column_type(statement, c) == SQLITE_TEXT ? sqlite3_column_bytes(statement, c)
-                                                                          : sqlite3_column_int64(statement, c);
+                                                                         : sqlite3_column_int64(statement, c);
         if (!any) {
             first = clock.Now();
             any = true;
@@ -148,7 +148,8 @@ qint64 runBare(sqlite3* db, const QByteArray& sql, bench::Timing& first, bench::
 QLineEdit* searchText(QDialog& dialog)
 {
     for (const char* name : {"txtFilter(0)", "txtMatNo", "txtNo"})
-        if (auto* text = dialog.findChild<QLineEdit*>(QLatin1String(name)); text && text->isVisible() && text->isEnabled())
+        if (auto* text = dialog.findChild<QLineEdit*>(QLatin1String(name));
+            text && text->isVisible() && text->isEnabled())
             return text;
     return nullptr;
 }
@@ -287,7 +288,7 @@ void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& datab
         std::thread input([&] {
             while (reading) {
                 QCoreApplication::postEvent(target, new QWheelEvent(at, global, QPoint(), QPoint(0, -120), Qt::NoButton,
-                                                                     Qt::NoModifier, Qt::NoScrollPhase, false));
+                                                                    Qt::NoModifier, Qt::NoScrollPhase, false));
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         });
@@ -362,23 +363,24 @@ int main(int argc, char** argv)
         boxes->boxes.clear();
         if (!row.ok)
             continue;
-        std::printf("kind %2d: %d rows; full %.1f ms cpu / %.1f ms wall, bare %.1f / %.1f; first screenful %.1f / %.1f, "
-                    "bare first row %.1f / %.1f; ratios cpu %.3f %.3f, wall %.3f %.3f; longest input gap %.1f ms "
-                    "(GUI thread CPU within it %.1f ms)\n"
-                    "  statement: %s\n",
-                    kind, row.rows, median(row.full, true), median(row.full, false), median(row.bareFull, true),
-                    median(row.bareFull, false), median(row.first, true), median(row.first, false),
-                    median(row.bareFirst, true), median(row.bareFirst, false), ratio(row.full, row.bareFull, true),
-                    ratio(row.first, row.bareFirst, true), ratio(row.full, row.bareFull, false),
-                    ratio(row.first, row.bareFirst, false), bench::Median(row.gaps), bench::Median(row.gapCpu),
-                    qPrintable(row.statement));
+        std::printf(
+            "kind %2d: %d rows; full %.1f ms cpu / %.1f ms wall, bare %.1f / %.1f; first screenful %.1f / %.1f, "
+            "bare first row %.1f / %.1f; ratios cpu %.3f %.3f, wall %.3f %.3f; longest input gap %.1f ms "
+            "(GUI thread CPU within it %.1f ms)\n"
+            "  statement: %s\n",
+            kind, row.rows, median(row.full, true), median(row.full, false), median(row.bareFull, true),
+            median(row.bareFull, false), median(row.first, true), median(row.first, false), median(row.bareFirst, true),
+            median(row.bareFirst, false), ratio(row.full, row.bareFull, true), ratio(row.first, row.bareFirst, true),
+            ratio(row.full, row.bareFull, false), ratio(row.first, row.bareFirst, false), bench::Median(row.gaps),
+            bench::Median(row.gapCpu), qPrintable(row.statement));
         std::fflush(stdout);
         table.push_back(row);
     }
 
     // The README table: one line per kind, CPU ratios with CPU, wall ratios with wall.
     std::printf("TABLE | kind | rows | full read ÷ bare, CPU (wall) | bare full read, CPU ms | first screenful ÷ bare "
-                "first row, CPU (wall) | bare first row, CPU ms | longest input gap, ms wall (GUI thread CPU in it) | goals met |\n");
+                "first row, CPU (wall) | bare first row, CPU ms | longest input gap, ms wall (GUI thread CPU in it) | "
+                "goals met |\n");
     std::printf("TABLE |---|---|---|---|---|---|---|---|\n");
     for (const Row& row : table) {
         const double fullCpu = ratio(row.full, row.bareFull, true);

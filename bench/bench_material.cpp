@@ -16,8 +16,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <stdexcept>
 
 namespace {
@@ -43,11 +43,12 @@ struct Database {
         check(sqlite3_open(path.toUtf8().constData(), &db), db);
         check(sqlite3_exec(db, "BEGIN; DELETE FROM m_Material;", nullptr, nullptr, nullptr), db);
         sqlite3_stmt* insert = nullptr;
-        check(sqlite3_prepare_v2(db,
-                                 "INSERT INTO m_Material(Material_ID,Material_No,MatNoShow,MatNameShow,UnitCode,F1,F2,F3)"
-                                 " VALUES(?,?,?,?,?,?,?,?)",
-                                 -1, &insert, nullptr),
-              db);
+        check(
+            sqlite3_prepare_v2(db,
+                               "INSERT INTO m_Material(Material_ID,Material_No,MatNoShow,MatNameShow,UnitCode,F1,F2,F3)"
+                               " VALUES(?,?,?,?,?,?,?,?)",
+                               -1, &insert, nullptr),
+            db);
         const char* const classes[] = {"ML01", "ML02", "ML03", "LL01", "FL01", "FL02",
                                        "NK01", "NK02", "LS01", "LS02", "BZ01", "XL01"};
         const char* const colours[] = {"黑色", "白色", "红色", "藏青", "卡其", "浅蓝"};
@@ -91,7 +92,8 @@ struct Picker {
         control.InitControls();
         if (chosen > 0) {
             auto* result = control.findChild<flexgrid::FlexGrid*>(QStringLiteral("vsgRes"));
-            result->Select(result->FixedRows(), result->FixedCols(), result->FixedRows() + chosen - 1, result->FixedCols());
+            result->Select(result->FixedRows(), result->FixedCols(), result->FixedRows() + chosen - 1,
+                           result->FixedCols());
             control.findChild<QPushButton*>(QStringLiteral("cmdSelect(0)"))->click();
         }
         const auto* list = control.findChild<flexgrid::FlexGrid*>(QStringLiteral("vsgDes"));
@@ -156,9 +158,10 @@ int main(int argc, char** argv)
     Picker chosen(kChosen);
     const Timing plain = bestOf(none);
     const Timing withChosen = bestOf(chosen);
-    std::printf("materials=%d  none chosen: %.1f ms wall, %.1f ms cpu (%d listed)  %d chosen: %.1f ms wall, %.1f ms cpu "
-                "(%d listed)  ratio chosen/none: wall %.2f, cpu %.2f\n",
-                kMaterials, plain.wall, plain.cpu, none.search(), kChosen, withChosen.wall, withChosen.cpu, chosen.search(),
-                withChosen.wall / plain.wall, withChosen.cpu / plain.cpu);
+    std::printf(
+        "materials=%d  none chosen: %.1f ms wall, %.1f ms cpu (%d listed)  %d chosen: %.1f ms wall, %.1f ms cpu "
+        "(%d listed)  ratio chosen/none: wall %.2f, cpu %.2f\n",
+        kMaterials, plain.wall, plain.cpu, none.search(), kChosen, withChosen.wall, withChosen.cpu, chosen.search(),
+        withChosen.wall / plain.wall, withChosen.cpu / plain.cpu);
     return 0;
 }

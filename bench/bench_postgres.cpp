@@ -91,9 +91,8 @@ QByteArray conninfo(const QString& url)
         return QLatin1Char('\'') + value + QLatin1Char('\'');
     };
     QStringList parts;
-    const std::pair<const char*, const char*> keys[] = {{"Server", "host"},   {"Port", "port"},
-                                                        {"Database", "dbname"}, {"UID", "user"},
-                                                        {"PWD", "password"}};
+    const std::pair<const char*, const char*> keys[] = {
+        {"Server", "host"}, {"Port", "port"}, {"Database", "dbname"}, {"UID", "user"}, {"PWD", "password"}};
     for (const auto& [odbcKey, pqKey] : keys) {
         const QString value = attribute(odbc, odbcKey);
         if (!value.isEmpty())
@@ -164,10 +163,7 @@ int backendOf(ado::Connection& connection)
 
 // --- the bare driver ---------------------------------------------------------------------------
 
-SQLWCHAR* wide(const QString& text)
-{
-    return reinterpret_cast<SQLWCHAR*>(const_cast<ushort*>(text.utf16()));
-}
+SQLWCHAR* wide(const QString& text) { return reinterpret_cast<SQLWCHAR*>(const_cast<ushort*>(text.utf16())); }
 
 // A connection of its own through the driver manager, with the settings the component gives
 // psqlODBC (fetch in blocks through a cursor, booleans as bits).
@@ -270,8 +266,7 @@ private:
         qint64 sum = 0;
         for (SQLUSMALLINT column = 1; column <= SQLUSMALLINT(m_columns); ++column) {
             SQLLEN indicator = 0;
-            check(SQLGetData(m_stmt, column, SQL_C_WCHAR, m_cell, sizeof m_cell, &indicator), SQL_HANDLE_STMT,
-                  m_stmt);
+            check(SQLGetData(m_stmt, column, SQL_C_WCHAR, m_cell, sizeof m_cell, &indicator), SQL_HANDLE_STMT, m_stmt);
             sum += indicator;
         }
         return sum;
@@ -286,7 +281,8 @@ private:
         SQLGetDiagRecW(type, handle, 1, state, &native, message, 1024, &length);
         throw std::runtime_error(
             "bare ODBC: "
-            + QString::fromUtf16(reinterpret_cast<const char16_t*>(message), std::min<int>(length, 1023)).toStdString());
+            + QString::fromUtf16(reinterpret_cast<const char16_t*>(message), std::min<int>(length, 1023))
+                  .toStdString());
     }
 
     SQLHENV m_env = SQL_NULL_HANDLE;
@@ -320,10 +316,7 @@ void dropRead(flexgrid::FlexGrid* grid)
     SearchRunner::WaitUntilIdle();
 }
 
-int rowsShown(flexgrid::FlexGrid* grid)
-{
-    return grid->Rows() - grid->FixedRows();
-}
+int rowsShown(flexgrid::FlexGrid* grid) { return grid->Rows() - grid->FixedRows(); }
 
 // Handles events until `done` or the time is up; false when the time ran out.
 bool waitFor(const std::function<bool()>& done, int ms = 30000)
@@ -376,10 +369,7 @@ QString benchDatabase(const QString& url, int rows)
     return benchUrl;
 }
 
-double median(const std::vector<double>& values)
-{
-    return bench::Median(values);
-}
+double median(const std::vector<double>& values) { return bench::Median(values); }
 
 double maximum(const std::vector<double>& values)
 {
@@ -456,8 +446,8 @@ int main(int argc, char** argv)
              serverCpu(backend)},
             {"server: cursor to its first row (libpq)",
              [&] {
-                 checksum += pq.exec("BEGIN; DECLARE q NO SCROLL CURSOR FOR " + statement.toUtf8() + "; FETCH 1 FROM q")
-                                 .size();
+                 checksum +=
+                     pq.exec("BEGIN; DECLARE q NO SCROLL CURSOR FOR " + statement.toUtf8() + "; FETCH 1 FROM q").size();
                  cursorOpen = true;
              },
              [&] {
@@ -469,7 +459,8 @@ int main(int argc, char** argv)
              },
              {},
              serverCpu(pqBackend)},
-            {"bare driver to its first row", [&] { checksum += bare.firstRow(statement); },
+            {"bare driver to its first row",
+             [&] { checksum += bare.firstRow(statement); },
              [&] {
                  dropRead(grid);
                  bare.close();
@@ -540,7 +531,8 @@ int main(int argc, char** argv)
                     for (const calls::Entered& e : calls::EnteredSinceReset())
                         std::printf("  +%.1f ms %s %s\n", double(e.ns - key) / 1e6, e.mainThread ? "gui" : "reader",
                                     qPrintable(e.text));
-                expect(dialog.LastSearch().contains(QLatin1String("%tl%"), Qt::CaseInsensitive), "the newer search ran");
+                expect(dialog.LastSearch().contains(QLatin1String("%tl%"), Qt::CaseInsensitive),
+                       "the newer search ran");
                 expect(rowsShown(grid) > 0, "the newer search's rows are shown");
                 if (streaming) {
                     cancelStreaming.push_back(ms);
@@ -575,7 +567,10 @@ int main(int argc, char** argv)
          {},
          {},
          serverCpu(backend)},
-        {"bare driver: the statement, every cell", [&] { checksum += bare.all(statement); }, {}, {},
+        {"bare driver: the statement, every cell",
+         [&] { checksum += bare.all(statement); },
+         {},
+         {},
          serverCpu(bare.backend())},
     };
     if (part("whole"))
@@ -620,8 +615,9 @@ int main(int argc, char** argv)
         const int keyColumn = dialog.grid->ColIndex(QStringLiteral("m_Back_No"));
         QString sql;
         for (int row = dialog.grid->FixedRows(), n = 0; row < dialog.grid->Rows(); ++row, ++n) {
-            sql += (n % 1000 == 0 ? QStringLiteral("INSERT INTO ##A0000000001([m_Back_No]) VALUES") : QStringLiteral(","))
-                 + QStringLiteral("('") + dialog.grid->TextMatrix(row, keyColumn) + QStringLiteral("')");
+            sql +=
+                (n % 1000 == 0 ? QStringLiteral("INSERT INTO ##A0000000001([m_Back_No]) VALUES") : QStringLiteral(","))
+                + QStringLiteral("('") + dialog.grid->TextMatrix(row, keyColumn) + QStringLiteral("')");
             if (n % 1000 == 999 || row + 1 == dialog.grid->Rows()) {
                 tsql << sql;
                 sql.clear();

@@ -40,8 +40,10 @@ int main(int argc, char** argv)
     std::vector<bench::Contender> contenders{
         {"bare statement, today's schema+settings", [&] { before = bench::RunBare(untuned, rewritten); }, {}, {}},
         {"bare statement, tuned schema+settings", [&] { after = bench::RunBare(tuned, rewritten); }, {}, {}},
-        {"bare statement, tuned, read through a memory map", [&] { afterMapped = bench::RunBare(mapped, rewritten); },
-         {}, {}},
+        {"bare statement, tuned, read through a memory map",
+         [&] { afterMapped = bench::RunBare(mapped, rewritten); },
+         {},
+         {}},
     };
     bench::Interleave(contenders, options.rounds);
     std::printf("statement: %s\nsame checksum of every cell: %s\n", qPrintable(statement),

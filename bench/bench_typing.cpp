@@ -31,8 +31,8 @@
 #include <sqlite3.h>
 
 #include <atomic>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <thread>
 
 namespace {
@@ -273,9 +273,9 @@ int main(int argc, char** argv)
         const QPointF at = target->rect().center();
         std::thread input([&] {
             while (reading) {
-                QCoreApplication::postEvent(target, new QWheelEvent(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120),
-                                                                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                                                                     false));
+                QCoreApplication::postEvent(target,
+                                            new QWheelEvent(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                                                            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         });

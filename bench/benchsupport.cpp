@@ -48,8 +48,7 @@ const QStringList kKindZeroTables = {QStringLiteral("m_Back"), QStringLiteral("m
 
 } // namespace
 
-KindZeroControl::KindZeroControl(const ado::ConnectionPtr& open, bool whole)
-    : connection(open)
+KindZeroControl::KindZeroControl(const ado::ConnectionPtr& open, bool whole) : connection(open)
 {
     common::SetToday(QDate(2026, 12, 13));
     connection->SetTraceSink([this](const QString& sql) { trace << sql; });
@@ -91,10 +90,7 @@ QString KindZeroControl::LastSearch() const
     return searches.isEmpty() ? QString() : searches.last();
 }
 
-int KindZeroControl::SearchesTraced() const
-{
-    return int(trace.filter(QStringLiteral("SELECT IsSelected")).size());
-}
+int KindZeroControl::SearchesTraced() const { return int(trace.filter(QStringLiteral("SELECT IsSelected")).size()); }
 
 Timing Measure(const std::function<void()>& run, const std::function<double()>& otherCpuMs)
 {
@@ -205,18 +201,15 @@ int IntArgument(int argc, char** argv, const char* name, int fallback)
 }
 
 Options::Options(int argc, char** argv, int defaultRounds)
-    : rows(IntArgument(argc, argv, "--rows", 100000))
-    , rounds(IntArgument(argc, argv, "--rounds", defaultRounds))
-    , whole(IntArgument(argc, argv, "--whole", rows >= 1000000 ? 1 : 0) != 0)
-    , database(KindZeroDatabase(rows))
-    , suffix("_" + std::to_string(rows))
-{
-}
+    : rows(IntArgument(argc, argv, "--rows", 100000)), rounds(IntArgument(argc, argv, "--rounds", defaultRounds)),
+      whole(IntArgument(argc, argv, "--whole", rows >= 1000000 ? 1 : 0) != 0), database(KindZeroDatabase(rows)),
+      suffix("_" + std::to_string(rows))
+{}
 
 QString KindZeroDatabase(int rows)
 {
-    const QString directory = qEnvironmentVariableIsSet("BENCH_DATA") ? qEnvironmentVariable("BENCH_DATA")
-                                                                      : QStringLiteral("bench-data");
+    const QString directory =
+        qEnvironmentVariableIsSet("BENCH_DATA") ? qEnvironmentVariable("BENCH_DATA") : QStringLiteral("bench-data");
     QDir().mkpath(directory);
     const QString path = QDir(directory).filePath(QStringLiteral("kind0-%1.db").arg(rows));
     if (!QFileInfo::exists(path)) {
@@ -290,7 +283,7 @@ qint64 RunBare(sqlite3* db, const QByteArray& sql)
     while (sqlite3_step(statement) == SQLITE_ROW)
         for (int c = 0; c < columns; ++c)
             checksum += sqlite3_column_type(statement, c) == SQLITE_TEXT ? sqlite3_column_bytes(statement, c)
-                                                                          : sqlite3_column_int64(statement, c);
+                                                                         : sqlite3_column_int64(statement, c);
     sqlite3_finalize(statement);
     return checksum;
 }

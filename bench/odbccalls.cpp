@@ -68,15 +68,9 @@ std::vector<Entered> EnteredSinceReset()
     return g_entered;
 }
 
-void MarkMainThread()
-{
-    g_mainThread = std::this_thread::get_id();
-}
+void MarkMainThread() { g_mainThread = std::this_thread::get_id(); }
 
-long RoundTrips()
-{
-    return execDirect + execute + endTran;
-}
+long RoundTrips() { return execDirect + execute + endTran; }
 
 void Record(bool on)
 {

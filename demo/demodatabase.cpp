@@ -13,10 +13,7 @@
 #include <cstring>
 
 // The schema is a resource of this static library; it must be registered explicitly.
-static void InitDemoResources()
-{
-    Q_INIT_RESOURCE(demo);
-}
+static void InitDemoResources() { Q_INIT_RESOURCE(demo); }
 
 namespace demo {
 
@@ -48,7 +45,8 @@ void MakeDemoDatabase(const QString& path, const DemoOptions& options)
     try {
         SqliteWriter db(temporary);
         // The file is thrown away on any failure, so no journal is needed.
-        db.Exec(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-65536; PRAGMA locking_mode=EXCLUSIVE; PRAGMA temp_store=MEMORY;"));
+        db.Exec(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-65536; PRAGMA "
+                               "locking_mode=EXCLUSIVE; PRAGMA temp_store=MEMORY;"));
         db.Exec(QStringLiteral("BEGIN"));
         db.Exec(schema);
         DemoGenerator(db, resolved).Run();

@@ -9,9 +9,9 @@
 namespace demo {
 
 struct DemoOptions {
-    int rows = 200;           // records per document table
-    QDate today;              // the day the data is dated around; invalid: common::Today()
-    quint32 seed = 20261213;  // fixed seed: the same options give the same database
+    int rows = 200;          // records per document table
+    QDate today;             // the day the data is dated around; invalid: common::Today()
+    quint32 seed = 20261213; // fixed seed: the same options give the same database
     // When not empty, only these document tables get `rows` records and the others at most
     // kSmallRows: a large database for one kind's benchmarks, written in little time.
     QStringList largeTables = {};

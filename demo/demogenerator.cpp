@@ -19,8 +19,9 @@ using Texts = std::vector<std::string>;
 
 const Texts kStaff = {"张伟", "王芳", "李娜", "刘洋", "陈静", "杨磊", "赵敏", "黄强", "周婷", "吴军",
                       "徐丽", "孙涛", "马超", "朱琳", "胡斌", "郭霞", "何勇", "林燕", "高峰", "罗红"};
-const Texts kRemarks = {"急单", "按样板生产", "客户要求加急", "质量抽检合格", "部分到货", "月底结算",
-                        "颜色有差异，已与客户确认", "补单", "返工", "按合同执行"};
+const Texts kRemarks = {
+    "急单", "按样板生产", "客户要求加急", "质量抽检合格", "部分到货", "月底结算", "颜色有差异，已与客户确认",
+    "补单", "返工",       "按合同执行"};
 const Texts kProperties = {"开发版", "生产版", "修改版", "确认版"};
 const Texts kAttendanceTypes = {"日考勤", "月考勤", "加班"};
 const Texts kBanks = {"中国工商银行广州分行", "中国建设银行东莞支行", "中国银行深圳分行", "招商银行佛山支行",
@@ -29,8 +30,8 @@ const Texts kGroups = {"裁剪一组", "裁剪二组", "车缝一组", "车缝�
 const Texts kColors = {"黑色", "白色", "藏青", "米色", "红色", "灰色", "卡其", "浅蓝"};
 
 // Columns that name a person who wrote or handled a record.
-const Texts kUserColumns = {"CreateUser", "Add_User", "AddUser", "Operator", "Chk_User",
-                            "UseMan", "HandMan", "Increase"};
+const Texts kUserColumns = {"CreateUser", "Add_User", "AddUser", "Operator",
+                            "Chk_User",   "UseMan",   "HandMan", "Increase"};
 // Columns that hold a hand-written or outside reference number.
 const Texts kHandNumberColumns = {"HandNo", "Self_No", "Manual_ID", "Jo", "Order_No", "Other_No"};
 // Dates that follow the record's own date: delivery, arrival, completion, payment.
@@ -45,10 +46,7 @@ bool Contains(const Texts& texts, const std::string& text)
 // picked keys into, where it is narrower than the table's own key column (0: as wide). The
 // process-count dialog holds its sheet numbers at 15; the bill dialogs hold their keys at
 // KeyColumnLen, 30 unless the host says otherwise, as wide as the keys.
-std::size_t ResultKeyWidth(const std::string& table)
-{
-    return table == "PDCounts" ? 15 : 0;
-}
+std::size_t ResultKeyWidth(const std::string& table) { return table == "PDCounts" ? 15 : 0; }
 
 // The table whose key a column of `table` refers to; nullptr for a column that refers to none.
 const char* ReferencedTable(const std::string& table, const std::string& column)
@@ -61,17 +59,28 @@ const char* ReferencedTable(const std::string& table, const std::string& column)
         return "m_Store";
     }
     static const std::vector<std::pair<std::string, const char*>> references = {
-        {"Out_Store_ID", "m_Store"},          {"In_Store_ID", "m_Store"},
-        {"WorkShop", "m_Supplier"},           {"Supplier_ID", "m_Supplier"},
-        {"Po_No", "PO"},                      {"Purchase_ID", "PO"},
-        {"Prod_No", "Prod"},                  {"Goods_No", "Goods"},
-        {"Bom_ID", "Bom"},                    {"Customer_ID", "Customer"},
-        {"Machining_ID", "DictMachining"},    {"MachiningTypeID", "MachiningType"},
-        {"Po_Type", "DictPoType"},            {"Client", "DictProdClient"},
-        {"Factory", "DictFactory"},           {"DeliType", "DictDeliType"},
-        {"PayType", "DictQiv_PayType"},       {"Ma_Swap_Out_No", "Ma_Swap_Out"},
-        {"Command_ID", "ProcedueCommand"},    {"MachiningDictateID", "MachiningDictate"},
-        {"Stuf_No", "Stuf"},                  {"SalPGM_No", "SalPGMMain"},
+        {"Out_Store_ID", "m_Store"},
+        {"In_Store_ID", "m_Store"},
+        {"WorkShop", "m_Supplier"},
+        {"Supplier_ID", "m_Supplier"},
+        {"Po_No", "PO"},
+        {"Purchase_ID", "PO"},
+        {"Prod_No", "Prod"},
+        {"Goods_No", "Goods"},
+        {"Bom_ID", "Bom"},
+        {"Customer_ID", "Customer"},
+        {"Machining_ID", "DictMachining"},
+        {"MachiningTypeID", "MachiningType"},
+        {"Po_Type", "DictPoType"},
+        {"Client", "DictProdClient"},
+        {"Factory", "DictFactory"},
+        {"DeliType", "DictDeliType"},
+        {"PayType", "DictQiv_PayType"},
+        {"Ma_Swap_Out_No", "Ma_Swap_Out"},
+        {"Command_ID", "ProcedueCommand"},
+        {"MachiningDictateID", "MachiningDictate"},
+        {"Stuf_No", "Stuf"},
+        {"SalPGM_No", "SalPGMMain"},
         {"PDCounts_No", "PDCounts"},
     };
     for (const auto& [name, referenced] : references)
@@ -104,8 +113,27 @@ std::string Digits(DemoRandom& random, int count)
 } // namespace
 
 enum class Fill {
-    Key, IntKey, Reference, Posted, Finished, BillDate, LaterDate, Stamp, PostedStamp,
-    User, PostUser, Remark, HandNumber, List, Amount, Hours, Quantity, Number, Account, Procedure, Serial
+    Key,
+    IntKey,
+    Reference,
+    Posted,
+    Finished,
+    BillDate,
+    LaterDate,
+    Stamp,
+    PostedStamp,
+    User,
+    PostUser,
+    Remark,
+    HandNumber,
+    List,
+    Amount,
+    Hours,
+    Quantity,
+    Number,
+    Account,
+    Procedure,
+    Serial
 };
 
 struct DemoGenerator::ColumnPlan {
@@ -116,8 +144,7 @@ struct DemoGenerator::ColumnPlan {
     int nullPercent = 0;
 };
 
-DemoGenerator::DemoGenerator(SqliteWriter& db, const DemoOptions& options)
-    : m_db(db), m_options(options)
+DemoGenerator::DemoGenerator(SqliteWriter& db, const DemoOptions& options) : m_db(db), m_options(options)
 {
     m_firstDay = -400;
     m_lastDay = 90;
@@ -212,15 +239,19 @@ void DemoGenerator::FillDictionaries()
 
     // Machining types are numbered; 1 is a substring of 10 and 21, as a filter on them shows.
     InsertFixed("MachiningType", {"MachiningTypeID", "TypeName"},
-                {{"1", "印花加工"}, {"2", "绣花加工"}, {"3", "成衣洗水"},
-                 {"10", "面料染色"}, {"21", "压褶定型"}, {"22", "激光切割"}});
+                {{"1", "印花加工"},
+                 {"2", "绣花加工"},
+                 {"3", "成衣洗水"},
+                 {"10", "面料染色"},
+                 {"21", "压褶定型"},
+                 {"22", "激光切割"}});
 }
 
 void DemoGenerator::FillMasters()
 {
     // Material stores; one code is 12 characters long, longer than the lookup lists show.
-    const Texts storeNames = {"面料仓库", "辅料仓库", "成品仓库", "半成品仓库", "包装材料仓库", "东莞一号仓库",
-                              "广州中转仓库", "退货仓库", "样衣仓库", "线料仓库", "五金仓库"};
+    const Texts storeNames = {"面料仓库",     "辅料仓库", "成品仓库", "半成品仓库", "包装材料仓库", "东莞一号仓库",
+                              "广州中转仓库", "退货仓库", "样衣仓库", "线料仓库",   "五金仓库"};
     std::vector<std::vector<std::string>> stores;
     DemoRandom random = DemoRandom::ForTable(m_options.seed, "m_Store");
     const Texts machiningTypes = {"1", "10", "21", "2", "3", "22"};
@@ -232,8 +263,8 @@ void DemoGenerator::FillMasters()
                           "0769-8" + Digits(random, 7), machiningTypes[i % machiningTypes.size()], supplier,
                           i % 3 == 0 ? std::string("主仓") : std::string()});
     }
-    stores.push_back({"CK-FABRIC-01", "外协面料仓库", "广东省佛山市南海区桂城街道", "0757-8" + Digits(random, 7),
-                      "10", "GYS002", ""});
+    stores.push_back({"CK-FABRIC-01", "外协面料仓库", "广东省佛山市南海区桂城街道", "0757-8" + Digits(random, 7), "10",
+                      "GYS002", ""});
     // Awkward keys: an apostrophe, trailing blanks, the full key width of 20 (all sorting
     // after CK01, where the bill dialogs' store lists do not lead with them).
     stores.push_back({"CK90'A", "奥克仓库", "广东省东莞市长安镇", "0769-8" + Digits(random, 7), "1", "GYS003", ""});
@@ -245,12 +276,12 @@ void DemoGenerator::FillMasters()
     const Texts supplierNames = {"华纺布业", "永达辅料", "金丝纽扣", "恒通拉链", "新华印花", "美佳绣花",
                                  "长江纺织", "东方染整", "广源洗水", "宏达包装", "利丰线业", "鸿运五金",
                                  "越美制衣", "大和商事", "首尔布料", "米兰面料"};
-    const Texts supplierTypes = {"面料", "辅料", "纽扣", "拉链", "面料", "辅料", "面料", "面料",
-                                 "辅料", "包装材料", "线", "辅料", "面料", "面料", "面料", "面料"};
+    const Texts supplierTypes = {"面料", "辅料",     "纽扣", "拉链", "面料", "辅料", "面料", "面料",
+                                 "辅料", "包装材料", "线",   "辅料", "面料", "面料", "面料", "面料"};
     const Texts countries = {"中国", "中国", "中国", "中国", "中国", "中国", "中国", "中国",
                              "中国", "中国", "中国", "中国", "越南", "日本", "韩国", "意大利"};
     const Texts money = {"人民币", "人民币", "人民币", "人民币", "人民币", "人民币", "人民币", "人民币",
-                         "人民币", "人民币", "人民币", "港币", "美元", "美元", "美元", "欧元"};
+                         "人民币", "人民币", "人民币", "港币",   "美元",   "美元",   "美元",   "欧元"};
     const Texts regions = {"华东", "华南", "华北", "华中", "西南", "东北"};
     const Texts payTypes = {"月结30天", "月结60天", "货到付款", "预付款"};
     std::vector<std::vector<std::string>> suppliers;
@@ -271,8 +302,9 @@ void DemoGenerator::FillMasters()
                          "020-8" + Digits(random, 7), "", "人民币", "货到付款", ""});
     suppliers.push_back({"GYS-2026-000015", "远东纺织", "远东纺织集团有限公司", "面料", "华北", "中国", "李娜",
                          "工业大道202号", "020-8" + Digits(random, 7), "", "人民币", "预付款", ""});
-    InsertFixed("m_Supplier", {"Supplier_ID", "ShortName", "Name", "Type", "Region", "Country", "LinkMan",
-                               "Addr", "Phone", "Fax", "MoneyType", "PayType", "DeliAddr"},
+    InsertFixed("m_Supplier",
+                {"Supplier_ID", "ShortName", "Name", "Type", "Region", "Country", "LinkMan", "Addr", "Phone", "Fax",
+                 "MoneyType", "PayType", "DeliAddr"},
                 suppliers);
 
     // Customers (shops), levels 1 and 2.
@@ -298,13 +330,13 @@ void DemoGenerator::FillMasters()
     customers.push_back({"KH'OK", "广州奥克店", "广州奥克店", "华南", "一组", "直营", "广东", "广州", "A类", "1"});
     customers.push_back({" KH9001 ", "深圳临时店", "深圳临时店", "华南", "二组", "加盟", "广东", "深圳", "B类", "2"});
     customers.push_back({"KH-2026-10", "杭州样板店", "杭州样板店", "华东", "三组", "联营", "浙江", "杭州", "C类", "1"});
-    InsertFixed("Customer", {"Customer_ID", "Abbrev", "Name", "Region", "Group", "Mathod", "Province", "City",
-                             "Sort", "Level"},
+    InsertFixed("Customer",
+                {"Customer_ID", "Abbrev", "Name", "Region", "Group", "Mathod", "Province", "City", "Sort", "Level"},
                 customers);
 
     // Goods: garment styles described by every goods dictionary.
-    const Texts kinds = {"男式休闲衬衫", "女式连衣裙", "直筒牛仔裤", "轻薄羽绒服", "针织开衫", "圆领T恤",
-                         "双排扣风衣", "修身西装外套", "运动长裤", "连帽卫衣"};
+    const Texts kinds = {"男式休闲衬衫", "女式连衣裙", "直筒牛仔裤",   "轻薄羽绒服", "针织开衫",
+                         "圆领T恤",      "双排扣风衣", "修身西装外套", "运动长裤",   "连帽卫衣"};
     const Texts categories = {"衬衫", "连衣裙", "裤子", "外套", "毛衫", "T恤", "外套", "外套", "裤子", "T恤"};
     std::vector<std::vector<std::string>> goods;
     random = DemoRandom::ForTable(m_options.seed, "Goods");
@@ -315,43 +347,54 @@ void DemoGenerator::FillMasters()
         const int priceCents = (59 + random.Below(940)) * 100 + (random.Chance(30) ? 50 : 0);
         char price[24];
         std::snprintf(price, sizeof price, "%d.%02d", priceCents / 100, priceCents % 100);
-        goods.push_back({id, kColors[std::size_t(i) % kColors.size()] + kinds[kind],
-                         random.Pick(Texts{"诺维克", "简雅", "都市风", "童趣"}), categories[kind],
-                         random.Pick(Texts{"商务系列", "休闲系列", "运动系列", "童装系列"}),
-                         random.Pick(Texts{"修身", "宽松", "直筒", "A字"}), std::to_string(2023 + i % 4),
-                         random.Pick(Texts{"春", "夏", "秋", "冬"}),
-                         random.Pick(Texts{"纯棉", "涤纶", "羊毛", "真丝", "麻", "牛仔布"}),
-                         random.Pick(Texts{"自有品牌", "授权品牌", "代工"}),
-                         random.Pick(Texts{"上装", "下装", "套装", "配饰"}), random.Pick(Texts{"男", "女", "中性"}),
-                         random.Pick(Texts{"件", "条", "套"}), random.Pick(Texts{"男装码", "女装码", "童装码", "国际码"}),
-                         DateText(-random.Below(365)), price});
+        goods.push_back(
+            {id, kColors[std::size_t(i) % kColors.size()] + kinds[kind],
+             random.Pick(Texts{"诺维克", "简雅", "都市风", "童趣"}), categories[kind],
+             random.Pick(Texts{"商务系列", "休闲系列", "运动系列", "童装系列"}),
+             random.Pick(Texts{"修身", "宽松", "直筒", "A字"}), std::to_string(2023 + i % 4),
+             random.Pick(Texts{"春", "夏", "秋", "冬"}),
+             random.Pick(Texts{"纯棉", "涤纶", "羊毛", "真丝", "麻", "牛仔布"}),
+             random.Pick(Texts{"自有品牌", "授权品牌", "代工"}), random.Pick(Texts{"上装", "下装", "套装", "配饰"}),
+             random.Pick(Texts{"男", "女", "中性"}), random.Pick(Texts{"件", "条", "套"}),
+             random.Pick(Texts{"男装码", "女装码", "童装码", "国际码"}), DateText(-random.Below(365)), price});
     }
     // Awkward keys (an apostrophe, surrounding blanks, the full key width of 20) and the
     // prices 0 and 99.5 that the unit price filter is tried with.
     const std::vector<std::pair<std::string, std::string>> awkwardGoods = {
         {"G'OK-0001", "0"}, {" G990001 ", "99.5"}, {"G2026-SAMPLES-000001", "99.5"}, {"G990002", "0"}};
     for (const auto& [id, price] : awkwardGoods)
-        goods.push_back({id, "样品" + kinds[goods.size() % kinds.size()], "诺维克", "衬衫", "商务系列", "修身", "2026", "春",
-                         "纯棉", "自有品牌", "上装", "男", "件", "男装码", DateText(-30), price});
-    InsertFixed("Goods", {"Goods_No", "Goods_Name", "Brand", "Category", "Range", "Pattern", "Year", "Season",
-                          "Material", "Authorisation", "Item", "Sex", "Unit", "Size_Class", "NewOld", "UnitPrice"},
+        goods.push_back({id, "样品" + kinds[goods.size() % kinds.size()], "诺维克", "衬衫", "商务系列", "修身", "2026",
+                         "春", "纯棉", "自有品牌", "上装", "男", "件", "男装码", DateText(-30), price});
+    InsertFixed("Goods",
+                {"Goods_No", "Goods_Name", "Brand", "Category", "Range", "Pattern", "Year", "Season", "Material",
+                 "Authorisation", "Item", "Sex", "Unit", "Size_Class", "NewOld", "UnitPrice"},
                 goods);
 
-    InsertFixed("TurnOffStore", {"Store_ID", "Abbrev", "Store_Name", "Address", "KeyMan", "Tel1", "Tel2", "Fax", "Remark"},
-                {{"CP01", "成品一仓", "东莞成品一号仓", "东莞市虎门镇成品路1号", "张伟", "0769-85550101", "13800138001", "0769-85550100", "主仓"},
-                 {"CP02", "成品二仓", "东莞成品二号仓", "东莞市虎门镇成品路2号", "王芳", "0769-85550201", "", "0769-85550200", ""},
-                 {"CP03", "广州仓", "广州成品中转仓", "广州市白云区物流园8号", "李娜", "020-86660301", "13800138003", "", "中转"},
-                 {"CP04", "上海仓", "上海成品分仓", "上海市嘉定区仓储路18号", "刘洋", "021-59990401", "", "", ""},
-                 {"CP05", "退货仓", "成品退货仓", "东莞市虎门镇成品路5号", "陈静", "0769-85550501", "", "", "退货专用"},
-                 {"CP06", "电商仓", "电商发货仓", "杭州市余杭区电商园6号", "杨磊", "0571-88880601", "13800138006", "", ""}});
+    InsertFixed(
+        "TurnOffStore", {"Store_ID", "Abbrev", "Store_Name", "Address", "KeyMan", "Tel1", "Tel2", "Fax", "Remark"},
+        {{"CP01", "成品一仓", "东莞成品一号仓", "东莞市虎门镇成品路1号", "张伟", "0769-85550101", "13800138001",
+          "0769-85550100", "主仓"},
+         {"CP02", "成品二仓", "东莞成品二号仓", "东莞市虎门镇成品路2号", "王芳", "0769-85550201", "", "0769-85550200",
+          ""},
+         {"CP03", "广州仓", "广州成品中转仓", "广州市白云区物流园8号", "李娜", "020-86660301", "13800138003", "",
+          "中转"},
+         {"CP04", "上海仓", "上海成品分仓", "上海市嘉定区仓储路18号", "刘洋", "021-59990401", "", "", ""},
+         {"CP05", "退货仓", "成品退货仓", "东莞市虎门镇成品路5号", "陈静", "0769-85550501", "", "", "退货专用"},
+         {"CP06", "电商仓", "电商发货仓", "杭州市余杭区电商园6号", "杨磊", "0571-88880601", "13800138006", "", ""}});
     InsertFixed("PackStore", {"Store_ID", "Abbrev", "Store_Name"},
-                {{"PS01", "胚料一仓", "胚料一号仓库"}, {"PS02", "胚料二仓", "胚料二号仓库"},
-                 {"PS03", "坯布仓", "坯布仓库"}, {"PS04", "外发胚料仓", "外发胚料仓库"}});
+                {{"PS01", "胚料一仓", "胚料一号仓库"},
+                 {"PS02", "胚料二仓", "胚料二号仓库"},
+                 {"PS03", "坯布仓", "坯布仓库"},
+                 {"PS04", "外发胚料仓", "外发胚料仓库"}});
     InsertFixed("DictMachining", {"Machining_ID", "Abbrev", "Name", "Tel"},
-                {{"JG01", "顺德制衣", "顺德制衣厂", "0757-22210001"}, {"JG02", "惠州绣花", "惠州绣花厂", "0752-22210002"},
-                 {"JG03", "中山洗水", "中山洗水厂", "0760-22210003"}, {"JG04", "佛山印花", "佛山印花厂", "0757-22210004"},
-                 {"JG05", "江门车缝", "江门车缝厂", "0750-22210005"}, {"JG06", "清远整烫", "清远整烫厂", "0763-22210006"},
-                 {"JG07", "虎门包装", "虎门包装厂", "0769-22210007"}, {"JG08", "增城牛仔", "增城牛仔厂", "020-22210008"}});
+                {{"JG01", "顺德制衣", "顺德制衣厂", "0757-22210001"},
+                 {"JG02", "惠州绣花", "惠州绣花厂", "0752-22210002"},
+                 {"JG03", "中山洗水", "中山洗水厂", "0760-22210003"},
+                 {"JG04", "佛山印花", "佛山印花厂", "0757-22210004"},
+                 {"JG05", "江门车缝", "江门车缝厂", "0750-22210005"},
+                 {"JG06", "清远整烫", "清远整烫厂", "0763-22210006"},
+                 {"JG07", "虎门包装", "虎门包装厂", "0769-22210007"},
+                 {"JG08", "增城牛仔", "增城牛仔厂", "020-22210008"}});
 
     std::vector<std::vector<std::string>> staff;
     const Texts departments = {"裁剪车间", "车缝车间", "整烫车间", "包装车间", "质检部"};
@@ -365,8 +408,9 @@ void DemoGenerator::FillMasters()
 
 void DemoGenerator::FillMaterials()
 {
-    InsertFixed("m_Unit", {"UnitCode", "PurUnit", "HLUnit"},
-                {{"M", "米", "米"}, {"KG", "公斤", "克"}, {"PCS", "个", "个"}, {"YD", "码", "米"}, {"ROLL", "卷", "米"}});
+    InsertFixed(
+        "m_Unit", {"UnitCode", "PurUnit", "HLUnit"},
+        {{"M", "米", "米"}, {"KG", "公斤", "克"}, {"PCS", "个", "个"}, {"YD", "码", "米"}, {"ROLL", "卷", "米"}});
     InsertFixed("DictFieldDesc", {"DescField", "F1", "F2", "F3", "F4", "F5"},
                 {{"D1", "颜色", "门幅", "克重", "成分", ""},
                  {"D2", "颜色", "规格", "", "", ""},
@@ -375,10 +419,12 @@ void DemoGenerator::FillMaterials()
         std::string no, name, type, descField;
     };
     const std::vector<MaterialClass> classes = {
-        {"ML01", "全棉平纹布", "面料", "D1"}, {"ML02", "涤纶斜纹布", "面料", "D1"}, {"ML03", "羊毛呢", "面料", "D1"},
-        {"LL01", "涤纶里布", "里料", "D1"},   {"FL01", "有纺衬", "辅料", "D2"},     {"FL02", "织唛", "辅料", "D2"},
-        {"NK01", "树脂纽扣", "纽扣", "D2"},   {"NK02", "金属四合扣", "纽扣", "D3"}, {"LS01", "金属拉链", "拉链", "D3"},
-        {"LS02", "尼龙拉链", "拉链", "D3"},   {"BZ01", "包装胶袋", "包装材料", "D2"}, {"XL01", "涤纶缝纫线", "线", "D3"},
+        {"ML01", "全棉平纹布", "面料", "D1"},   {"ML02", "涤纶斜纹布", "面料", "D1"},
+        {"ML03", "羊毛呢", "面料", "D1"},       {"LL01", "涤纶里布", "里料", "D1"},
+        {"FL01", "有纺衬", "辅料", "D2"},       {"FL02", "织唛", "辅料", "D2"},
+        {"NK01", "树脂纽扣", "纽扣", "D2"},     {"NK02", "金属四合扣", "纽扣", "D3"},
+        {"LS01", "金属拉链", "拉链", "D3"},     {"LS02", "尼龙拉链", "拉链", "D3"},
+        {"BZ01", "包装胶袋", "包装材料", "D2"}, {"XL01", "涤纶缝纫线", "线", "D3"},
     };
     std::vector<std::vector<std::string>> rows;
     for (const MaterialClass& c : classes)
@@ -407,13 +453,14 @@ void DemoGenerator::FillMaterials()
         const std::string measure = std::to_string(1 + random.Below(30)) + "#";
         std::vector<std::string> values;
         if (c.descField == "D1") // 颜色, 门幅, 克重, 成分
-            values = {color, std::to_string(140 + random.Below(20) * 5) + "cm", std::to_string(80 + random.Below(300)) + "g",
+            values = {color, std::to_string(140 + random.Below(20) * 5) + "cm",
+                      std::to_string(80 + random.Below(300)) + "g",
                       random.Pick(Texts{"100%棉", "65%涤35%棉", "100%涤纶", "80%羊毛20%尼龙"})};
         else if (c.descField == "D2") // 颜色, 规格
             values = {color, measure};
         else // 颜色, 规格, 长度, 品牌, 型号
-            values = {color, measure, std::to_string(10 + random.Below(60)) + "cm", random.Pick(Texts{"YKK", "SBS", "自产"}),
-                      "M-" + Digits(random, 2)};
+            values = {color, measure, std::to_string(10 + random.Below(60)) + "cm",
+                      random.Pick(Texts{"YKK", "SBS", "自产"}), "M-" + Digits(random, 2)};
         for (int f = 0; f < 10; ++f) {
             if (f < int(values.size()))
                 insert.Text(5 + f, values[std::size_t(f)]);
@@ -497,12 +544,13 @@ std::vector<DemoGenerator::ColumnPlan> DemoGenerator::PlanColumns(const std::str
         } else if (Contains(kHandNumberColumns, name)) {
             plan.fill = Fill::HandNumber;
             plan.nullPercent = 15;
-        } else if (name == "Property" || name == "Type" || name == "BankNo" || name == "Compress_Name" || name == "Color") {
+        } else if (name == "Property" || name == "Type" || name == "BankNo" || name == "Compress_Name"
+                   || name == "Color") {
             plan.fill = Fill::List;
             plan.list = name == "Property" ? &kProperties
-                      : name == "Type"     ? &kAttendanceTypes
-                      : name == "BankNo"   ? &kBanks
-                      : name == "Color"    ? &kColors
+                        : name == "Type"   ? &kAttendanceTypes
+                        : name == "BankNo" ? &kBanks
+                        : name == "Color"  ? &kColors
                                            : &kGroups;
         } else if (name == "Chk_No") {
             plan.fill = Fill::Number;
@@ -527,12 +575,12 @@ int DemoGenerator::RandomDay(DemoRandom& random) const
 {
     const int p = random.Below(100);
     if (p < 4)
-        return 0;                        // during today
+        return 0; // during today
     if (p < 88)
-        return -random.Below(90);        // the last 90 days
+        return -random.Below(90); // the last 90 days
     if (p < 95)
-        return 1 + random.Below(30);     // dated ahead
-    return -90 - random.Below(270);      // older
+        return 1 + random.Below(30); // dated ahead
+    return -90 - random.Below(270);  // older
 }
 
 const std::string& DemoGenerator::DateText(int day) const
@@ -562,21 +610,27 @@ std::string DemoGenerator::DocumentKey(const char* prefix, int day, int row, std
         return width == 0 || trimmed <= width ? key : plain;
     };
     switch (row) {
-    case 0: return fitting(std::string(" ") + prefix + "00005 ");
-    case 1: return fitting(std::string(prefix) + date + "-" + number + "-LONG");
-    case 2: return fitting("O'K-0001");
-    case 3: return fitting(plain + "  ");
+    case 0:
+        return fitting(std::string(" ") + prefix + "00005 ");
+    case 1:
+        return fitting(std::string(prefix) + date + "-" + number + "-LONG");
+    case 2:
+        return fitting("O'K-0001");
+    case 3:
+        return fitting(plain + "  ");
     case 4: { // exactly as wide as the key column
         const std::string key = plain + "-";
         return key.size() < width ? key + std::string(width - key.size(), 'W') : key.substr(0, width);
     }
-    case 5: return fitting(FullWidth(prefix + std::string(number)));
-    default: return plain;
+    case 5:
+        return fitting(FullWidth(prefix + std::string(number)));
+    default:
+        return plain;
     }
 }
 
-void DemoGenerator::BindPlanned(RowInserter& insert, const std::vector<ColumnPlan>& plans, DemoRandom& random,
-                                int day, int row, const std::string& key)
+void DemoGenerator::BindPlanned(RowInserter& insert, const std::vector<ColumnPlan>& plans, DemoRandom& random, int day,
+                                int row, const std::string& key)
 {
     const int postedRoll = random.Below(100);
     const int posted = postedRoll < 45 ? 1 : postedRoll < 85 ? 0 : -1; // -1: NULL
@@ -588,8 +642,12 @@ void DemoGenerator::BindPlanned(RowInserter& insert, const std::vector<ColumnPla
             continue;
         }
         switch (plan.fill) {
-        case Fill::Key: insert.Text(column, key); break;
-        case Fill::IntKey: insert.Int(column, row + 1); break;
+        case Fill::Key:
+            insert.Text(column, key);
+            break;
+        case Fill::IntKey:
+            insert.Int(column, row + 1);
+            break;
         case Fill::Reference: {
             const PoolEntry& entry = random.Pick(*plan.pool);
             if (plan.intReference)
@@ -612,9 +670,15 @@ void DemoGenerator::BindPlanned(RowInserter& insert, const std::vector<ColumnPla
                 insert.Int(column, roll < 50 ? 1 : 0);
             break;
         }
-        case Fill::BillDate: insert.Text(column, DateText(day)); break;
-        case Fill::LaterDate: insert.Text(column, DateText(day + 3 + random.Below(40))); break;
-        case Fill::Stamp: insert.Text(column, StampText(day, random)); break;
+        case Fill::BillDate:
+            insert.Text(column, DateText(day));
+            break;
+        case Fill::LaterDate:
+            insert.Text(column, DateText(day + 3 + random.Below(40)));
+            break;
+        case Fill::Stamp:
+            insert.Text(column, StampText(day, random));
+            break;
         case Fill::PostedStamp:
             if (posted == 1)
                 insert.Text(column, StampText(std::min(day + random.Below(4), std::max(day, 0)), random));
@@ -629,15 +693,33 @@ void DemoGenerator::BindPlanned(RowInserter& insert, const std::vector<ColumnPla
             break;
         case Fill::User:
         case Fill::Remark:
-        case Fill::List: insert.Text(column, random.Pick(*plan.list)); break;
-        case Fill::HandNumber: insert.Text(column, "SG" + Digits(random, 6)); break;
-        case Fill::Amount: insert.Real(column, double(10000 + random.Below(5000000)) / 100.0); break;
-        case Fill::Hours: insert.Real(column, double(random.Below(25)) / 2.0); break;
-        case Fill::Quantity: insert.Int(column, 1 + random.Below(500)); break;
-        case Fill::Number: insert.Text(column, std::to_string(1 + random.Below(12))); break;
-        case Fill::Account: insert.Text(column, "6222" + Digits(random, 15)); break;
-        case Fill::Procedure: insert.Text(column, "GX" + std::to_string(10 + random.Below(30))); break;
-        case Fill::Serial: insert.Text(column, "BN" + Digits(random, 6)); break;
+        case Fill::List:
+            insert.Text(column, random.Pick(*plan.list));
+            break;
+        case Fill::HandNumber:
+            insert.Text(column, "SG" + Digits(random, 6));
+            break;
+        case Fill::Amount:
+            insert.Real(column, double(10000 + random.Below(5000000)) / 100.0);
+            break;
+        case Fill::Hours:
+            insert.Real(column, double(random.Below(25)) / 2.0);
+            break;
+        case Fill::Quantity:
+            insert.Int(column, 1 + random.Below(500));
+            break;
+        case Fill::Number:
+            insert.Text(column, std::to_string(1 + random.Below(12)));
+            break;
+        case Fill::Account:
+            insert.Text(column, "6222" + Digits(random, 15));
+            break;
+        case Fill::Procedure:
+            insert.Text(column, "GX" + std::to_string(10 + random.Below(30)));
+            break;
+        case Fill::Serial:
+            insert.Text(column, "BN" + Digits(random, 6));
+            break;
         }
     }
 }
@@ -700,8 +782,8 @@ void DemoGenerator::FillLines(const char* table, const char* parentTable, const 
         const int count = bare ? 0 : 1 + random.Below(3);
         // One attendance sheet of the last weeks, registered by one person, has its last line
         // dated a day earlier than the others.
-        const bool splitDays = !daysSplit && std::string(table) == "SaPGMDetail" && count >= 2
-                               && parent.day >= -20 && parent.day <= -2;
+        const bool splitDays =
+            !daysSplit && std::string(table) == "SaPGMDetail" && count >= 2 && parent.day >= -20 && parent.day <= -2;
         daysSplit = daysSplit || splitDays;
         for (int i = 0; i < count; ++i) {
             BindPlanned(insert, plans, random, parent.day, line, std::string());

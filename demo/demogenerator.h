@@ -42,8 +42,8 @@ private:
     void InsertFixed(const std::string& table, const std::vector<std::string>& columns,
                      const std::vector<std::vector<std::string>>& rows);
     std::vector<ColumnPlan> PlanColumns(const std::string& table, bool document);
-    void BindPlanned(RowInserter& insert, const std::vector<ColumnPlan>& plans, DemoRandom& random,
-                     int day, int row, const std::string& key);
+    void BindPlanned(RowInserter& insert, const std::vector<ColumnPlan>& plans, DemoRandom& random, int day, int row,
+                     const std::string& key);
     int RandomDay(DemoRandom& random) const;
     const std::string& DateText(int day) const;
     std::string StampText(int day, DemoRandom& random) const;

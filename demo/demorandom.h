@@ -24,7 +24,10 @@ public:
     bool Chance(int percent) { return Below(100) < percent; }
 
     template <class T>
-    const T& Pick(const std::vector<T>& items) { return items[std::size_t(Below(int(items.size())))]; }
+    const T& Pick(const std::vector<T>& items)
+    {
+        return items[std::size_t(Below(int(items.size())))];
+    }
 
 private:
     quint64 m_state;

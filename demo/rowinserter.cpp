@@ -22,10 +22,7 @@ RowInserter::RowInserter(SqliteWriter& db, const std::string& table, const std::
         db.Fail(QStringLiteral("Cannot prepare the rows of %1 in").arg(QString::fromStdString(table)));
 }
 
-RowInserter::~RowInserter()
-{
-    sqlite3_finalize(m_statement);
-}
+RowInserter::~RowInserter() { sqlite3_finalize(m_statement); }
 
 void RowInserter::Null(int column) { Check(sqlite3_bind_null(m_statement, column + 1)); }
 void RowInserter::Int(int column, qint64 value) { Check(sqlite3_bind_int64(m_statement, column + 1, value)); }

@@ -64,9 +64,9 @@ QString tsqlTable(QString sql)
 // boolean: = and <> between boolean and integer, each way round.
 void createBooleanOperators(ado::Connection& connection)
 {
-    const auto exists = connection.Execute(
-        QStringLiteral("SELECT COUNT(*) AS n FROM pg_catalog.pg_operator WHERE oprname='=' "
-                       "AND oprleft='boolean'::regtype AND oprright='integer'::regtype"));
+    const auto exists =
+        connection.Execute(QStringLiteral("SELECT COUNT(*) AS n FROM pg_catalog.pg_operator WHERE oprname='=' "
+                                          "AND oprleft='boolean'::regtype AND oprright='integer'::regtype"));
     if (exists->RowCount() > 0 && exists->Value(0, 0).toInt() > 0)
         return;
     for (const char* sql :
@@ -100,7 +100,8 @@ void MakeDemoOnServer(ado::Connection& connection, const DemoOptions& options)
     // The rows are those of the SQLite demo, written first into a file of our own.
     QTemporaryDir folder;
     if (!folder.isValid())
-        throw ado::DbError(-1, QStringLiteral("demo"), QStringLiteral("Cannot make a temporary folder for the demo data"));
+        throw ado::DbError(-1, QStringLiteral("demo"),
+                           QStringLiteral("Cannot make a temporary folder for the demo data"));
     const QString path = folder.filePath(QStringLiteral("demo.db"));
     MakeDemoDatabase(path, resolved);
 
@@ -133,8 +134,7 @@ void MakeDemoOnServer(ado::Connection& connection, const DemoOptions& options)
             columns << (QLatin1Char('[') + name + QLatin1Char(']'));
             bit.push_back(type.compare(QLatin1String("BIT"), Qt::CaseInsensitive) == 0);
         }
-        const QString head =
-            QStringLiteral("INSERT INTO %1(%2) VALUES").arg(table, columns.join(QLatin1Char(',')));
+        const QString head = QStringLiteral("INSERT INTO %1(%2) VALUES").arg(table, columns.join(QLatin1Char(',')));
 
         // In the order SQLite keeps them (a WITHOUT ROWID table: by its primary key).
         StatementPtr rows = prepare(db.get(), QStringLiteral("SELECT * FROM \"%1\"").arg(table));
@@ -173,7 +173,7 @@ void MakeDemoOnServer(ado::Connection& connection, const DemoOptions& options)
                 }
             }
             sql += (inStatement == 0 ? head : QStringLiteral(",")) + QLatin1Char('(') + values.join(QLatin1Char(','))
-                 + QLatin1Char(')');
+                   + QLatin1Char(')');
             if (++inStatement == kRowsPerStatement)
                 flush();
         }

@@ -10,8 +10,7 @@ namespace {
 const QString kSource = QStringLiteral("SQLite");
 }
 
-SqliteWriter::SqliteWriter(const QString& path)
-    : m_path(path)
+SqliteWriter::SqliteWriter(const QString& path) : m_path(path)
 {
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -49,13 +48,14 @@ std::vector<SqliteWriter::ColumnInfo> SqliteWriter::Columns(const std::string& t
     while (sqlite3_step(statement) == SQLITE_ROW) {
         ColumnInfo column;
         column.name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
-        column.type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 2)))
-                          .toUpper().toStdString();
+        column.type =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 2))).toUpper().toStdString();
         columns.push_back(std::move(column));
     }
     sqlite3_finalize(statement);
     if (columns.empty())
-        throw ado::DbError(-1, kSource, QStringLiteral("The demo schema has no table %1").arg(QString::fromStdString(table)));
+        throw ado::DbError(-1, kSource,
+                           QStringLiteral("The demo schema has no table %1").arg(QString::fromStdString(table)));
     return columns;
 }
 

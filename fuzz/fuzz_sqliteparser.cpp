@@ -182,7 +182,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fail("a typed text was not read back whole as its literal:", statement);
         for (const QString& literal : expected)
             if (!got.strings.contains(literal))
-                fail("a typed text is missing from the statement's literals:", literal + QStringLiteral("\n") + statement);
+                fail("a typed text is missing from the statement's literals:",
+                     literal + QStringLiteral("\n") + statement);
     } catch (const ado::DbError& error) {
         fail("a search statement was refused:", QString::fromUtf8(error.what()));
     }

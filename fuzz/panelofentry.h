@@ -29,17 +29,38 @@ inline billsearch::PanelState PanelOf(const billsearch::CatalogueEntry& entry, S
         if (shown)
             (*shown)[size_t(setup.slot)] = setup.shown;
         switch (setup.slot) {
-        case Slot::Text0: panel.texts[0].tag = tag(setup.tag); break;
-        case Slot::Text1: panel.texts[1].tag = tag(setup.tag); break;
-        case Slot::Text2: panel.texts[2].tag = tag(setup.tag); break;
-        case Slot::Combo0: panel.combos[0].tag = tag(setup.tag); break;
-        case Slot::Combo1: panel.combos[1].tag = tag(setup.tag); break;
-        case Slot::Date0: panel.dates[0].beginTag = panel.dates[0].endTag = tag(setup.tag); break;
-        case Slot::Date1: panel.dates[1].beginTag = panel.dates[1].endTag = tag(setup.tag); break;
-        case Slot::Date2: panel.dates[2].beginTag = panel.dates[2].endTag = tag(setup.tag); break;
-        case Slot::Posted: panel.posted[0].tag = panel.posted[1].tag = tag(setup.tag); break;
-        case Slot::Finished: panel.finished[0].tag = panel.finished[1].tag = tag(setup.tag); break;
-        default: break;
+        case Slot::Text0:
+            panel.texts[0].tag = tag(setup.tag);
+            break;
+        case Slot::Text1:
+            panel.texts[1].tag = tag(setup.tag);
+            break;
+        case Slot::Text2:
+            panel.texts[2].tag = tag(setup.tag);
+            break;
+        case Slot::Combo0:
+            panel.combos[0].tag = tag(setup.tag);
+            break;
+        case Slot::Combo1:
+            panel.combos[1].tag = tag(setup.tag);
+            break;
+        case Slot::Date0:
+            panel.dates[0].beginTag = panel.dates[0].endTag = tag(setup.tag);
+            break;
+        case Slot::Date1:
+            panel.dates[1].beginTag = panel.dates[1].endTag = tag(setup.tag);
+            break;
+        case Slot::Date2:
+            panel.dates[2].beginTag = panel.dates[2].endTag = tag(setup.tag);
+            break;
+        case Slot::Posted:
+            panel.posted[0].tag = panel.posted[1].tag = tag(setup.tag);
+            break;
+        case Slot::Finished:
+            panel.finished[0].tag = panel.finished[1].tag = tag(setup.tag);
+            break;
+        default:
+            break;
         }
     }
     return panel;

@@ -51,7 +51,7 @@ void pickAsUser(const QString& filter)
     text->setText(filter); // every change of a filter searches again
     grid->setFocus();
     press(grid, Qt::Key_Home, Qt::ControlModifier); // the first row
-    press(grid, Qt::Key_Space);                      // ticks the highlighted row
+    press(grid, Qt::Key_Space);                     // ticks the highlighted row
     ok->click();
 }
 

@@ -114,8 +114,9 @@ void HostWindow::showPicked()
         return;
     }
     // The program's own statement, written as for SQL Server: the temp table in brackets.
-    const QString sql = QStringLiteral("SELECT D.%1, %2 FROM [%3] R INNER JOIN %4 D ON D.%1 = R.%1 ORDER BY D.%1")
-                            .arg(QLatin1String(kind.key), QLatin1String(kind.columns), table, QLatin1String(kind.table));
+    const QString sql =
+        QStringLiteral("SELECT D.%1, %2 FROM [%3] R INNER JOIN %4 D ON D.%1 = R.%1 ORDER BY D.%1")
+            .arg(QLatin1String(kind.key), QLatin1String(kind.columns), table, QLatin1String(kind.table));
     m_model->setQuery(sql, m_database);
     if (m_model->lastError().isValid())
         showError(m_model->lastError().text());

@@ -63,10 +63,7 @@ void tickAndOk(int rows)
     ok->click();
 }
 
-void print(const char* name, const QString& value)
-{
-    std::printf("%s=%s\n", name, value.toUtf8().constData());
-}
+void print(const char* name, const QString& value) { std::printf("%s=%s\n", name, value.toUtf8().constData()); }
 
 } // namespace
 

@@ -87,9 +87,9 @@ struct GUID {
     std::uint16_t Data3;   ///< The next 4.
     std::uint8_t Data4[8]; ///< The last 16, two per byte.
 };
-using IID = GUID;             ///< An interface id.
-using CLSID = GUID;           ///< A class id.
-using REFIID = const IID&;    ///< An interface id passed by reference.
+using IID = GUID;              ///< An interface id.
+using CLSID = GUID;            ///< A class id.
+using REFIID = const IID&;     ///< An interface id passed by reference.
 using REFCLSID = const CLSID&; ///< A class id passed by reference.
 
 /**
@@ -113,27 +113,33 @@ constexpr bool operator==(const GUID& a, const GUID& b)
  * The HRESULTs the library returns, with COM's values.
  * @{
  */
-inline constexpr HRESULT S_OK = 0; ///< Success.
-inline constexpr HRESULT S_FALSE = 1; ///< Success, with the answer "no" (DllCanUnloadNow).
-inline constexpr HRESULT E_NOTIMPL = HRESULT(0x80004001); ///< Not implemented.
+inline constexpr HRESULT S_OK = 0;                            ///< Success.
+inline constexpr HRESULT S_FALSE = 1;                         ///< Success, with the answer "no" (DllCanUnloadNow).
+inline constexpr HRESULT E_NOTIMPL = HRESULT(0x80004001);     ///< Not implemented.
 inline constexpr HRESULT E_NOINTERFACE = HRESULT(0x80004002); ///< The object has no such interface.
-inline constexpr HRESULT E_POINTER = HRESULT(0x80004003); ///< A null pointer where one was needed.
-inline constexpr HRESULT E_FAIL = HRESULT(0x80004005); ///< A failure (a dialog that cannot load, a database that cannot be opened).
-inline constexpr HRESULT E_OUTOFMEMORY = HRESULT(0x8007000E); ///< Out of memory.
-inline constexpr HRESULT E_INVALIDARG = HRESULT(0x80070057); ///< An invalid argument.
+inline constexpr HRESULT E_POINTER = HRESULT(0x80004003);     ///< A null pointer where one was needed.
+inline constexpr HRESULT E_FAIL =
+    HRESULT(0x80004005); ///< A failure (a dialog that cannot load, a database that cannot be opened).
+inline constexpr HRESULT E_OUTOFMEMORY = HRESULT(0x8007000E);           ///< Out of memory.
+inline constexpr HRESULT E_INVALIDARG = HRESULT(0x80070057);            ///< An invalid argument.
 inline constexpr HRESULT DISP_E_UNKNOWNINTERFACE = HRESULT(0x80020001); ///< Invoke: riid is not IID_NULL.
-inline constexpr HRESULT DISP_E_MEMBERNOTFOUND = HRESULT(0x80020003); ///< Invoke: no such member, or not with these flags.
+inline constexpr HRESULT DISP_E_MEMBERNOTFOUND =
+    HRESULT(0x80020003); ///< Invoke: no such member, or not with these flags.
 inline constexpr HRESULT DISP_E_PARAMNOTFOUND = HRESULT(0x80020004); ///< Invoke: a named argument not known.
-inline constexpr HRESULT DISP_E_TYPEMISMATCH = HRESULT(0x80020005); ///< Invoke: an argument of the wrong type (its index in argumentError).
+inline constexpr HRESULT DISP_E_TYPEMISMATCH =
+    HRESULT(0x80020005); ///< Invoke: an argument of the wrong type (its index in argumentError).
 inline constexpr HRESULT DISP_E_UNKNOWNNAME = HRESULT(0x80020006); ///< GetIDsOfNames: a name not known.
 inline constexpr HRESULT DISP_E_NONAMEDARGS = HRESULT(0x80020007); ///< Invoke: named arguments where none are taken.
-inline constexpr HRESULT DISP_E_EXCEPTION = HRESULT(0x80020009); ///< Invoke: the member failed (see EXCEPINFO).
-inline constexpr HRESULT DISP_E_OVERFLOW = HRESULT(0x8002000A); ///< Invoke: a number out of range (KeyColumnLen beyond 16 bits).
-inline constexpr HRESULT DISP_E_BADINDEX = HRESULT(0x8002000B); ///< GetTypeInfo: no such type information.
-inline constexpr HRESULT DISP_E_BADPARAMCOUNT = HRESULT(0x8002000E); ///< Invoke: the wrong number of arguments.
+inline constexpr HRESULT DISP_E_EXCEPTION = HRESULT(0x80020009);   ///< Invoke: the member failed (see EXCEPINFO).
+inline constexpr HRESULT DISP_E_OVERFLOW =
+    HRESULT(0x8002000A); ///< Invoke: a number out of range (KeyColumnLen beyond 16 bits).
+inline constexpr HRESULT DISP_E_BADINDEX = HRESULT(0x8002000B);       ///< GetTypeInfo: no such type information.
+inline constexpr HRESULT DISP_E_BADPARAMCOUNT = HRESULT(0x8002000E);  ///< Invoke: the wrong number of arguments.
 inline constexpr HRESULT CLASS_E_NOAGGREGATION = HRESULT(0x80040110); ///< CreateInstance: aggregation is not supported.
-inline constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = HRESULT(0x80040111); ///< DllGetClassObject: not a class of this library.
-inline constexpr HRESULT SELFREG_E_CLASS = HRESULT(0x80040201); ///< DllRegisterServer: the registry file cannot be written.
+inline constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE =
+    HRESULT(0x80040111); ///< DllGetClassObject: not a class of this library.
+inline constexpr HRESULT SELFREG_E_CLASS =
+    HRESULT(0x80040201); ///< DllRegisterServer: the registry file cannot be written.
 /** @} */
 
 /**
@@ -174,35 +180,35 @@ struct ITypeInfo;
 /// COM's VARIANT: a type tag, three reserved words and a 16-byte union (24 bytes).
 /// VT_BYREF combined with a type means the matching pointer member is set.
 struct VARIANT {
-    VARTYPE vt;       ///< The type tag: a VT_ value, possibly with VT_BYREF.
-    WORD wReserved1;  ///< Reserved.
-    WORD wReserved2;  ///< Reserved.
-    WORD wReserved3;  ///< Reserved.
+    VARTYPE vt;      ///< The type tag: a VT_ value, possibly with VT_BYREF.
+    WORD wReserved1; ///< Reserved.
+    WORD wReserved2; ///< Reserved.
+    WORD wReserved3; ///< Reserved.
     /**
      * @name The value
      * The member the type tag names holds the value.
      * @{
      */
     union {
-        std::int64_t llVal; ///< VT_I8 (not used; sets the union's alignment).
-        std::int32_t lVal; ///< VT_I4.
-        std::int16_t iVal; ///< VT_I2.
-        VARIANT_BOOL boolVal; ///< VT_BOOL.
-        BSTR bstrVal; ///< VT_BSTR.
-        IUnknown* punkVal; ///< VT_UNKNOWN.
-        IDispatch* pdispVal; ///< VT_DISPATCH.
-        std::int16_t* piVal; ///< VT_BYREF | VT_I2.
-        std::int32_t* plVal; ///< VT_BYREF | VT_I4.
+        std::int64_t llVal;     ///< VT_I8 (not used; sets the union's alignment).
+        std::int32_t lVal;      ///< VT_I4.
+        std::int16_t iVal;      ///< VT_I2.
+        VARIANT_BOOL boolVal;   ///< VT_BOOL.
+        BSTR bstrVal;           ///< VT_BSTR.
+        IUnknown* punkVal;      ///< VT_UNKNOWN.
+        IDispatch* pdispVal;    ///< VT_DISPATCH.
+        std::int16_t* piVal;    ///< VT_BYREF | VT_I2.
+        std::int32_t* plVal;    ///< VT_BYREF | VT_I4.
         VARIANT_BOOL* pboolVal; ///< VT_BYREF | VT_BOOL.
-        BSTR* pbstrVal; ///< VT_BYREF | VT_BSTR.
-        IUnknown** ppunkVal; ///< VT_BYREF | VT_UNKNOWN.
-        IDispatch** ppdispVal; ///< VT_BYREF | VT_DISPATCH.
-        VARIANT* pvarVal; ///< VT_BYREF | VT_VARIANT.
-        void* byref; ///< Any VT_BYREF value.
+        BSTR* pbstrVal;         ///< VT_BYREF | VT_BSTR.
+        IUnknown** ppunkVal;    ///< VT_BYREF | VT_UNKNOWN.
+        IDispatch** ppdispVal;  ///< VT_BYREF | VT_DISPATCH.
+        VARIANT* pvarVal;       ///< VT_BYREF | VT_VARIANT.
+        void* byref;            ///< Any VT_BYREF value.
         struct {
             void* pvRecord; ///< Not used.
             void* pRecInfo; ///< Not used.
-        } record; ///< Not used; keeps the union at COM's size.
+        } record;           ///< Not used; keeps the union at COM's size.
     };
     /** @} */
 };
@@ -213,9 +219,9 @@ static_assert(sizeof(VARIANT) == 24, "VARIANT must keep COM's layout");
  * What an IDispatch::Invoke does with the member.
  * @{
  */
-inline constexpr WORD DISPATCH_METHOD = 1; ///< Call a method.
-inline constexpr WORD DISPATCH_PROPERTYGET = 2; ///< Read a property.
-inline constexpr WORD DISPATCH_PROPERTYPUT = 4; ///< Set a property by value.
+inline constexpr WORD DISPATCH_METHOD = 1;         ///< Call a method.
+inline constexpr WORD DISPATCH_PROPERTYGET = 2;    ///< Read a property.
+inline constexpr WORD DISPATCH_PROPERTYPUT = 4;    ///< Set a property by value.
 inline constexpr WORD DISPATCH_PROPERTYPUTREF = 8; ///< Set a property by reference (Connect).
 /** @} */
 
@@ -333,14 +339,14 @@ struct IClassFactory : IUnknown {
  * Fixed: hosts may call Invoke with them directly, without GetIDsOfNames.
  * @{
  */
-inline constexpr DISPID DISPID_clsMain_SortDesc = 0x68030000; ///< SortDesc.
-inline constexpr DISPID DISPID_clsMain_ResultTable = 0x68030001; ///< ResultTable.
-inline constexpr DISPID DISPID_clsMain_BillID = 0x68030002; ///< BillID.
-inline constexpr DISPID DISPID_clsMain_KeyColumnLen = 0x68030003; ///< KeyColumnLen.
-inline constexpr DISPID DISPID_clsMain_InitSQL = 0x68030004; ///< InitSQL.
-inline constexpr DISPID DISPID_clsMain_ResultSQL = 0x68030005; ///< ResultSQL.
-inline constexpr DISPID DISPID_clsMain_BillType = 0x68030006; ///< BillType.
-inline constexpr DISPID DISPID_clsMain_Connect = 0x68030007; ///< Connect.
+inline constexpr DISPID DISPID_clsMain_SortDesc = 0x68030000;       ///< SortDesc.
+inline constexpr DISPID DISPID_clsMain_ResultTable = 0x68030001;    ///< ResultTable.
+inline constexpr DISPID DISPID_clsMain_BillID = 0x68030002;         ///< BillID.
+inline constexpr DISPID DISPID_clsMain_KeyColumnLen = 0x68030003;   ///< KeyColumnLen.
+inline constexpr DISPID DISPID_clsMain_InitSQL = 0x68030004;        ///< InitSQL.
+inline constexpr DISPID DISPID_clsMain_ResultSQL = 0x68030005;      ///< ResultSQL.
+inline constexpr DISPID DISPID_clsMain_BillType = 0x68030006;       ///< BillType.
+inline constexpr DISPID DISPID_clsMain_Connect = 0x68030007;        ///< Connect.
 inline constexpr DISPID DISPID_clsMain_ShowBillSelect = 0x60030009; ///< ShowBillSelect.
 /** @} */
 
@@ -460,20 +466,26 @@ inline constexpr IID IID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}}; ///< The nu
  * @name COM's own interface ids
  * @{
  */
-inline constexpr IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}}; ///< {00000000-0000-0000-C000-000000000046}
-inline constexpr IID IID_IDispatch = {0x00020400, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}}; ///< {00020400-0000-0000-C000-000000000046}
-inline constexpr IID IID_IClassFactory = {0x00000001, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}}; ///< {00000001-0000-0000-C000-000000000046}
+inline constexpr IID IID_IUnknown = {
+    0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}}; ///< {00000000-0000-0000-C000-000000000046}
+inline constexpr IID IID_IDispatch = {
+    0x00020400, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}}; ///< {00020400-0000-0000-C000-000000000046}
+inline constexpr IID IID_IClassFactory = {
+    0x00000001, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}}; ///< {00000001-0000-0000-C000-000000000046}
 /** @} */
 
 /// {8D44B15B-2C69-476D-9395-F8EE43F327B8}
 inline constexpr CLSID CLSID_clsMain = {0x8D44B15B, 0x2C69, 0x476D, {0x93, 0x95, 0xF8, 0xEE, 0x43, 0xF3, 0x27, 0xB8}};
 /// {9C38FC6F-19C8-424D-A4C4-BF7547306426}: the interface _clsMain (COM would call this
 /// IID__clsMain; C++ reserves names with a double underscore).
-inline constexpr IID IID_clsMainInterface = {0x9C38FC6F, 0x19C8, 0x424D, {0xA4, 0xC4, 0xBF, 0x75, 0x47, 0x30, 0x64, 0x26}};
+inline constexpr IID IID_clsMainInterface = {
+    0x9C38FC6F, 0x19C8, 0x424D, {0xA4, 0xC4, 0xBF, 0x75, 0x47, 0x30, 0x64, 0x26}};
 /// {E24B303D-A392-4D4F-9296-5098EDBC4F85}
-inline constexpr IID IID_IQivConnection = {0xE24B303D, 0xA392, 0x4D4F, {0x92, 0x96, 0x50, 0x98, 0xED, 0xBC, 0x4F, 0x85}};
+inline constexpr IID IID_IQivConnection = {
+    0xE24B303D, 0xA392, 0x4D4F, {0x92, 0x96, 0x50, 0x98, 0xED, 0xBC, 0x4F, 0x85}};
 /// {9DED37CA-490D-4BDA-B36A-FAC7BBA8AEE9}: the type library QivBillSelect63, version 6.3.
-inline constexpr GUID LIBID_QivBillSelect63 = {0x9DED37CA, 0x490D, 0x4BDA, {0xB3, 0x6A, 0xFA, 0xC7, 0xBB, 0xA8, 0xAE, 0xE9}};
+inline constexpr GUID LIBID_QivBillSelect63 = {
+    0x9DED37CA, 0x490D, 0x4BDA, {0xB3, 0x6A, 0xFA, 0xC7, 0xBB, 0xA8, 0xAE, 0xE9}};
 
 /** @brief The ProgID of clsMain in the registry file. */
 inline constexpr const char* kProgId_clsMain = "QivBillSelect63.clsMain";
@@ -522,7 +534,7 @@ __attribute__((visibility("default"))) HRESULT DllUnregisterServer();
  * @return S_OK; E_FAIL when the database cannot be opened; E_POINTER for a null connection.
  */
 __attribute__((visibility("default"))) HRESULT QivCreateConnection(const OLECHAR* url, IDispatch** connection,
-                                                                     BSTR* description);
+                                                                   BSTR* description);
 
 /**
  * @brief A new BSTR copied from a NUL-terminated text.
@@ -567,15 +579,15 @@ __attribute__((visibility("default"))) HRESULT VariantClear(VARIANT* value);
  * The types of the exports above, to cast what dlsym returns to.
  * @{
  */
-using DllGetClassObjectFunction = HRESULT (*)(REFCLSID, REFIID, void**); ///< DllGetClassObject.
-using DllCanUnloadNowFunction = HRESULT (*)(); ///< DllCanUnloadNow.
-using DllRegisterServerFunction = HRESULT (*)(); ///< DllRegisterServer.
-using DllUnregisterServerFunction = HRESULT (*)(); ///< DllUnregisterServer.
+using DllGetClassObjectFunction = HRESULT (*)(REFCLSID, REFIID, void**);             ///< DllGetClassObject.
+using DllCanUnloadNowFunction = HRESULT (*)();                                       ///< DllCanUnloadNow.
+using DllRegisterServerFunction = HRESULT (*)();                                     ///< DllRegisterServer.
+using DllUnregisterServerFunction = HRESULT (*)();                                   ///< DllUnregisterServer.
 using QivCreateConnectionFunction = HRESULT (*)(const OLECHAR*, IDispatch**, BSTR*); ///< QivCreateConnection.
-using SysAllocStringFunction = BSTR (*)(const OLECHAR*); ///< SysAllocString.
-using SysFreeStringFunction = void (*)(BSTR); ///< SysFreeString.
-using SysStringLenFunction = UINT (*)(BSTR); ///< SysStringLen.
-using VariantClearFunction = HRESULT (*)(VARIANT*); ///< VariantClear.
+using SysAllocStringFunction = BSTR (*)(const OLECHAR*);                             ///< SysAllocString.
+using SysFreeStringFunction = void (*)(BSTR);                                        ///< SysFreeString.
+using SysStringLenFunction = UINT (*)(BSTR);                                         ///< SysStringLen.
+using VariantClearFunction = HRESULT (*)(VARIANT*);                                  ///< VariantClear.
 /** @} */
 
 } // namespace com

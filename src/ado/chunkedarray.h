@@ -18,10 +18,7 @@ struct ChunkLayout {
     static constexpr int kGrowing = LastLog2 - FirstLog2; // chunks before the fixed size
     static constexpr std::size_t kGrowingTotal = kFirst * ((std::size_t(1) << kGrowing) - 1);
 
-    static std::size_t ChunkSize(std::size_t chunk)
-    {
-        return chunk < std::size_t(kGrowing) ? kFirst << chunk : kLast;
-    }
+    static std::size_t ChunkSize(std::size_t chunk) { return chunk < std::size_t(kGrowing) ? kFirst << chunk : kLast; }
     /// The first index of a chunk.
     static std::size_t ChunkStart(std::size_t chunk)
     {

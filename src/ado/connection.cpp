@@ -22,10 +22,7 @@ Connection::ReadWaiter& readWaiter()
 
 } // namespace
 
-Connection::~Connection()
-{
-    EndReads();
-}
+Connection::~Connection() { EndReads(); }
 
 void Connection::SetReadPace(const ReadPace& pace) { readPace() = pace; }
 ReadPace Connection::CurrentReadPace() { return readPace(); }
@@ -35,7 +32,8 @@ RecordsetPtr Connection::ReadOnReaderThread(std::function<RecordsetPtr()> start)
 {
     if (!m_reader)
         m_reader = std::make_unique<Reader>();
-    return m_reader->Read(std::move(start), [this] { InterruptRead(); }, readPace());
+    return m_reader->Read(
+        std::move(start), [this] { InterruptRead(); }, readPace());
 }
 
 void Connection::InterruptRead() {}
@@ -66,10 +64,7 @@ RecordsetPtr Connection::ExecuteSearch(const QString& sql)
     return result;
 }
 
-RecordsetPtr Connection::DoExecuteSearch(const QString& sql)
-{
-    return DoExecute(sql);
-}
+RecordsetPtr Connection::DoExecuteSearch(const QString& sql) { return DoExecute(sql); }
 
 void Connection::checkUsable() const
 {
@@ -132,8 +127,9 @@ void Connection::traceAndCheck(const QString& sql)
     // (or stall on it) without a word; such a text is refused whole.
     const qsizetype nul = sql.indexOf(QChar(0));
     if (nul >= 0)
-        throw DbError(kStatementError, QStringLiteral("QivBillSelect63"),
-                      QStringLiteral("The statement holds a NUL character (at position %1) and is not run.").arg(nul + 1));
+        throw DbError(
+            kStatementError, QStringLiteral("QivBillSelect63"),
+            QStringLiteral("The statement holds a NUL character (at position %1) and is not run.").arg(nul + 1));
 }
 
 void Connection::DoExecuteBatch(const QStringList& statements)

@@ -12,10 +12,7 @@ namespace {
 // Shorter passwords are never replaced inside a message: what surrounds "***" would tell them.
 constexpr qsizetype kShortestReplaceable = 6;
 
-bool isWordCharacter(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_');
-}
+bool isWordCharacter(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
 } // namespace
 
@@ -46,7 +43,8 @@ std::vector<ConnectionAttribute> readAttributes(const QString& text, qsizetype s
         }
         ConnectionAttribute attribute;
         attribute.key = text.mid(i, equals - i).trimmed();
-        if (attribute.key.isEmpty() || attribute.key.contains(QLatin1Char('{')) || attribute.key.contains(QLatin1Char('}')))
+        if (attribute.key.isEmpty() || attribute.key.contains(QLatin1Char('{'))
+            || attribute.key.contains(QLatin1Char('}')))
             doubt(i);
         qsizetype v = equals + 1;
         while (v < n && text[v].isSpace() && text[v] != QLatin1Char(';'))
@@ -103,8 +101,9 @@ struct PasswordKey {
 // ("PWD:secret", "{PWD}=secret"): what a careless hand may have meant as a password.
 std::vector<PasswordKey> findPasswordKeys(const QString& text, qsizetype start, bool keyWithoutEquals)
 {
-    static const QRegularExpression key(QStringLiteral(R"((?<![\p{L}\p{N}_])(PWD|Password)(?![\p{L}\p{N}_])(\s*=\s*)?)"),
-                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression key(
+        QStringLiteral(R"((?<![\p{L}\p{N}_])(PWD|Password)(?![\p{L}\p{N}_])(\s*=\s*)?)"),
+        QRegularExpression::CaseInsensitiveOption);
     std::vector<PasswordKey> keys;
     for (QRegularExpressionMatchIterator it = key.globalMatch(text, start); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
@@ -166,7 +165,7 @@ QString MaskConnectionString(const QString& text, qsizetype start, bool keyWitho
 bool IsPasswordKey(const QString& key)
 {
     return key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0
-        || key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0;
+           || key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0;
 }
 
 QStringList PasswordsOf(const QString& connectionString)
@@ -189,8 +188,8 @@ QStringList PasswordsOf(const QString& connectionString)
             QString unbraced = tail; // without what may stand between key and value: "=", ":", "{", blanks
             while (!unbraced.isEmpty() && QStringLiteral("=:{}\"' \t").contains(unbraced.front()))
                 unbraced.remove(0, 1);
-            for (const QString& candidate : {tail, unbraced, unbraced.section(QLatin1Char(';'), 0, 0),
-                                             unbraced.section(QLatin1Char('}'), 0, 0)})
+            for (const QString& candidate :
+                 {tail, unbraced, unbraced.section(QLatin1Char(';'), 0, 0), unbraced.section(QLatin1Char('}'), 0, 0)})
                 values << candidate.trimmed();
         }
     }
@@ -213,12 +212,13 @@ QString MaskPasswordsInMessage(const QString& message, const QStringList& passwo
         qsizetype done = 0;
         for (qsizetype at = masked.indexOf(password); at >= 0; at = masked.indexOf(password, at + 1)) {
             const qsizetype end = at + password.size();
-            const bool ownWord = (at == 0 || !isWordCharacter(masked[at - 1]) || !isWordCharacter(password.front()))
+            const bool ownWord =
+                (at == 0 || !isWordCharacter(masked[at - 1]) || !isWordCharacter(password.front()))
                 && (end == masked.size() || !isWordCharacter(masked[end]) || !isWordCharacter(password.back()));
             if (!ownWord) {
                 if (password.size() >= kShortestReplaceable)
                     return notice; // inside a longer word: replacing it would show it
-                continue;            // a short password inside a word is no echo of it
+                continue;          // a short password inside a word is no echo of it
             }
             if (password.size() < kShortestReplaceable)
                 return notice;

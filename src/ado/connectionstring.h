@@ -43,7 +43,8 @@ QStringList PasswordsOf(const QString& connectionString);
 /// as a word of its own and is long enough not to be guessed from what surrounds it is
 /// replaced by "***"; when a password appears any other way (inside a longer word, or too
 /// short to replace safely), the message is withheld and `notice` stands in its place.
-QString MaskPasswordsInMessage(const QString& message, const QStringList& passwords,
-                               const QString& notice = QStringLiteral("(the driver's message is not shown: it may contain the password)"));
+QString MaskPasswordsInMessage(
+    const QString& message, const QStringList& passwords,
+    const QString& notice = QStringLiteral("(the driver's message is not shown: it may contain the password)"));
 
 } // namespace ado

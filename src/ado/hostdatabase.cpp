@@ -16,10 +16,7 @@ namespace ado {
 
 namespace {
 
-[[noreturn]] void refuse(const QString& reason)
-{
-    throw std::invalid_argument(reason.toStdString());
-}
+[[noreturn]] void refuse(const QString& reason) { throw std::invalid_argument(reason.toStdString()); }
 
 // The SQLite library a driver object calls: the one its plugin (the shared object that
 // holds the driver's code, found from its virtual table) resolves sqlite3_libversion to.
@@ -106,7 +103,7 @@ struct Adopted {
     void* handle = nullptr;
     sqlite3_stmt* sqlitePin = nullptr;
     SQLHSTMT odbcPin = SQL_NULL_HSTMT;
-    SQLULEN odbcPinMark = 0; // the pin's rows-fetched pointer points here
+    SQLULEN odbcPinMark = 0;    // the pin's rows-fetched pointer points here
     bool odbcPinMarked = false; // the driver keeps the mark (else only the handle can tell)
     ConnectionPtr connection;
 
@@ -188,9 +185,9 @@ ConnectionPtr AdoptDatabase(const QSqlDatabase& database)
     const QString driverName = database.driverName();
     const bool sqlite = driverName == QLatin1String("QSQLITE");
     if (!sqlite && driverName != QLatin1String("QODBC"))
-        refuse(driverName.isEmpty() ? QStringLiteral("The database has no driver; use a QSQLITE or QODBC database.")
-                                    : QStringLiteral("The database's driver is %1; use a QSQLITE or QODBC database.")
-                                          .arg(driverName));
+        refuse(driverName.isEmpty()
+                   ? QStringLiteral("The database has no driver; use a QSQLITE or QODBC database.")
+                   : QStringLiteral("The database's driver is %1; use a QSQLITE or QODBC database.").arg(driverName));
     if (!database.isOpen() || !database.driver())
         refuse(QStringLiteral("The %1 database \"%2\" is not open; open it before handing it over.")
                    .arg(driverName, database.connectionName()));

@@ -24,5 +24,4 @@ ConnectionPtr OpenConnection(const QString& url, OpenMode mode)
                       .arg(MaskPassword(url)));
 }
 
-
 } // namespace ado

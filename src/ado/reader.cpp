@@ -30,15 +30,15 @@ struct Reader::Channel {
     bool finished = false;
     bool stopped = false;
     std::optional<DbError> failure;
-    bool inEngine = false; // inside the statement: `interrupt` may be called
+    bool inEngine = false;   // inside the statement: `interrupt` may be called
     bool firstTaken = false; // the first screenful has been taken
 
     // Written by the owning thread.
     std::atomic<bool> cancel{false};
     std::function<void()> interrupt;
-    int wakeFd = -1;        // signals the owning thread's event loop; -1: nobody listens
-    bool listening = false; // whether the recordset still wants deliveries
-    bool notified = false;  // signalled, and the rows not taken yet
+    int wakeFd = -1;               // signals the owning thread's event loop; -1: nobody listens
+    bool listening = false;        // whether the recordset still wants deliveries
+    bool notified = false;         // signalled, and the rows not taken yet
     std::function<void()> deliver; // called on the owning thread only
 
     // With `mutex` held: signals the owning thread once, until it has taken the rows.
@@ -338,9 +338,9 @@ void Reader::read(Channel& channel, const std::function<RecordsetPtr()>& start, 
                 const int missing = target - rows->RowCount();
                 rows->FetchRows(std::clamp(missing > 0 ? missing : pace.sliceRows, 1, std::max(1, pace.sliceRows)),
                                 stopAsked);
-                const bool due = rows->RowCount() >= target
-                                 || (ms > 0 && rows->RowCount() > 0
-                                     && Clock::now() - since >= std::chrono::milliseconds(ms));
+                const bool due =
+                    rows->RowCount() >= target
+                    || (ms > 0 && rows->RowCount() > 0 && Clock::now() - since >= std::chrono::milliseconds(ms));
                 if (due && rows->IsReading() && !stopAsked()) {
                     handOver(rows);
                     target = std::max(1, pace.sliceRows);

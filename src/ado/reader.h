@@ -80,7 +80,7 @@ private:
     bool m_quit = false;
     std::thread m_thread;
     int m_wakeFd = -1;
-    std::unique_ptr<QSocketNotifier> m_wake;            // owning thread
+    std::unique_ptr<QSocketNotifier> m_wake;          // owning thread
     std::vector<std::weak_ptr<Channel>> m_delivering; // owning thread
 };
 

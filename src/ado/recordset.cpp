@@ -12,10 +12,7 @@ namespace {
 
 const QString kSource = QStringLiteral("ADODB.Recordset");
 
-[[noreturn]] void fail(int number, const QString& description)
-{
-    throw DbError(number, kSource, description);
-}
+[[noreturn]] void fail(int number, const QString& description) { throw DbError(number, kSource, description); }
 
 // One term of a filter: field, operator and the value to compare with.
 struct FilterTerm {
@@ -344,8 +341,8 @@ void Recordset::AddNew(const QVariantList& values)
                                       .arg(field.definedSize));
         }
         if (!ok)
-            fail(-2147217887, QStringLiteral("The value \"%1\" is not a number for field %2.")
-                                  .arg(value.toString(), field.name));
+            fail(-2147217887,
+                 QStringLiteral("The value \"%1\" is not a number for field %2.").arg(value.toString(), field.name));
     }
     for (const Cell& cell : cells) {
         switch (cell.kind) {
@@ -375,15 +372,9 @@ void Recordset::AddNew(const QVariantList& values)
     }
 }
 
-void Recordset::PutNull()
-{
-    put(Kind::Null, 0);
-}
+void Recordset::PutNull() { put(Kind::Null, 0); }
 
-void Recordset::PutInteger(qint64 value)
-{
-    put(Kind::Integer, value);
-}
+void Recordset::PutInteger(qint64 value) { put(Kind::Integer, value); }
 
 void Recordset::PutDouble(double value)
 {
@@ -448,7 +439,8 @@ void Recordset::widen(Column& column)
 {
     // The one copy a column can see: its 4-byte slots into 8-byte ones.
     for (size_t r = 0; r < column.narrow.size(); ++r)
-        column.values.push_back(column.kind == Kind::Integer ? qint64(qint32(column.narrow[r])) : qint64(column.narrow[r]));
+        column.values.push_back(column.kind == Kind::Integer ? qint64(qint32(column.narrow[r]))
+                                                             : qint64(column.narrow[r]));
     column.narrow.clear();
     column.wide = true;
 }
@@ -459,10 +451,7 @@ void Recordset::FinishFill()
     m_position = 0;
 }
 
-int Recordset::RowCount() const
-{
-    return m_filtered ? int(m_visible.size()) : m_rows;
-}
+int Recordset::RowCount() const { return m_filtered ? int(m_visible.size()) : m_rows; }
 
 int Recordset::RecordCount() const
 {
@@ -531,10 +520,7 @@ QVariant Recordset::Fields(const QString& name) const
     return Fields(index);
 }
 
-int Recordset::rawRow(int row) const
-{
-    return m_filtered ? m_visible[size_t(row)] : row;
-}
+int Recordset::rawRow(int row) const { return m_filtered ? m_visible[size_t(row)] : row; }
 
 Recordset::Cell Recordset::cellAt(int row, int column) const
 {
@@ -604,10 +590,7 @@ QString Recordset::Text(int row, int column) const
     return {};
 }
 
-bool Recordset::IsNull(int row, int column) const
-{
-    return cellAt(row, column).kind == Kind::Null;
-}
+bool Recordset::IsNull(int row, int column) const { return cellAt(row, column).kind == Kind::Null; }
 
 void Recordset::SetFilter(const QString& criteria)
 {

@@ -228,8 +228,8 @@ private:
     std::vector<Field> m_fields;
     std::vector<Column> m_columns;
     TextArena m_texts;
-    int m_rows = 0;      // complete rows
-    int m_putColumn = 0; // column of the next Put
+    int m_rows = 0;             // complete rows
+    int m_putColumn = 0;        // column of the next Put
     std::vector<int> m_visible; // raw row numbers passing the filter; used when m_filtered
     bool m_filtered = false;
     QString m_filter;

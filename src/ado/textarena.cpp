@@ -103,8 +103,8 @@ void TextArena::Trim()
         return;
     // The last block gets only the bytes in use (no text is appended to it any more).
     const auto [block, offset] = Layout::Locate(m_used - 1);
-    if (block < m_blocks.size() && m_blocks[block] && offset + 1 < Layout::ChunkSize(block)
-        && !m_owned.empty() && m_owned.back().get() == m_blocks[block]) {
+    if (block < m_blocks.size() && m_blocks[block] && offset + 1 < Layout::ChunkSize(block) && !m_owned.empty()
+        && m_owned.back().get() == m_blocks[block]) {
         const std::size_t used = offset + 1;
         auto exact = std::make_unique_for_overwrite<char[]>(used);
         std::memcpy(exact.get(), m_blocks[block], used);

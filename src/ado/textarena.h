@@ -50,9 +50,9 @@ private:
 
     // The open segment: addresses m_base + [0, m_used).
     std::vector<char*> m_blocks; // by block number; null for a number a long text skipped
-    std::size_t m_used = 0; // next free address, less m_base
+    std::size_t m_used = 0;      // next free address, less m_base
     quint64 m_base = 0;
-    std::vector<Segment> m_closed; // in address order, all below m_base
+    std::vector<Segment> m_closed;  // in address order, all below m_base
     std::vector<quint32> m_regions; // per 64 KB of addresses: the first closed segment reaching it
     std::vector<std::unique_ptr<char[]>> m_owned;
     std::size_t m_allocated = 0;

@@ -20,8 +20,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGroupBox>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,9 +63,9 @@ void CtlBillMultiVer::createControls()
         int left, top, width, height;
     };
     const LabelDesign labels[8] = {
-        {"单号:", true, 465, 285, 450, 180},     {"手工号:", true, 285, 645, 630, 180},
-        {"货号:", true, 465, 1020, 450, 180},    {"客户:", true, 465, 1395, 450, 180},
-        {"加工厂:", true, 285, 1755, 630, 180},  {"单据日期:", false, 2985, 300, 810, 180},
+        {"单号:", true, 465, 285, 450, 180},       {"手工号:", true, 285, 645, 630, 180},
+        {"货号:", true, 465, 1020, 450, 180},      {"客户:", true, 465, 1395, 450, 180},
+        {"加工厂:", true, 285, 1755, 630, 180},    {"单据日期:", false, 2985, 300, 810, 180},
         {"审核日期:", false, 2985, 765, 810, 180}, {"输入日期:", false, 3000, 1245, 810, 180},
     };
     for (int i = 0; i < 8; ++i) {
@@ -82,7 +82,8 @@ void CtlBillMultiVer::createControls()
         forms::FilterInput::Apply(text);
         m_txtFilter[size_t(i)] = text;
     }
-    m_cmdGoods = Placed(new QPushButton(QStringLiteral("..."), m_frame), QStringLiteral("cmdGoods"), 2400, 975, 350, 255);
+    m_cmdGoods =
+        Placed(new QPushButton(QStringLiteral("..."), m_frame), QStringLiteral("cmdGoods"), 2400, 975, 350, 255);
     m_cmdGoods->setFont(QFont(QStringLiteral("Arial"), 9, QFont::Bold));
     m_cmdGoods->setFocusPolicy(Qt::NoFocus);
     SetTag(m_cmdGoods, QString());
@@ -106,7 +107,8 @@ void CtlBillMultiVer::createControls()
     for (int i = 0; i < 3; ++i) {
         auto* begin = Placed(new forms::NullableDateEdit(m_frame), IndexedName("dtpBegin_Date", i), dateLefts[i],
                              dateTops[i], 1455, 300);
-        auto* dash = Placed(new QLabel(QStringLiteral("-"), m_frame), IndexedName("labLine", i), 5325, dateTops[i] + 15, 120, 240);
+        auto* dash = Placed(new QLabel(QStringLiteral("-"), m_frame), IndexedName("labLine", i), 5325, dateTops[i] + 15,
+                            120, 240);
         dash->setFont(QFont(QStringLiteral("宋体"), 12));
         dash->setAlignment(Qt::AlignCenter);
         auto* end = Placed(new forms::NullableDateEdit(m_frame), IndexedName("dtpEnd_Date", i), dateLefts[i] + 1680,
@@ -137,12 +139,15 @@ void CtlBillMultiVer::createControls()
     for (QCheckBox* box : {m_chkPosted[0], m_chkPosted[1], m_chkFinished[0], m_chkFinished[1]})
         forms::FilterInput::Apply(box);
 
-    m_cmdClear = Placed(new QPushButton(QStringLiteral("&C.清除"), m_frame), QStringLiteral("cmdClear"), 7200, 480, 855, 300);
-    m_cmdSearch = Placed(new QPushButton(QStringLiteral("&F.查找"), m_frame), QStringLiteral("cmdSearch"), 7200, 1320, 855, 300);
+    m_cmdClear =
+        Placed(new QPushButton(QStringLiteral("&C.清除"), m_frame), QStringLiteral("cmdClear"), 7200, 480, 855, 300);
+    m_cmdSearch =
+        Placed(new QPushButton(QStringLiteral("&F.查找"), m_frame), QStringLiteral("cmdSearch"), 7200, 1320, 855, 300);
     m_chkAll = forms::TallEnoughForCaption(
         Placed(new QCheckBox(QStringLiteral("&S.全选"), this), QStringLiteral("chkAll"), 30, 2160, 975, 255));
     m_cmdOK = Placed(new QPushButton(QStringLiteral("&O.确定"), this), QStringLiteral("cmdOK"), 6000, 2160, 855, 300);
-    m_cmdExit = Placed(new QPushButton(QStringLiteral("&Q.返回"), this), QStringLiteral("cmdExit"), 7230, 2160, 855, 300);
+    m_cmdExit =
+        Placed(new QPushButton(QStringLiteral("&Q.返回"), this), QStringLiteral("cmdExit"), 7230, 2160, 855, 300);
     for (QPushButton* button : {m_cmdClear, m_cmdSearch, m_cmdOK, m_cmdExit})
         button->setAutoDefault(false); // Enter moves on in the panel; it never presses a button
 
@@ -328,7 +333,8 @@ void CtlBillMultiVer::ClearControls()
         line = 7;
         m_grid->Clear();
     } catch (...) {
-        common::ShowErrorBox(QStringLiteral("初始化控件时发生错误!"), common::kErrorCaption, common::CurrentFailure(line));
+        common::ShowErrorBox(QStringLiteral("初始化控件时发生错误!"), common::kErrorCaption,
+                             common::CurrentFailure(line));
     }
 }
 
@@ -354,7 +360,8 @@ QString CtlBillMultiVer::GetCondition()
     try {
         return BuildFilterClause(panelState());
     } catch (...) {
-        common::ShowErrorBox(QStringLiteral("获得查询条件时发生错误!"), common::kErrorCaption, common::CurrentFailure(1));
+        common::ShowErrorBox(QStringLiteral("获得查询条件时发生错误!"), common::kErrorCaption,
+                             common::CurrentFailure(1));
         return {};
     }
 }
@@ -395,20 +402,15 @@ void CtlBillMultiVer::showColumnsByRules()
     }
 }
 
-QString CtlBillMultiVer::RusultID()
-{
-    return common::ReadCurrentKey(*m_grid, m_keyColumn);
-}
+QString CtlBillMultiVer::RusultID() { return common::ReadCurrentKey(*m_grid, m_keyColumn); }
 
-QString CtlBillMultiVer::ResultSQL()
-{
-    return common::ReadTickedKeyList(*m_grid, m_keyColumn, m_tickedKeys);
-}
+QString CtlBillMultiVer::ResultSQL() { return common::ReadTickedKeyList(*m_grid, m_keyColumn, m_tickedKeys); }
 
 QString CtlBillMultiVer::ResultTable()
 {
     return common::ReadResultTable([this]() -> ado::Connection& { return connection(); }, *m_grid, m_keyColumn,
-                                   m_tickedKeys, QStringLiteral("([") + m_keyColumn + QStringLiteral("] Varchar(")
+                                   m_tickedKeys,
+                                   QStringLiteral("([") + m_keyColumn + QStringLiteral("] Varchar(")
                                        + QString::number(m_keyColumnLen) + QStringLiteral("))"),
                                    QStringLiteral("([") + m_keyColumn + QStringLiteral("])"));
 }

@@ -18,7 +18,8 @@ QString boxesPart(const std::array<PanelState::Box, 2>& boxes)
     for (int value = 0; value < 2; ++value) {
         const PanelState::Box& box = boxes[size_t(value)];
         if (!box.tag.isEmpty() && box.ticked)
-            alternatives += QStringLiteral(" OR ISNULL(A.[") + box.tag + QStringLiteral("],0)=") + QString::number(value);
+            alternatives +=
+                QStringLiteral(" OR ISNULL(A.[") + box.tag + QStringLiteral("],0)=") + QString::number(value);
     }
     if (alternatives.isEmpty())
         return {};

@@ -27,7 +27,7 @@ struct PanelState {
     };
     std::array<Text, 3> texts;
     std::array<Text, 2> combos;
-    std::array<Box, 2> posted;   // index = the column value it stands for
+    std::array<Box, 2> posted; // index = the column value it stands for
     std::array<Box, 2> finished;
     std::array<DateRange, 3> dates;
 };

@@ -13,10 +13,7 @@ namespace {
 
 constexpr std::size_t kPrefix = sizeof(std::uint32_t);
 
-std::uint32_t* prefixOf(BSTR text)
-{
-    return reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(text) - kPrefix);
-}
+std::uint32_t* prefixOf(BSTR text) { return reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(text) - kPrefix); }
 
 } // namespace
 
@@ -70,10 +67,7 @@ void SysFreeString(BSTR text)
         std::free(prefixOf(text));
 }
 
-UINT SysStringLen(BSTR text)
-{
-    return text ? *prefixOf(text) / sizeof(OLECHAR) : 0;
-}
+UINT SysStringLen(BSTR text) { return text ? *prefixOf(text) / sizeof(OLECHAR) : 0; }
 
 } // extern "C"
 

@@ -8,8 +8,8 @@
 
 #include <QApplication>
 #include <exception>
-#include <stdexcept>
 #include <new>
+#include <stdexcept>
 
 namespace com {
 
@@ -24,10 +24,14 @@ struct Member {
 
 // The members in slot order, with their dispatch ids.
 constexpr Member kMembers[] = {
-    {"Connect", DISPID_clsMain_Connect},           {"BillType", DISPID_clsMain_BillType},
-    {"ResultSQL", DISPID_clsMain_ResultSQL},       {"InitSQL", DISPID_clsMain_InitSQL},
-    {"KeyColumnLen", DISPID_clsMain_KeyColumnLen}, {"ShowBillSelect", DISPID_clsMain_ShowBillSelect},
-    {"BillID", DISPID_clsMain_BillID},             {"ResultTable", DISPID_clsMain_ResultTable},
+    {"Connect", DISPID_clsMain_Connect},
+    {"BillType", DISPID_clsMain_BillType},
+    {"ResultSQL", DISPID_clsMain_ResultSQL},
+    {"InitSQL", DISPID_clsMain_InitSQL},
+    {"KeyColumnLen", DISPID_clsMain_KeyColumnLen},
+    {"ShowBillSelect", DISPID_clsMain_ShowBillSelect},
+    {"BillID", DISPID_clsMain_BillID},
+    {"ResultTable", DISPID_clsMain_ResultTable},
     {"SortDesc", DISPID_clsMain_SortDesc},
 };
 const QString kShowBillSelectArgument = QStringLiteral("parBillType");
@@ -152,8 +156,9 @@ HRESULT ClsMainDispatch::GetIDsOfNames(REFIID riid, OLECHAR** names, UINT count,
             hr = DISP_E_UNKNOWNNAME;
         // The remaining names are argument names; only ShowBillSelect has one.
         for (UINT i = 1; i < count; ++i) {
-            const bool known = ids[0] == DISPID_clsMain_ShowBillSelect &&
-                               QString::fromUtf16(names[i]).compare(kShowBillSelectArgument, Qt::CaseInsensitive) == 0;
+            const bool known =
+                ids[0] == DISPID_clsMain_ShowBillSelect
+                && QString::fromUtf16(names[i]).compare(kShowBillSelectArgument, Qt::CaseInsensitive) == 0;
             ids[i] = known ? kShowBillSelectArgumentId : DISPID_UNKNOWN;
             if (!known)
                 hr = DISP_E_UNKNOWNNAME;
@@ -181,8 +186,8 @@ HRESULT ClsMainDispatch::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPA
     }
 }
 
-HRESULT ClsMainDispatch::invoke(DISPID id, WORD flags, const DISPPARAMS& params, VARIANT* result,
-                                EXCEPINFO* exception, UINT* argumentError)
+HRESULT ClsMainDispatch::invoke(DISPID id, WORD flags, const DISPPARAMS& params, VARIANT* result, EXCEPINFO* exception,
+                                UINT* argumentError)
 {
     const VARIANT* value = nullptr;
     HRESULT hr = S_OK;
@@ -258,8 +263,8 @@ HRESULT ClsMainDispatch::invoke(DISPID id, WORD flags, const DISPPARAMS& params,
     case DISPID_clsMain_ShowBillSelect: {
         if (!(flags & DISPATCH_METHOD))
             return DISP_E_MEMBERNOTFOUND;
-        if (params.cNamedArgs > 1 ||
-            (params.cNamedArgs == 1 && params.rgdispidNamedArgs[0] != kShowBillSelectArgumentId))
+        if (params.cNamedArgs > 1
+            || (params.cNamedArgs == 1 && params.rgdispidNamedArgs[0] != kShowBillSelectArgumentId))
             return DISP_E_PARAMNOTFOUND;
         if (params.cArgs != 1)
             return DISP_E_BADPARAMCOUNT;
@@ -335,7 +340,10 @@ HRESULT ClsMainDispatch::get_InitSQL(BSTR* value)
 
 HRESULT ClsMainDispatch::put_InitSQL(BSTR value)
 {
-    return guarded([&] { m_main.InitSQL(FromBstr(value)); return S_OK; });
+    return guarded([&] {
+        m_main.InitSQL(FromBstr(value));
+        return S_OK;
+    });
 }
 
 HRESULT ClsMainDispatch::get_KeyColumnLen(std::int16_t* value)
@@ -369,7 +377,10 @@ HRESULT ClsMainDispatch::get_ResultTable(VARIANT* value)
     if (!value)
         return E_POINTER;
     VariantInit(value);
-    return guarded([&] { SetBstrResult(value, m_main.ResultTable().toString()); return S_OK; });
+    return guarded([&] {
+        SetBstrResult(value, m_main.ResultTable().toString());
+        return S_OK;
+    });
 }
 
 HRESULT ClsMainDispatch::get_SortDesc(VARIANT_BOOL* value)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "qivbillselect/clsmain.h"
 #include "com/comobject.h"
+#include "qivbillselect/clsmain.h"
 
 namespace com {
 

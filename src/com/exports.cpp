@@ -20,7 +20,8 @@ namespace {
 
 QString guidText(const GUID& guid)
 {
-    QString text = QStringLiteral("{%1-%2-%3-").arg(guid.Data1, 8, 16, QLatin1Char('0'))
+    QString text = QStringLiteral("{%1-%2-%3-")
+                       .arg(guid.Data1, 8, 16, QLatin1Char('0'))
                        .arg(guid.Data2, 4, 16, QLatin1Char('0'))
                        .arg(guid.Data3, 4, 16, QLatin1Char('0'));
     for (int i = 0; i < 8; ++i) {
@@ -63,10 +64,7 @@ HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object)
     return ClassFactory::Instance().QueryInterface(riid, object);
 }
 
-HRESULT DllCanUnloadNow()
-{
-    return ServerLifetime::CanUnload() ? S_OK : S_FALSE;
-}
+HRESULT DllCanUnloadNow() { return ServerLifetime::CanUnload() ? S_OK : S_FALSE; }
 
 HRESULT DllRegisterServer()
 {
@@ -84,9 +82,8 @@ HRESULT DllRegisterServer()
                                          {"TypeLib", typeLib},
                                          {"Version", kTypeLibVersion}});
         registry.SetSection(interfaceKey(), {{"Name", "_clsMain"}, {"TypeLib", typeLib}, {"Version", kTypeLibVersion}});
-        registry.SetSection(typeLibKey(), {{"Name", "QivBillSelect63"},
-                                           {"HelpString", "QivBillSelect63 for Norvik"},
-                                           {"Path", path}});
+        registry.SetSection(
+            typeLibKey(), {{"Name", "QivBillSelect63"}, {"HelpString", "QivBillSelect63 for Norvik"}, {"Path", path}});
         return registry.Save() ? S_OK : SELFREG_E_CLASS;
     } catch (...) {
         return SELFREG_E_CLASS;

@@ -15,14 +15,11 @@ QString RegistryFile::DefaultPath()
     const QString fromEnvironment = qEnvironmentVariable(kRegistryEnvironmentVariable);
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/QivBillSelect63/registry.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/QivBillSelect63/registry.ini");
 }
 
-RegistryFile::RegistryFile(QString path)
-    : m_path(std::move(path))
-{
-}
+RegistryFile::RegistryFile(QString path) : m_path(std::move(path)) {}
 
 bool RegistryFile::Load()
 {

@@ -21,14 +21,29 @@ VARIANT plain(const VARIANT& argument)
         return value;
     }
     switch (value.vt) {
-    case VT_I2: value.iVal = *argument.piVal; break;
-    case VT_I4: value.lVal = *argument.plVal; break;
-    case VT_BOOL: value.boolVal = *argument.pboolVal; break;
-    case VT_BSTR: value.bstrVal = *argument.pbstrVal; break;
-    case VT_DISPATCH: value.pdispVal = *argument.ppdispVal; break;
-    case VT_UNKNOWN: value.punkVal = *argument.ppunkVal; break;
-    case VT_VARIANT: return plain(*argument.pvarVal);
-    default: value.vt = VT_EMPTY; break; // a reference to a type no member takes
+    case VT_I2:
+        value.iVal = *argument.piVal;
+        break;
+    case VT_I4:
+        value.lVal = *argument.plVal;
+        break;
+    case VT_BOOL:
+        value.boolVal = *argument.pboolVal;
+        break;
+    case VT_BSTR:
+        value.bstrVal = *argument.pbstrVal;
+        break;
+    case VT_DISPATCH:
+        value.pdispVal = *argument.ppdispVal;
+        break;
+    case VT_UNKNOWN:
+        value.punkVal = *argument.ppunkVal;
+        break;
+    case VT_VARIANT:
+        return plain(*argument.pvarVal);
+    default:
+        value.vt = VT_EMPTY;
+        break; // a reference to a type no member takes
     }
     return value;
 }
@@ -39,9 +54,14 @@ HRESULT ArgumentToInt32(const VARIANT& argument, std::int32_t* value)
 {
     const VARIANT v = plain(argument);
     switch (v.vt) {
-    case VT_I2: *value = v.iVal; return S_OK;
-    case VT_I4: *value = v.lVal; return S_OK;
-    default: return DISP_E_TYPEMISMATCH;
+    case VT_I2:
+        *value = v.iVal;
+        return S_OK;
+    case VT_I4:
+        *value = v.lVal;
+        return S_OK;
+    default:
+        return DISP_E_TYPEMISMATCH;
     }
 }
 
@@ -83,9 +103,14 @@ HRESULT ArgumentToUnknown(const VARIANT& argument, IUnknown** value)
 {
     const VARIANT v = plain(argument);
     switch (v.vt) {
-    case VT_DISPATCH: *value = v.pdispVal; return S_OK;
-    case VT_UNKNOWN: *value = v.punkVal; return S_OK;
-    default: return DISP_E_TYPEMISMATCH;
+    case VT_DISPATCH:
+        *value = v.pdispVal;
+        return S_OK;
+    case VT_UNKNOWN:
+        *value = v.punkVal;
+        return S_OK;
+    default:
+        return DISP_E_TYPEMISMATCH;
     }
 }
 
@@ -123,13 +148,16 @@ HRESULT VariantClear(VARIANT* value)
     if (!value)
         return E_POINTER;
     switch (value->vt) {
-    case VT_BSTR: SysFreeString(value->bstrVal); break;
+    case VT_BSTR:
+        SysFreeString(value->bstrVal);
+        break;
     case VT_DISPATCH:
     case VT_UNKNOWN:
         if (value->punkVal)
             value->punkVal->Release();
         break;
-    default: break; // numbers and references own nothing
+    default:
+        break; // numbers and references own nothing
     }
     VariantInit(value);
     return S_OK;

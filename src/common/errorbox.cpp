@@ -26,8 +26,8 @@ bool handledByHost(const QString& message, const QString& caption, const Failure
 {
     if (!hostHandler())
         return false;
-    const qivbillselect::ErrorInfo info{message, caption, failure.source, failure.description, int(failure.line),
-                                        failure.number};
+    const qivbillselect::ErrorInfo info{message,           caption,       failure.source, failure.description,
+                                        int(failure.line), failure.number};
     // The handler may replace itself; it runs from a copy.
     const auto handler = hostHandler();
     try {
@@ -94,9 +94,6 @@ bool ShowErrorBox(const QString& message, const QString& caption, const Failure&
 
 namespace qivbillselect {
 
-void SetErrorHandler(std::function<bool(const ErrorInfo&)> handler)
-{
-    common::hostHandler() = std::move(handler);
-}
+void SetErrorHandler(std::function<bool(const ErrorInfo&)> handler) { common::hostHandler() = std::move(handler); }
 
 } // namespace qivbillselect

@@ -14,12 +14,7 @@ namespace {
 // Turns redraw off for a batch of cell changes and restores it on every way out.
 class RedrawPause {
 public:
-    explicit RedrawPause(flexgrid::FlexGrid& grid)
-        : m_grid(grid)
-        , m_was(grid.Redraw())
-    {
-        grid.SetRedraw(false);
-    }
+    explicit RedrawPause(flexgrid::FlexGrid& grid) : m_grid(grid), m_was(grid.Redraw()) { grid.SetRedraw(false); }
     ~RedrawPause() { m_grid.SetRedraw(m_was); }
     RedrawPause(const RedrawPause&) = delete;
     RedrawPause& operator=(const RedrawPause&) = delete;
@@ -66,8 +61,10 @@ void ToggleGridSelection(flexgrid::FlexGrid& grid, int tickColumn, bool allRows,
     // Every data row gets the same tick and colour: two range operations instead of a
     // million single-cell ones.
     const int last = grid.Rows() - 1;
-    grid.SetCellText(grid.FixedRows(), tickColumn, last, tickColumn, value ? QStringLiteral("True") : QStringLiteral("False"));
-    grid.SetCellForeColor(grid.FixedRows(), grid.FixedCols(), last, grid.Cols() - 1, value ? kTickedColor : kUntickedColor);
+    grid.SetCellText(grid.FixedRows(), tickColumn, last, tickColumn,
+                     value ? QStringLiteral("True") : QStringLiteral("False"));
+    grid.SetCellForeColor(grid.FixedRows(), grid.FixedCols(), last, grid.Cols() - 1,
+                          value ? kTickedColor : kUntickedColor);
 }
 
 namespace {
@@ -114,8 +111,8 @@ void KeepCellVisible(flexgrid::FlexGrid& grid)
         grid.SetLeftCol(grid.LeftCol() + 1);
 }
 
-void MoveSelectedRows(flexgrid::FlexGrid& source, flexgrid::FlexGrid& target, bool takeAll,
-                      QLabel* statusLabel, QProgressBar* progressBar)
+void MoveSelectedRows(flexgrid::FlexGrid& source, flexgrid::FlexGrid& target, bool takeAll, QLabel* statusLabel,
+                      QProgressBar* progressBar)
 {
     if (source.Rows() <= source.FixedRows() || source.Cols() <= source.FixedCols())
         return;

@@ -38,7 +38,7 @@ void KeepCellVisible(flexgrid::FlexGrid& grid);
 /// when both grids have the same column keys at the same indexes. The added rows end up
 /// highlighted in the target with its cursor on the last of them. statusLabel shows
 /// "处理中..." and progressBar the walk over the source while it runs; both may be null.
-void MoveSelectedRows(flexgrid::FlexGrid& source, flexgrid::FlexGrid& target, bool takeAll,
-                      QLabel* statusLabel, QProgressBar* progressBar);
+void MoveSelectedRows(flexgrid::FlexGrid& source, flexgrid::FlexGrid& target, bool takeAll, QLabel* statusLabel,
+                      QProgressBar* progressBar);
 
 } // namespace common

@@ -39,11 +39,9 @@ const GridStyleSetting kCommon[] = {
 
 // Style 5: every selection grid and the material picker's two lists.
 const GridStyleSetting kStyle5[] = {
-    {kAppearance, K::Number, 1}, // three-dimensional
-    {29, K::Number, 0},
-    {22, K::Rgb, 16562040}, // red 120, green 184, blue 252
-    {41, K::Number, 0},
-    {102, K::SystemColor, sys(SystemColor::WindowFrame)},
+    {kAppearance, K::Number, 1},                         // three-dimensional
+    {29, K::Number, 0},          {22, K::Rgb, 16562040}, // red 120, green 184, blue 252
+    {41, K::Number, 0},          {102, K::SystemColor, sys(SystemColor::WindowFrame)},
 };
 
 // Style 1: the material picker's drop-down list grid.

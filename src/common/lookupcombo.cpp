@@ -13,14 +13,14 @@ QString LookupStatement(const QString& table, const QString& keyColumn, const QS
     // The fragments are joined as they stand: two blanks after DISTINCT, two before FROM.
     if (!TrimBlanks(displayColumn).isEmpty())
         return QStringLiteral("SELECT DISTINCT ") + QStringLiteral(" TmpName=CAST([") + keyColumn
-            + QStringLiteral("] AS Char(") + QString::number(width) + QStringLiteral("))+'|'+[") + displayColumn
-            + QStringLiteral("] ") + QStringLiteral(" FROM ") + table + QStringLiteral(" ORDER BY TmpName ");
+               + QStringLiteral("] AS Char(") + QString::number(width) + QStringLiteral("))+'|'+[") + displayColumn
+               + QStringLiteral("] ") + QStringLiteral(" FROM ") + table + QStringLiteral(" ORDER BY TmpName ");
     return QStringLiteral("SELECT DISTINCT ") + QStringLiteral(" TmpName=[") + keyColumn + QStringLiteral("] ")
-        + QStringLiteral(" FROM ") + table + QStringLiteral(" ORDER BY TmpName ");
+           + QStringLiteral(" FROM ") + table + QStringLiteral(" ORDER BY TmpName ");
 }
 
-void FillLookupCombo(ado::Connection* connection, QComboBox& combo, const QString& table,
-                     const QString& keyColumn, const QString& displayColumn, qint16 width)
+void FillLookupCombo(ado::Connection* connection, QComboBox& combo, const QString& table, const QString& keyColumn,
+                     const QString& displayColumn, qint16 width)
 {
     combo.clear();
     combo.setEditText(QString());

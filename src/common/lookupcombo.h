@@ -17,8 +17,8 @@ namespace common {
 /// database's order.
 /// Every failure (blank table or key column, no connection, database error) ends the fill
 /// silently with what was added so far.
-void FillLookupCombo(ado::Connection* connection, QComboBox& combo, const QString& table,
-                     const QString& keyColumn, const QString& displayColumn, qint16 width);
+void FillLookupCombo(ado::Connection* connection, QComboBox& combo, const QString& table, const QString& keyColumn,
+                     const QString& displayColumn, qint16 width);
 
 /// The statement FillLookupCombo runs (blank display column: the key alone).
 QString LookupStatement(const QString& table, const QString& keyColumn, const QString& displayColumn, qint16 width);

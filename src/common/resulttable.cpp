@@ -13,7 +13,6 @@ namespace common {
 
 namespace {
 
-
 // Appends the key between apostrophes, its own apostrophes doubled.
 void appendQuotedKey(QString& text, const QString& key)
 {
@@ -30,8 +29,8 @@ void appendQuotedKey(QString& text, const QString& key)
     text += QLatin1Char('\'');
 }
 
-void insertKeys(ado::Connection& connection, const QString& name, const QString& insertColumns,
-                const QStringList& keys, const QString& closing)
+void insertKeys(ado::Connection& connection, const QString& name, const QString& insertColumns, const QStringList& keys,
+                const QString& closing)
 {
     connection.InsertRows({name, insertColumns, closing}, keys);
 }

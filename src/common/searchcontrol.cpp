@@ -13,8 +13,8 @@ namespace common {
 
 SearchControl::SearchControl(QWidget* parent) : QWidget(parent) {}
 
-void SearchControl::connectEvents(QWidget* panel, QAbstractButton* ok, QAbstractButton* exit,
-                                  flexgrid::FlexGrid* grid, QCheckBox* selectAll, QString tickFailureMessage)
+void SearchControl::connectEvents(QWidget* panel, QAbstractButton* ok, QAbstractButton* exit, flexgrid::FlexGrid* grid,
+                                  QCheckBox* selectAll, QString tickFailureMessage)
 {
     connect(ok, &QAbstractButton::clicked, this, [this] {
         if (m_ready)

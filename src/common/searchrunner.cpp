@@ -144,7 +144,8 @@ int holding = 0;
 } // namespace
 
 SearchRunner::SearchRunner(flexgrid::FlexGrid* grid, std::function<void()> search, InputInsideEngine inputInsideEngine)
-    : QObject(grid), m_grid(grid), m_search(std::move(search)), m_inputInsideEngine(inputInsideEngine == InputInsideEngine::Yes)
+    : QObject(grid), m_grid(grid), m_search(std::move(search)),
+      m_inputInsideEngine(inputInsideEngine == InputInsideEngine::Yes)
 {
     m_slices.setSingleShot(true);
     m_slices.setInterval(0);
@@ -251,7 +252,8 @@ void SearchRunner::awaitFirstScreenful(const ado::RecordsetPtr& result)
     const QScopedValueRollback fetching(m_fetching, true);
     const Pace& p = pace();
     const auto enough = [&] {
-        return !result->IsReading() || (result->FieldCountKnown() > 0 && p.firstRows >= 0 && result->RowCount() >= p.firstRows);
+        return !result->IsReading()
+               || (result->FieldCountKnown() > 0 && p.firstRows >= 0 && result->RowCount() >= p.firstRows);
     };
     if (result->ReadsOnAnotherThread()) {
         HoldBackInput holdBack(m_inputInsideEngine ? HoldBackInput::Which::Unsafe : HoldBackInput::Which::All, m_panel);
@@ -259,7 +261,8 @@ void SearchRunner::awaitFirstScreenful(const ado::RecordsetPtr& result)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     } else {
         while (!enough() && !m_searchWaiting)
-            result->FetchRows(p.firstRows < 0 ? p.sliceRows : std::max(1, std::min(p.sliceRows, p.firstRows - result->RowCount())));
+            result->FetchRows(p.firstRows < 0 ? p.sliceRows
+                                              : std::max(1, std::min(p.sliceRows, p.firstRows - result->RowCount())));
     }
     if (m_searchWaiting) {
         result->Cancel();
@@ -434,7 +437,8 @@ void SearchRunner::WaitUntilIdle()
         // outside) is driven again.
         for (SearchRunner* runner : runners()) {
             const ado::RecordsetPtr& result = runner->m_current.result;
-            const bool stalled = result ? !result->ReadsOnAnotherThread() || !result->IsReading() : runner->m_searchWaiting;
+            const bool stalled =
+                result ? !result->ReadsOnAnotherThread() || !result->IsReading() : runner->m_searchWaiting;
             if (stalled && !runner->m_fetching && !runner->m_slices.isActive())
                 runner->m_slices.start();
         }

@@ -10,10 +10,7 @@
 namespace common {
 
 SelectionGridWiring::SelectionGridWiring(flexgrid::FlexGrid* grid, QCheckBox* selectAll, QString failureMessage)
-    : QObject(grid)
-    , m_grid(grid)
-    , m_selectAll(selectAll)
-    , m_failureMessage(std::move(failureMessage))
+    : QObject(grid), m_grid(grid), m_selectAll(selectAll), m_failureMessage(std::move(failureMessage))
 {
     connect(grid, &flexgrid::FlexGrid::mouseReleased, this, [this] { guarded([this] { onMouseReleased(); }); });
     grid->SetKeyFilter([this](int key, Qt::KeyboardModifiers) {
@@ -42,10 +39,7 @@ void SelectionGridWiring::guarded(Handler handler)
     }
 }
 
-int SelectionGridWiring::tickColumn() const
-{
-    return m_grid->ColIndex(flexgrid::kTickKey);
-}
+int SelectionGridWiring::tickColumn() const { return m_grid->ColIndex(flexgrid::kTickKey); }
 
 void SelectionGridWiring::onMouseReleased()
 {

@@ -40,9 +40,10 @@ bool TableExists(ado::Connection* connection, const QString& name)
 {
     if (!connection)
         throw ado::DbError(3709, QStringLiteral("QivBillSelect63"), QStringLiteral("No open connection."));
-    const QString sql = name.startsWith(QLatin1String("##"))
-        ? QStringLiteral("Select * From tempdb..sysObjects Where [Name]='") + name + QStringLiteral("'")
-        : QStringLiteral("Select * From sysObjects Where [Name]='") + name + QStringLiteral("'");
+    const QString sql =
+        name.startsWith(QLatin1String("##"))
+            ? QStringLiteral("Select * From tempdb..sysObjects Where [Name]='") + name + QStringLiteral("'")
+            : QStringLiteral("Select * From sysObjects Where [Name]='") + name + QStringLiteral("'");
     const ado::RecordsetPtr result = connection->Execute(sql);
     if (!result || !result->IsOpen())
         return false;

@@ -350,10 +350,7 @@ FormFactory SetFormStandIn(const QString& formName, FormFactory factory)
     return previous;
 }
 
-void SetDialogShownHook(DialogHook hook)
-{
-    dialogHook() = std::move(hook);
-}
+void SetDialogShownHook(DialogHook hook) { dialogHook() = std::move(hook); }
 
 bool TryShowStockBill(gBillType kind)
 {
@@ -380,20 +377,20 @@ bool TryShowBlankUse(gBillType kind) { return showIfOwn(kind, {gBillTypePackUseE
 
 bool TryShowFinishedGoods(gBillType kind)
 {
-    return showIfOwn(kind, {gBillTypeTurnOffStore, gBillTypeTurnOffBox, gBillTypeTurnOffDelivery,
-                            gBillTypeTurnOffReceipt});
+    return showIfOwn(kind,
+                     {gBillTypeTurnOffStore, gBillTypeTurnOffBox, gBillTypeTurnOffDelivery, gBillTypeTurnOffReceipt});
 }
 
 bool TryShowMachining(gBillType kind)
 {
-    return showIfOwn(kind, {gBillTypeMachiningComposing, gBillTypeMachiningDictate, gBillTypeMachiningSend,
-                            gBillTypeMachiningBack});
+    return showIfOwn(
+        kind, {gBillTypeMachiningComposing, gBillTypeMachiningDictate, gBillTypeMachiningSend, gBillTypeMachiningBack});
 }
 
 bool TryShowProcess(gBillType kind)
 {
-    return showIfOwn(kind, {gBillTypeProcedueCommand, gBillTypeProcedueSendOut, gBillTypeProcedueCallBack,
-                            gBillTypeProceduePays});
+    return showIfOwn(
+        kind, {gBillTypeProcedueCommand, gBillTypeProcedueSendOut, gBillTypeProcedueCallBack, gBillTypeProceduePays});
 }
 
 bool TryShowMasterData(gBillType kind)
@@ -416,9 +413,9 @@ void ShowBillSelect(gBillType kind)
         block.emplace();
     gCurBillType = kind;
     using Step = bool (*)(gBillType);
-    static constexpr Step steps[] = {TryShowStockBill,   TryShowBomSheet,  TryShowPurchase,      TryShowProduction,
-                                     TryShowGroupOrCount, TryShowPayment,  TryShowBlankUse,      TryShowFinishedGoods,
-                                     TryShowMachining,   TryShowProcess,   TryShowMasterData};
+    static constexpr Step steps[] = {TryShowStockBill,    TryShowBomSheet, TryShowPurchase,  TryShowProduction,
+                                     TryShowGroupOrCount, TryShowPayment,  TryShowBlankUse,  TryShowFinishedGoods,
+                                     TryShowMachining,    TryShowProcess,  TryShowMasterData};
     for (Step step : steps)
         if (step(kind))
             return;

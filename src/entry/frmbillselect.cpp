@@ -8,8 +8,7 @@
 
 namespace entry {
 
-frmBillSelect::frmBillSelect(QWidget* parent)
-    : DialogForm(parent), m_control(new billsearch::CtlBillMultiVer(this))
+frmBillSelect::frmBillSelect(QWidget* parent) : DialogForm(parent), m_control(new billsearch::CtlBillMultiVer(this))
 {
     setObjectName(QStringLiteral("frmBillSelect"));
     setWindowTitle(QStringLiteral("单据查找"));

@@ -37,7 +37,8 @@ void frmMaterialSelect::onOKClick()
     try {
         results.resultTable = m_control->ResultTable();
     } catch (...) {
-        common::ShowErrorBox(QStringLiteral("返回结果临时表时发生错误!"), common::kErrorCaption, common::CurrentFailure(1));
+        common::ShowErrorBox(QStringLiteral("返回结果临时表时发生错误!"), common::kErrorCaption,
+                             common::CurrentFailure(1));
         return;
     }
     closeWith(*this, results);

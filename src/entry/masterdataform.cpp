@@ -18,7 +18,8 @@ const MasterDataFormDesign kForms[] = {
     {"frmCustomerSelect", "客户选择", 7110, 4815, "CtlCustomerVer1", pickers::CustomerPicker, 7125, 4815, false, true},
     {"frmGoodsSelect", "货品选择", 7815, 5520, "CtlGoodsVer1", pickers::GoodsPicker, 7815, 5535, true, false},
     {"frmStoreSelect", "物料仓选择", 6705, 4980, "CtlMStore1", pickers::StorePicker, 6735, 4935, true, false},
-    {"frmSupplierSelect", "供应商选择", 6735, 4710, "CtlSupplierVer1", pickers::SupplierPicker, 6735, 4695, true, false},
+    {"frmSupplierSelect", "供应商选择", 6735, 4710, "CtlSupplierVer1", pickers::SupplierPicker, 6735, 4695, true,
+     false},
 };
 
 } // namespace

@@ -3,10 +3,10 @@
 // the process-count dialog (tests/entry/tst_resultcolumn.cpp runs every kind's pick and
 // compares these with the table it really writes).
 
+#include "qivbillselect/resultcolumn.h"
 #include "billsearch/catalogue/catalogue.h"
 #include "entry/dispatch.h"
 #include "pickers/designs.h"
-#include "qivbillselect/resultcolumn.h"
 
 #include <QRegularExpression>
 
@@ -28,11 +28,16 @@ ResultColumn fromDesign(const pickers::PickerDesign& design)
 const pickers::PickerDesign* pickerDesign(gBillType kind)
 {
     switch (kind) {
-    case gBillTypeCustomer: return &pickers::CustomerPicker();
-    case gBillTypeGoods: return &pickers::GoodsPicker();
-    case gBillTypeSupplier: return &pickers::SupplierPicker();
-    case gBillTypeStore: return &pickers::StorePicker();
-    default: return nullptr;
+    case gBillTypeCustomer:
+        return &pickers::CustomerPicker();
+    case gBillTypeGoods:
+        return &pickers::GoodsPicker();
+    case gBillTypeSupplier:
+        return &pickers::SupplierPicker();
+    case gBillTypeStore:
+        return &pickers::StorePicker();
+    default:
+        return nullptr;
     }
 }
 
@@ -61,7 +66,8 @@ ResultColumn ResultColumnOf(gBillType kind, qint16 keyColumnLen)
         return {};
     }
     column.dialog = QString::fromUtf8(dispatch->caption);
-    static const QRegularExpression width(QStringLiteral("^Varchar\\((\\d+)\\)$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression width(QStringLiteral("^Varchar\\((\\d+)\\)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
     if (const QRegularExpressionMatch match = width.match(column.type); match.hasMatch())
         column.width = match.captured(1).toInt();
     return column;

@@ -16,8 +16,7 @@ CellBorderDelegate* CellBorderDelegate::Install(FlexGrid& grid)
 
 CellBorderDelegate::CellBorderDelegate(FlexGrid& grid, QAbstractItemDelegate* inner)
     : QStyledItemDelegate(&grid), m_grid(grid), m_inner(inner)
-{
-}
+{}
 
 QModelIndex CellBorderDelegate::modelIndex(int row, int col) const
 {

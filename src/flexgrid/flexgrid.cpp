@@ -16,9 +16,7 @@
 
 namespace flexgrid {
 
-FlexGrid::FlexGrid(QWidget* parent)
-    : QTableView(parent)
-    , m_model(new GridModel(this))
+FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new GridModel(this))
 {
     setModel(m_model);
     setItemDelegate(new GridCellDelegate(this));
@@ -46,13 +44,14 @@ FlexGrid::FlexGrid(QWidget* parent)
     // A column fitted by the grid follows its caption: the header named after the field at
     // binding is then given its caption, which must show whole. A width set by the user or
     // the component stays as set.
-    connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation, int first, int last) {
-        if (orientation != Qt::Horizontal)
-            return;
-        for (int section = std::max(first, 0); section <= last && section < int(m_fitted.size()); ++section)
-            if (m_fitted[size_t(section)])
-                fitSection(section, fittedWidth(section + FixedCols()));
-    });
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this,
+            [this](Qt::Orientation orientation, int first, int last) {
+                if (orientation != Qt::Horizontal)
+                    return;
+                for (int section = std::max(first, 0); section <= last && section < int(m_fitted.size()); ++section)
+                    if (m_fitted[size_t(section)])
+                        fitSection(section, fittedWidth(section + FixedCols()));
+            });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int) {
         if (!m_fitting && section >= 0 && section < int(m_fitted.size()))
             m_fitted[size_t(section)] = false;
@@ -125,8 +124,8 @@ int FlexGrid::fittedWidth(int col) const
         widest = std::max(widest, cellMetrics.horizontalAdvance(TextMatrix(row, col)));
     // The caption is never cut: the header's own size for it (margins and all) counts in
     // full; the data only up to the cap, so one long key leaves the other columns in view.
-    const int header = std::max(horizontalHeader()->sectionSizeHint(col - FixedCols()),
-                                HeaderTextWidth(col) + kPadding);
+    const int header =
+        std::max(horizontalHeader()->sectionSizeHint(col - FixedCols()), HeaderTextWidth(col) + kPadding);
     return std::max({std::min(widest + kPadding, forms::TwipsToPixelsX(kMaxFittedWidthTwips)), header,
                      horizontalHeader()->minimumSectionSize()});
 }
@@ -144,10 +143,7 @@ int FlexGrid::HeaderTextWidth(int col) const
     return horizontalHeader()->fontMetrics().horizontalAdvance(TextMatrix(0, col));
 }
 
-void FlexGrid::Clear()
-{
-    m_model->Clear();
-}
+void FlexGrid::Clear() { m_model->Clear(); }
 
 // --- current cell and selection -----------------------------------------------------------
 
@@ -199,10 +195,7 @@ std::vector<int> FlexGrid::SelectedRowList() const
     return rows;
 }
 
-int FlexGrid::SelectedRows() const
-{
-    return int(SelectedRowList().size());
-}
+int FlexGrid::SelectedRows() const { return int(SelectedRowList().size()); }
 
 void FlexGrid::Select(int row1, int col1, int row2, int col2)
 {
@@ -402,7 +395,8 @@ QRect FlexGrid::currentRowRect() const
     if (!current.isValid() || isRowHidden(current.row()))
         return {};
     const int right = std::min(viewport()->width(), horizontalHeader()->length() - horizontalHeader()->offset());
-    return QRect(0, rowViewportPosition(current.row()), right, rowHeight(current.row())).intersected(viewport()->rect());
+    return QRect(0, rowViewportPosition(current.row()), right, rowHeight(current.row()))
+        .intersected(viewport()->rect());
 }
 
 // While the grid has the keyboard, its current row is framed two pixels wide in the

@@ -52,9 +52,9 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QRect indicator = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, widget);
     box.rect = QStyle::alignedRect(opt.direction, Qt::AlignCenter, indicator.size(), opt.rect);
     box.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange | QStyle::State_HasFocus);
-    box.state |= opt.checkState == Qt::Checked          ? QStyle::State_On
-                  : opt.checkState == Qt::PartiallyChecked ? QStyle::State_NoChange
-                                                           : QStyle::State_Off;
+    box.state |= opt.checkState == Qt::Checked            ? QStyle::State_On
+                 : opt.checkState == Qt::PartiallyChecked ? QStyle::State_NoChange
+                                                          : QStyle::State_Off;
     style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
 }
 

@@ -8,7 +8,6 @@ namespace flexgrid {
 
 namespace {
 
-
 bool testBit(const std::vector<quint64>& bits, int i)
 {
     const size_t word = size_t(i) >> 6;
@@ -51,11 +50,7 @@ std::optional<bool> TextToBoolean(const QString& text)
     return std::nullopt;
 }
 
-GridModel::GridModel(QObject* parent)
-    : QAbstractTableModel(parent)
-{
-    resetState();
-}
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) { resetState(); }
 
 GridModel::~GridModel()
 {
@@ -94,15 +89,9 @@ void GridModel::resetState()
 
 // --- QAbstractTableModel --------------------------------------------------------------
 
-int GridModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(dataRowCount());
-}
+int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(dataRowCount()); }
 
-int GridModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : m_cols;
-}
+int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_cols; }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const
 {
@@ -170,10 +159,7 @@ void GridModel::materialiseRowIds()
     m_identity = false;
 }
 
-int GridModel::newRowId()
-{
-    return m_nextId++;
-}
+int GridModel::newRowId() { return m_nextId++; }
 
 void GridModel::SetRows(int rows)
 {
@@ -229,10 +215,7 @@ void GridModel::SetCols(int cols)
 // m_keys, m_headers, m_fieldOf and m_colHidden are indexed by grid column (entry 0 is the
 // row-header column).
 
-bool GridModel::validCell(int row, int col) const
-{
-    return row >= 0 && row < Rows() && col >= 0 && col < Cols();
-}
+bool GridModel::validCell(int row, int col) const { return row >= 0 && row < Rows() && col >= 0 && col < Cols(); }
 
 bool GridModel::isBooleanField(int col) const
 {
@@ -518,10 +501,7 @@ void GridModel::SetRowHidden(int row, bool hidden)
     emit rowHiddenChanged(row - kFixedRows, hidden);
 }
 
-bool GridModel::ColHidden(int col) const
-{
-    return col >= 0 && col < Cols() && m_colHidden[size_t(col)];
-}
+bool GridModel::ColHidden(int col) const { return col >= 0 && col < Cols() && m_colHidden[size_t(col)]; }
 
 void GridModel::SetColHidden(int col, bool hidden)
 {
@@ -604,10 +584,7 @@ void GridModel::SetCellForeColor(int row1, int col1, int row2, int col2, quint32
 
 // --- adding and removing rows ------------------------------------------------------------
 
-void GridModel::RemoveItem(int row)
-{
-    RemoveItems({row});
-}
+void GridModel::RemoveItem(int row) { RemoveItems({row}); }
 
 void GridModel::RemoveItems(std::vector<int> rows)
 {

@@ -177,7 +177,7 @@ private:
     std::vector<quint64> m_hiddenBits;
     qsizetype m_hiddenCount = 0;
     std::unordered_map<int, std::vector<std::pair<int, quint32>>> m_cellColors; // id -> (col, colour)
-    std::unordered_map<CellKey, QString> m_texts; // edited and unbound cells
+    std::unordered_map<CellKey, QString> m_texts;                               // edited and unbound cells
 
     QElapsedTimer m_announced; // since the last rows were announced (or the binding)
 

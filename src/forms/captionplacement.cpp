@@ -31,7 +31,8 @@ double CaptionInkMiddle(const QLabel* label)
             if (!label->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, label))
                 flags |= Qt::TextHideMnemonic;
         }
-        label->style()->drawItemText(&painter, room, flags, label->palette(), true, label->text(), QPalette::WindowText);
+        label->style()->drawItemText(&painter, room, flags, label->palette(), true, label->text(),
+                                     QPalette::WindowText);
     }
     int top = -1;
     int bottom = -1;

@@ -10,8 +10,8 @@ namespace forms {
 QStringList SimplifiedChineseFamilies()
 {
     static const char* const kPreferred[] = {
-        "Noto Sans CJK SC", "Noto Sans SC",       "Source Han Sans SC", "Source Han Sans CN", "WenQuanYi Micro Hei",
-        "WenQuanYi Zen Hei", "Noto Serif CJK SC", "Source Han Serif SC", "AR PL UMing CN",   "AR PL UKai CN",
+        "Noto Sans CJK SC",  "Noto Sans SC",      "Source Han Sans SC",  "Source Han Sans CN", "WenQuanYi Micro Hei",
+        "WenQuanYi Zen Hei", "Noto Serif CJK SC", "Source Han Serif SC", "AR PL UMing CN",     "AR PL UKai CN",
     };
     // Only installed families: a missing one would be replaced by whatever the system
     // substitutes for it.
@@ -38,10 +38,7 @@ QFont WithSimplifiedChinese(const QFont& font)
     return result;
 }
 
-bool HasChineseFont()
-{
-    return !QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty();
-}
+bool HasChineseFont() { return !QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty(); }
 
 void WarnOnceWithoutChineseFont()
 {

@@ -48,15 +48,14 @@ QRect captionRoom(const QAbstractButton* button)
 QString shownText(const QString& caption)
 {
     QString text = caption;
-    return text.replace(QLatin1String("&&"), QLatin1String("\x01")).remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text.replace(QLatin1String("&&"), QLatin1String("\x01"))
+        .remove(QLatin1Char('&'))
+        .replace(QLatin1Char('\x01'), QLatin1Char('&'));
 }
 
 } // namespace
 
-QRect ControlLayout::ContentsRect(const QWidget* parent)
-{
-    return parent->contentsRect();
-}
+QRect ControlLayout::ContentsRect(const QWidget* parent) { return parent->contentsRect(); }
 
 QList<ControlLayout::Place> ControlLayout::Places(const QWidget* window)
 {

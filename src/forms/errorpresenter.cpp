@@ -45,10 +45,7 @@ void MessageBoxPresenter::Present(const QString& caption, const QString& text)
     delete box.data();
 }
 
-void RecordingPresenter::Present(const QString& caption, const QString& text)
-{
-    boxes.append({caption, text});
-}
+void RecordingPresenter::Present(const QString& caption, const QString& text) { boxes.append({caption, text}); }
 
 ErrorPresenter& CurrentErrorPresenter() { return *installed(); }
 

@@ -37,10 +37,7 @@ QRect captionRect(const QStyleOptionGroupBox& box)
 }
 
 // The border's top line runs through the caption's middle.
-int borderTop(const QStyleOptionGroupBox& box)
-{
-    return box.rect.top() + captionRect(box).height() / 2;
-}
+int borderTop(const QStyleOptionGroupBox& box) { return box.rect.top() + captionRect(box).height() / 2; }
 
 } // namespace
 

@@ -35,8 +35,7 @@ protected:
 // The drop-down arrow's width: narrow, the design width must still show the whole date.
 constexpr int kDropDownWidth = 9;
 
-NullableDateEdit::NullableDateEdit(QWidget* parent)
-    : QWidget(parent), m_date(new CheckedDateField(this))
+NullableDateEdit::NullableDateEdit(QWidget* parent) : QWidget(parent), m_date(new CheckedDateField(this))
 {
     m_check = new QCheckBox(m_date);
     m_check->setObjectName(QStringLiteral("check"));
@@ -190,12 +189,13 @@ void NullableDateEdit::update(bool checked, const QDate& date)
     // Without a date the field keeps showing the last one, greyed and not editable.
     m_date->setReadOnly(!checked);
     QPalette palette = m_date->palette();
-    palette.setColor(QPalette::Text, checked ? QPalette().color(QPalette::Text)
-                                             : QPalette().color(QPalette::Disabled, QPalette::Text));
+    palette.setColor(QPalette::Text,
+                     checked ? QPalette().color(QPalette::Text) : QPalette().color(QPalette::Disabled, QPalette::Text));
     m_date->setPalette(palette);
     const int frame = m_date->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
     m_check->move(frame + 1, (m_date->height() - m_check->sizeHint().height()) / 2);
-    m_dropDown->setGeometry(m_date->width() - frame - kDropDownWidth, frame, kDropDownWidth, m_date->height() - 2 * frame);
+    m_dropDown->setGeometry(m_date->width() - frame - kDropDownWidth, frame, kDropDownWidth,
+                            m_date->height() - 2 * frame);
 
     const QDate value = checked ? date : QDate();
     if (value == m_value)

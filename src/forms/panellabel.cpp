@@ -64,7 +64,8 @@ void PanelLabel::fit()
     // stand taller than the main font's ascent); the line box stays centred on the design's
     // middle.
     const QRect ink = metrics.tightBoundingRect(text());
-    const int overflow = std::max({0, -(metrics.ascent() + ink.top()), metrics.ascent() + ink.bottom() - (metrics.height() - 1)});
+    const int overflow =
+        std::max({0, -(metrics.ascent() + ink.top()), metrics.ascent() + ink.bottom() - (metrics.height() - 1)});
     const int height = std::max(m_designHeight, metrics.height() + 2 * overflow);
     setGeometry(left, m_middle - height / 2, width, height);
     if (m_box)

@@ -5,8 +5,8 @@
 #include <QLatin1String>
 #include <QObject>
 #include <QString>
-#include <QVariant>
 #include <QStyle>
+#include <QVariant>
 #include <algorithm>
 
 // Naming and placing the child controls of a designed form.

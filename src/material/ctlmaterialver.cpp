@@ -62,8 +62,8 @@ constexpr int kIdsPerResultInsert = 1;
 
 // Headers of the columns both grids show.
 const std::pair<const char*, const char*> kHeaders[] = {
-    {"Type", "类别"},          {"Material_No", "物料分类号"}, {"MatNoShow", "物料编号"},
-    {"MatNameShow", "品名"},   {"PurUnit", "采购单位"},     {"HLUnit", "核料单位"},
+    {"Type", "类别"},        {"Material_No", "物料分类号"}, {"MatNoShow", "物料编号"},
+    {"MatNameShow", "品名"}, {"PurUnit", "采购单位"},       {"HLUnit", "核料单位"},
 };
 
 constexpr int kDescFields = 10;
@@ -83,7 +83,8 @@ qint64 idValue(const QString& text)
     if (ok)
         return whole;
     const double number = text.trimmed().toDouble(&ok);
-    if (!ok || number < double(std::numeric_limits<qint64>::min()) || number > double(std::numeric_limits<qint64>::max()))
+    if (!ok || number < double(std::numeric_limits<qint64>::min())
+        || number > double(std::numeric_limits<qint64>::max()))
         throw std::runtime_error("类型不匹配: \"" + text.toStdString() + "\"");
     return qint64(std::llround(number));
 }
@@ -128,7 +129,8 @@ void setLabelColor(QLabel* label, const QColor& color)
 
 QString NormalizeMaterialInitSQL(const QString& value)
 {
-    static const QRegularExpression prefix(QStringLiteral("TmpQueryTable\\."), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression prefix(QStringLiteral("TmpQueryTable\\."),
+                                           QRegularExpression::CaseInsensitiveOption);
     QString text = common::TrimBlanks(value);
     text.replace(prefix, QStringLiteral("A."));
     if (text.left(4).toUpper() == QLatin1String("AND "))
@@ -158,7 +160,8 @@ void CtlMaterialVer::createControls()
     m_picMove->setAccessibleName(QStringLiteral("分隔条"));
     m_picBackBottom = Placed(new QWidget(this), QStringLiteral("picBackBottom"), 0, 4770, 8940, 2415);
 
-    m_fraFilter = Placed(new QGroupBox(QStringLiteral("条件"), m_picBackTop), QStringLiteral("fraFilter"), 0, 0, 8895, 1095);
+    m_fraFilter =
+        Placed(new QGroupBox(QStringLiteral("条件"), m_picBackTop), QStringLiteral("fraFilter"), 0, 0, 8895, 1095);
     forms::FrameStyle::Apply(m_fraFilter);
     struct BoxDesign {
         const char* labelName;
@@ -175,8 +178,8 @@ void CtlMaterialVer::createControls()
         {"Label3", "物料描述:", 3540, 660, "txtField", 4440, 600, 3255, &m_txtField},
     };
     for (const BoxDesign& design : boxes) {
-        QLabel* caption = designLabel(QString::fromUtf8(design.caption), QLatin1String(design.labelName), design.labelLeft,
-                                design.labelTop, m_fraFilter);
+        QLabel* caption = designLabel(QString::fromUtf8(design.caption), QLatin1String(design.labelName),
+                                      design.labelLeft, design.labelTop, m_fraFilter);
         auto* box = Placed(new QLineEdit(m_fraFilter), QLatin1String(design.boxName), design.left, design.top,
                            design.width, 300);
         caption->setBuddy(box);
@@ -185,8 +188,10 @@ void CtlMaterialVer::createControls()
         forms::LimitFilterText(box);
         *design.box = box;
     }
-    m_cmdClear = Placed(new QPushButton(QStringLiteral("&C.清除"), m_fraFilter), QStringLiteral("cmdClear"), 7800, 240, 855, 300);
-    m_cmdFind = Placed(new QPushButton(QStringLiteral("&F.查找"), m_fraFilter), QStringLiteral("cmdFind"), 7800, 600, 855, 300);
+    m_cmdClear = Placed(new QPushButton(QStringLiteral("&C.清除"), m_fraFilter), QStringLiteral("cmdClear"), 7800, 240,
+                        855, 300);
+    m_cmdFind =
+        Placed(new QPushButton(QStringLiteral("&F.查找"), m_fraFilter), QStringLiteral("cmdFind"), 7800, 600, 855, 300);
     m_vsgRes = Placed(new flexgrid::FlexGrid(m_picBackTop), QStringLiteral("vsgRes"), 0, 1050, 8895, 3615);
     m_vsgRes->setAccessibleName(QStringLiteral("物料查询结果"));
 
@@ -195,8 +200,8 @@ void CtlMaterialVer::createControls()
     const char* const moveNames[4] = {"选入所选物料", "选入全部物料", "退回所选物料", "退回全部物料"};
     const int lefts[4] = {1200, 1800, 2760, 3360};
     for (int i = 0; i < 4; ++i) {
-        auto* button = Placed(new QPushButton(QString::fromUtf8(arrows[i]), m_picBackBottom), IndexedName("cmdSelect", i),
-                              lefts[i], 80, 600, 300);
+        auto* button = Placed(new QPushButton(QString::fromUtf8(arrows[i]), m_picBackBottom),
+                              IndexedName("cmdSelect", i), lefts[i], 80, 600, 300);
         button->setAccessibleName(QString::fromUtf8(moveNames[i]));
         m_cmdSelect[size_t(i)] = button;
     }
@@ -204,8 +209,10 @@ void CtlMaterialVer::createControls()
         m_cmdSelect[size_t(i)]->setFont(QFont(QStringLiteral("宋体"), 9));
     // The caption stands on the line of the buttons of its row.
     forms::CentreCaptionOn(m_labRemark, m_cmdSelect[0]);
-    m_cmdOK = Placed(new QPushButton(QStringLiteral("&O.确定"), m_picBackBottom), QStringLiteral("cmdOK"), 6600, 80, 855, 300);
-    m_cmdExit = Placed(new QPushButton(QStringLiteral("&Q.返回"), m_picBackBottom), QStringLiteral("cmdExit"), 7800, 80, 855, 300);
+    m_cmdOK = Placed(new QPushButton(QStringLiteral("&O.确定"), m_picBackBottom), QStringLiteral("cmdOK"), 6600, 80,
+                     855, 300);
+    m_cmdExit = Placed(new QPushButton(QStringLiteral("&Q.返回"), m_picBackBottom), QStringLiteral("cmdExit"), 7800, 80,
+                       855, 300);
     m_PGB = Placed(new QProgressBar(m_picBackBottom), QStringLiteral("PGB"), 0, 375, 8895, 105);
     m_PGB->setTextVisible(false);
     m_PGB->setAccessibleName(QStringLiteral("处理进度"));
@@ -222,8 +229,8 @@ void CtlMaterialVer::createControls()
     m_vsgSel->setFocusPolicy(Qt::ClickFocus); // the boxes' Up and Down walk it
     m_vsgSel->hide();
 
-    for (QPushButton* button : {m_cmdClear, m_cmdFind, m_cmdSelect[0], m_cmdSelect[1], m_cmdSelect[2], m_cmdSelect[3],
-                                m_cmdOK, m_cmdExit})
+    for (QPushButton* button :
+         {m_cmdClear, m_cmdFind, m_cmdSelect[0], m_cmdSelect[1], m_cmdSelect[2], m_cmdSelect[3], m_cmdOK, m_cmdExit})
         button->setAutoDefault(false); // Enter moves on in the boxes; it never presses a button
     m_resBorders = flexgrid::CellBorderDelegate::Install(*m_vsgRes);
     m_desBorders = flexgrid::CellBorderDelegate::Install(*m_vsgDes);
@@ -240,7 +247,8 @@ void CtlMaterialVer::connectHandlers()
 {
     // Typing in the class boxes runs lookups of its own, so no input is handled while the
     // engine is inside the search's statement.
-    m_search = new common::SearchRunner(m_vsgRes, [this] { RefreshList(); }, common::SearchRunner::InputInsideEngine::No);
+    m_search = new common::SearchRunner(
+        m_vsgRes, [this] { RefreshList(); }, common::SearchRunner::InputInsideEngine::No);
     m_search->SetEmptyGrid([this] { emptyResults(); });
     connect(m_txtType, &QLineEdit::textChanged, this, [this] { ShowPickList(0); });
     connect(m_txtNo, &QLineEdit::textChanged, this, [this] { ShowPickList(1); });
@@ -404,7 +412,8 @@ void CtlMaterialVer::searchSteps(common::SearchRunner::Run& run)
         QString sql = QStringLiteral("SELECT A.Material_ID,B.Type,Material_No=LTRIM(RTRIM(A.Material_No)) ")
                       + QStringLiteral(",MatNoShow=LTRIM(RTRIM(A.MatNoShow)),MatNameShow=LTRIM(RTRIM(A.MatNameShow))")
                       + QStringLiteral(",D.PurUnit,D.HLUnit,A.F1,A.F2,A.F3,A.F4,A.F5,A.F6,A.F7,A.F8,A.F9,A.F10 ")
-                      + QStringLiteral(" FROM m_Material A ") + QStringLiteral(" LEFT JOIN m_Unit D ON A.UnitCode=D.UnitCode ")
+                      + QStringLiteral(" FROM m_Material A ")
+                      + QStringLiteral(" LEFT JOIN m_Unit D ON A.UnitCode=D.UnitCode ")
                       + QStringLiteral(" INNER JOIN m_Material_No B ON A.Material_No=B.Material_No ");
         if (!chosenTable.isEmpty())
             sql += QStringLiteral(" LEFT JOIN ") + chosenTable + QStringLiteral(" TM ON A.Material_ID=TM.Material_ID ");
@@ -510,10 +519,10 @@ void CtlMaterialVer::ShowFieldCaptions(flexgrid::FlexGrid& grid, const QString& 
     int line = 0;
     try {
         line = 1;
-        const ado::RecordsetPtr captions = connection().Execute(
-            QStringLiteral("SELECT * FROM DictFieldDesc A,m_Material_No B ")
-            + QStringLiteral("WHERE A.DescField=B.RemarkCode AND B.Material_No='") + common::SqlText(materialNo)
-            + QStringLiteral("'"));
+        const ado::RecordsetPtr captions =
+            connection().Execute(QStringLiteral("SELECT * FROM DictFieldDesc A,m_Material_No B ")
+                                 + QStringLiteral("WHERE A.DescField=B.RemarkCode AND B.Material_No='")
+                                 + common::SqlText(materialNo) + QStringLiteral("'"));
         line = 2;
         const bool none = !captions || captions->RowCount() <= 0;
         for (int f = 1; f <= kDescFields; ++f) {
@@ -567,7 +576,8 @@ ado::RecordsetPtr CtlMaterialVer::ResultRs()
     const QString name = ResultTable();
     if (name.isEmpty())
         return nullptr;
-    return connection().Execute(QStringLiteral("SELECT Material_ID FROM ") + name + QStringLiteral(" ORDER BY Material_ID"));
+    return connection().Execute(QStringLiteral("SELECT Material_ID FROM ") + name
+                                + QStringLiteral(" ORDER BY Material_ID"));
 }
 
 qint32 CtlMaterialVer::Material_ID() const

@@ -46,7 +46,7 @@ QLabel* rightLabel(QWidget* parent, const QString& name, const char* caption, in
 
 // The grid headers by column key in capitals; the tick column is headed apart.
 const std::pair<const char*, const char*> kHeaders[] = {
-    {"PDCOUNTS_NO", "计数单号"}, {"ADD_DATE", "登记日期"}, {"ADD_USER", "制单"},
+    {"PDCOUNTS_NO", "计数单号"}, {"ADD_DATE", "登记日期"},   {"ADD_USER", "制单"},
     {"POSTED", "审核"},          {"POSTEDDATE", "审核日期"}, {"POSTUSER", "审核人"},
 };
 
@@ -99,12 +99,16 @@ void CtlPDCount::createControls()
     const DateDesign dates[2] = {{"登记日期:", "Add_Date", 270, 300}, {"审核日期:", "PostedDate", 630, 645}};
     for (int i = 0; i < 2; ++i) {
         const DateDesign& design = dates[i];
-        QLabel* label = rightLabel(m_frame, IndexedName("labFilter", 5 + i), design.caption, 3000, design.top + 45, 810);
-        auto* begin = Placed(new forms::NullableDateEdit(m_frame), IndexedName("dtpBegin_Date", i), 3870, design.top, 1485, 300);
-        auto* dash = Placed(new QLabel(QStringLiteral("-"), m_frame), IndexedName("labLine", i), 5400, design.dashTop, 120, 240);
+        QLabel* label =
+            rightLabel(m_frame, IndexedName("labFilter", 5 + i), design.caption, 3000, design.top + 45, 810);
+        auto* begin =
+            Placed(new forms::NullableDateEdit(m_frame), IndexedName("dtpBegin_Date", i), 3870, design.top, 1485, 300);
+        auto* dash =
+            Placed(new QLabel(QStringLiteral("-"), m_frame), IndexedName("labLine", i), 5400, design.dashTop, 120, 240);
         dash->setFont(QFont(QStringLiteral("宋体"), 12));
         dash->setAlignment(Qt::AlignCenter);
-        auto* end = Placed(new forms::NullableDateEdit(m_frame), IndexedName("dtpEnd_Date", i), 5655, design.top, 1485, 300);
+        auto* end =
+            Placed(new forms::NullableDateEdit(m_frame), IndexedName("dtpEnd_Date", i), 5655, design.top, 1485, 300);
         label->setBuddy(begin);
         forms::CentreCaptionOn(label, begin);
         // Named as in the bill dialogs: the label's caption, the to-date adding "至" (to).
@@ -137,12 +141,15 @@ void CtlPDCount::createControls()
         m_chkPosted[size_t(i)] = box;
     }
 
-    m_cmdClear = Placed(new QPushButton(QStringLiteral("&C.清除"), m_frame), QStringLiteral("cmdClear"), 7245, 375, 855, 300);
-    m_cmdSearch = Placed(new QPushButton(QStringLiteral("&F.查找"), m_frame), QStringLiteral("cmdSearch"), 7245, 1215, 855, 300);
+    m_cmdClear =
+        Placed(new QPushButton(QStringLiteral("&C.清除"), m_frame), QStringLiteral("cmdClear"), 7245, 375, 855, 300);
+    m_cmdSearch =
+        Placed(new QPushButton(QStringLiteral("&F.查找"), m_frame), QStringLiteral("cmdSearch"), 7245, 1215, 855, 300);
     m_chkAll = forms::TallEnoughForCaption(
         Placed(new QCheckBox(QStringLiteral("&S.全选"), this), QStringLiteral("chkAll"), 30, 1905, 900, 200));
     m_cmdOK = Placed(new QPushButton(QStringLiteral("&O.确定"), this), QStringLiteral("cmdOK"), 6120, 1860, 855, 300);
-    m_cmdExit = Placed(new QPushButton(QStringLiteral("&Q.返回"), this), QStringLiteral("cmdExit"), 7245, 1860, 855, 300);
+    m_cmdExit =
+        Placed(new QPushButton(QStringLiteral("&Q.返回"), this), QStringLiteral("cmdExit"), 7245, 1860, 855, 300);
     for (QPushButton* button : {m_cmdClear, m_cmdSearch, m_cmdOK, m_cmdExit}) {
         button->setAutoDefault(false); // Enter moves on in the panel; it never presses a button
         button->setAccessibleName(button->text().mid(3));
@@ -203,7 +210,8 @@ void CtlPDCount::ClearControls()
             m_dtpEnd[i]->SetValue(QDate());
         }
     } catch (...) {
-        common::ShowErrorBox(QStringLiteral("初始化控件过程中发生错误!"), common::kErrorCaption, common::CurrentFailure(line));
+        common::ShowErrorBox(QStringLiteral("初始化控件过程中发生错误!"), common::kErrorCaption,
+                             common::CurrentFailure(line));
     }
 }
 
@@ -247,15 +255,9 @@ void CtlPDCount::setHeaders()
     }
 }
 
-QString CtlPDCount::RusultID()
-{
-    return common::ReadCurrentKey(*m_grid, kKeyColumn);
-}
+QString CtlPDCount::RusultID() { return common::ReadCurrentKey(*m_grid, kKeyColumn); }
 
-QString CtlPDCount::ResultSQL()
-{
-    return common::ReadTickedKeyList(*m_grid, kKeyColumn, m_tickedKeys);
-}
+QString CtlPDCount::ResultSQL() { return common::ReadTickedKeyList(*m_grid, kKeyColumn, m_tickedKeys); }
 
 QString CtlPDCount::ResultTable()
 {

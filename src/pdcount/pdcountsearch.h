@@ -9,11 +9,11 @@ namespace pdcount {
 
 /// What the dialog's filter panel holds at the moment of a search.
 struct PDCountPanel {
-    QString sheetNo;    // txtNo, as typed
-    QString order;      // txtProd: a production order's number or JO
-    QString goods;      // txtGoods: a goods number or name
-    QString worker;     // txtStuf: an employee's number or name
-    QString addUser;    // txtAdd_User
+    QString sheetNo; // txtNo, as typed
+    QString order;   // txtProd: a production order's number or JO
+    QString goods;   // txtGoods: a goods number or name
+    QString worker;  // txtStuf: an employee's number or name
+    QString addUser; // txtAdd_User
     struct DateRange {
         QString column; // the pickers' tag
         QDate begin;    // invalid: the picker holds no date

@@ -307,7 +307,8 @@ QString MasterDataPicker::ResultTable()
         return common::MakeResultTable(connection(), *m_grid, keyColumn, m_tickedKeys,
                                        QStringLiteral("([") + keyColumn + QStringLiteral("] ")
                                            + QLatin1String(m_design.keyColumnType) + QStringLiteral(")"),
-                                       QStringLiteral("([") + keyColumn + QStringLiteral("])"), line, QStringLiteral(" "));
+                                       QStringLiteral("([") + keyColumn + QStringLiteral("])"), line,
+                                       QStringLiteral(" "));
     });
 }
 

@@ -8,7 +8,10 @@ namespace pickers {
 
 namespace {
 
-QString likeText(const QString& text) { return QStringLiteral(" LIKE '%") + common::SqlText(text) + QStringLiteral("%'"); }
+QString likeText(const QString& text)
+{
+    return QStringLiteral(" LIKE '%") + common::SqlText(text) + QStringLiteral("%'");
+}
 
 } // namespace
 

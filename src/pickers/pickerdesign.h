@@ -38,7 +38,10 @@ struct ComboList {
     const char* text = "";
 
     static ComboList Lookup(const char* table, const char* keyColumn) { return {table, keyColumn, {}, ""}; }
-    static ComboList Fixed(std::vector<const char*> items, const char* text) { return {nullptr, nullptr, std::move(items), text}; }
+    static ComboList Fixed(std::vector<const char*> items, const char* text)
+    {
+        return {nullptr, nullptr, std::move(items), text};
+    }
 };
 
 /// A text box of the filter panel (txtFilter(i), in index order). The main one confirms
@@ -97,8 +100,8 @@ struct PickerDesign {
     std::vector<TextFilter> texts;
     std::vector<ComboFilter> combos;
     std::optional<DateFilter> date;
-    const char* findButton;   // object name of the find button
-    Place clearPlace;         // the clear and find buttons sit in the frame
+    const char* findButton; // object name of the find button
+    Place clearPlace;       // the clear and find buttons sit in the frame
     Place findPlace;
     Place selectAllPlace;
     Place okPlace;
@@ -106,7 +109,7 @@ struct PickerDesign {
     Place grid;
     const char* gridAccessibleName;
     std::vector<GridColumn> columns;
-    const char* head;         // the statement up to its " WHERE 1=1 "
+    const char* head; // the statement up to its " WHERE 1=1 "
     const char* orderBy;
     const char* keyColumn;
     const char* keyColumnType; // the result table's column type

@@ -19,8 +19,8 @@ ConnectionPtr openWithTable()
 {
     ConnectionPtr connection = ado::OpenConnection(QStringLiteral("sqlite::memory:"));
     connection->Execute(QStringLiteral("CREATE TABLE m_Back(m_Back_No VARCHAR(20), Posted BIT)"));
-    connection->ExecuteBatch({QStringLiteral("INSERT INTO m_Back VALUES('B1',1)"),
-                              QStringLiteral("INSERT INTO m_Back VALUES('B2',0)")});
+    connection->ExecuteBatch(
+        {QStringLiteral("INSERT INTO m_Back VALUES('B1',1)"), QStringLiteral("INSERT INTO m_Back VALUES('B2',0)")});
     return connection;
 }
 
@@ -41,8 +41,8 @@ QString nestedCasts(int depth, const QString& core, const QString& type)
 struct Hostile {
     const char* name;
     QString sql;
-    bool fails;             // ends in a DbError (else: a result)
-    const char* says;       // part of the error text, or the first cell of the result
+    bool fails;       // ends in a DbError (else: a result)
+    const char* says; // part of the error text, or the first cell of the result
 };
 
 class HostileText : public ::testing::TestWithParam<Hostile> {};
@@ -73,10 +73,14 @@ const Hostile kHostile[] = {
     {"deepUnclosedParentheses", QStringLiteral("SELECT ") + QString(100000, QLatin1Char('(')), true,
      "nests parentheses more than 100 deep"},
     {"parenthesesWithinTheLimit", QStringLiteral("SELECT ") + nested(90, QStringLiteral("7")), false, "7"},
-    {"nestedCharCasts", QStringLiteral("SELECT ") + nestedCasts(22, QStringLiteral("'ab'"), QStringLiteral("Char(3)"))
-     + QStringLiteral("+'|'"), false, "ab |"},
-    {"nestedBitCasts", QStringLiteral("SELECT ") + nestedCasts(40, QStringLiteral("Posted"), QStringLiteral("Bit"))
-     + QStringLiteral(" FROM m_Back ORDER BY m_Back_No"), false, "1"},
+    {"nestedCharCasts",
+     QStringLiteral("SELECT ") + nestedCasts(22, QStringLiteral("'ab'"), QStringLiteral("Char(3)"))
+         + QStringLiteral("+'|'"),
+     false, "ab |"},
+    {"nestedBitCasts",
+     QStringLiteral("SELECT ") + nestedCasts(40, QStringLiteral("Posted"), QStringLiteral("Bit"))
+         + QStringLiteral(" FROM m_Back ORDER BY m_Back_No"),
+     false, "1"},
     {"nulAfterTheStatement", QStringLiteral("SELECT 1") + QChar(0) + QStringLiteral(" junk"), true, "NUL character"},
     {"nulAlone", QString(1, QChar(0)), true, "NUL character"},
     {"secondStatement", QStringLiteral("SELECT * FROM m_Back WHERE 1=1 AND (1=1); DROP TABLE m_Back; --)"), true,
@@ -121,15 +125,18 @@ TEST_P(TextThroughOdbc, GivesTheRowsSqliteGives)
     const QString path = dir.filePath(QStringLiteral("texts.db"));
     ConnectionPtr sqlite = ado::OpenConnection(QStringLiteral("sqlite:") + path, ado::OpenMode::CreateIfMissing);
     sqlite->Execute(QStringLiteral("CREATE TABLE t(k VARCHAR(4), v VARCHAR(40))"));
-    sqlite->ExecuteBatch({QStringLiteral("INSERT INTO t VALUES('1','xa😀by')"), QStringLiteral("INSERT INTO t VALUES('2','𠀋')"),
+    sqlite->ExecuteBatch({QStringLiteral("INSERT INTO t VALUES('1','xa😀by')"),
+                          QStringLiteral("INSERT INTO t VALUES('2','𠀋')"),
                           QStringLiteral("INSERT INTO t VALUES('3','ZQX😀 and more')"),
-                          QStringLiteral("INSERT INTO t VALUES('4','中文 CJK 𠀋')"), QStringLiteral("INSERT INTO t VALUES('5','plain')")});
+                          QStringLiteral("INSERT INTO t VALUES('4','中文 CJK 𠀋')"),
+                          QStringLiteral("INSERT INTO t VALUES('5','plain')")});
     ConnectionPtr odbc = ado::OpenConnection(QStringLiteral("odbc:Driver=SQLite3;Database=") + path);
 
     const QString filter = QStringLiteral("SELECT k FROM t WHERE v LIKE '%") + c.text + QStringLiteral("%' ORDER BY k");
     EXPECT_EQ(lines(*sqlite, filter), c.keys);
     EXPECT_EQ(lines(*odbc, filter), c.keys);
-    const QString literal = QStringLiteral("SELECT '") + c.text + QStringLiteral("', LENGTH('") + c.text + QStringLiteral("')");
+    const QString literal =
+        QStringLiteral("SELECT '") + c.text + QStringLiteral("', LENGTH('") + c.text + QStringLiteral("')");
     const QStringList expected = lines(*sqlite, literal);
     ASSERT_EQ(expected.size(), 1);
     EXPECT_TRUE(expected[0].startsWith(c.text + QLatin1Char('|')));
@@ -171,7 +178,8 @@ TEST(HostileRewriting, OutputStaysWithinAConstantFactorOfTheInput)
 TEST(HostileRewriting, CastsWriteTheirOperandOnce)
 {
     for (const char* type : {"Char(4)", "Bit", "Varchar(4)", "Date", "DateTime"}) {
-        const QString out = ado::tsql::RewriteForSqlite(QStringLiteral("SELECT CAST(operand AS %1)").arg(QLatin1String(type)));
+        const QString out =
+            ado::tsql::RewriteForSqlite(QStringLiteral("SELECT CAST(operand AS %1)").arg(QLatin1String(type)));
         EXPECT_EQ(out.count(QStringLiteral("operand")), 1) << out.toStdString();
     }
 }

@@ -4,9 +4,9 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <utility>
 #include <gtest/gtest.h>
 #include <thread>
+#include <utility>
 
 using ado::ConnectionPtr;
 using ado::DbError;
@@ -119,7 +119,7 @@ TEST_F(Locks, TheTimeoutMustBeAWholeNumber)
     const QString odbc = QStringLiteral("odbc:Driver=SQLite3;Database=") + m_dir.filePath(QStringLiteral("locked.db"));
     // The same setting, written into an ODBC connection string and into an SQLite URL.
     const std::pair<QString, const char*> badSettings[] = {
-        {odbc, ";busy_timeout=soon"}, {odbc, ";busy_timeout=-1"}, {odbc, ";busy_timeout={}"},
+        {odbc, ";busy_timeout=soon"},  {odbc, ";busy_timeout=-1"},  {odbc, ";busy_timeout={}"},
         {m_url, "?busy_timeout=soon"}, {m_url, "?busy_timeout=-1"}, {m_url, "?busy_timeout"},
     };
     for (const auto& [base, bad] : badSettings) {

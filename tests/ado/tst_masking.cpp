@@ -23,17 +23,17 @@ TEST_P(MaskPassword, ShowsTheTextWithoutThePassword)
     EXPECT_EQ(ado::MaskPassword(QString::fromUtf8(GetParam().text)).toStdString(), GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, MaskPassword,
-    ::testing::Values(Masked{"Driver=FreeTDS;Server=h;UID=sa;PWD=secret123;TDS_Version=7.4",
-                             "Driver=FreeTDS;Server=h;UID=sa;PWD=***;TDS_Version=7.4"},
-                      Masked{"odbc:PWD=secret;UID=sa", "odbc:PWD=***;UID=sa"},
-                      Masked{"Password = {a;b}}c} ;UID=sa", "Password = *** ;UID=sa"},
-                      Masked{"UID=sa;PWD={a}b;secret123}", "UID=sa;PWD=***"},
-                      Masked{"UID=sa;PWD={never closed;Server=x", "UID=sa;PWD=***"},
-                      Masked{"Database={x;PWD=y};pwd=z", "Database={x;PWD=y};pwd=***"},
-                      Masked{"mssql://sa:Secret1@host/db;PWD=Secret2", "mssql://sa:***@host/db;PWD=***"},
-                      Masked{"sqlite:/data/demo.db", "sqlite:/data/demo.db"}));
+INSTANTIATE_TEST_SUITE_P(Texts, MaskPassword,
+                         ::testing::Values(Masked{"Driver=FreeTDS;Server=h;UID=sa;PWD=secret123;TDS_Version=7.4",
+                                                  "Driver=FreeTDS;Server=h;UID=sa;PWD=***;TDS_Version=7.4"},
+                                           Masked{"odbc:PWD=secret;UID=sa", "odbc:PWD=***;UID=sa"},
+                                           Masked{"Password = {a;b}}c} ;UID=sa", "Password = *** ;UID=sa"},
+                                           Masked{"UID=sa;PWD={a}b;secret123}", "UID=sa;PWD=***"},
+                                           Masked{"UID=sa;PWD={never closed;Server=x", "UID=sa;PWD=***"},
+                                           Masked{"Database={x;PWD=y};pwd=z", "Database={x;PWD=y};pwd=***"},
+                                           Masked{"mssql://sa:Secret1@host/db;PWD=Secret2",
+                                                  "mssql://sa:***@host/db;PWD=***"},
+                                           Masked{"sqlite:/data/demo.db", "sqlite:/data/demo.db"}));
 
 // Strings that do not read as key=value pairs: everything after the first password key is
 // hidden, whatever the key's letter case, braces or blanks; nothing is hidden without one.
@@ -47,15 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
         Masked{"Driver=x;Password = {s3c;r3t", "Driver=x;Password = ***"},
         Masked{"DRIVER=x;PASSWORD={s3cr3t}};UID=sa", "DRIVER=x;PASSWORD=***"},
         // a password cut by a ";" or quoted, not braced
-        Masked{"UID=sa;PWD=s3c;r3t", "UID=sa;PWD=***"},
-        Masked{"Driver=x;PWD=\"s3;cr3t\"", "Driver=x;PWD=***"},
+        Masked{"UID=sa;PWD=s3c;r3t", "UID=sa;PWD=***"}, Masked{"Driver=x;PWD=\"s3;cr3t\"", "Driver=x;PWD=***"},
         // text after a closing brace, before the password
         Masked{"Driver={x}junk;PWD=s3cr3t;UID=sa", "Driver={x}junk;PWD=***"},
         // keys without "=" where a key stands
-        Masked{"Driver=x;PWD:s3cr3t", "Driver=x;PWD***"},
-        Masked{"Driver=x; pwd s3cr3t;UID=sa", "Driver=x; pwd***"},
-        Masked{"odbc:Driver=x;{PWD}=s3cr3t", "odbc:Driver=x;{PWD***"},
-        Masked{"odbc:;;==;PWD", "odbc:;;==;PWD***"},
+        Masked{"Driver=x;PWD:s3cr3t", "Driver=x;PWD***"}, Masked{"Driver=x; pwd s3cr3t;UID=sa", "Driver=x; pwd***"},
+        Masked{"odbc:Driver=x;{PWD}=s3cr3t", "odbc:Driver=x;{PWD***"}, Masked{"odbc:;;==;PWD", "odbc:;;==;PWD***"},
         // the first password key hides what follows it, the rest of the text included
         Masked{"pAsSwOrD=s3cr3t;Driver={x", "pAsSwOrD=***"},
         // line breaks around a well-formed key
@@ -131,15 +128,15 @@ TEST_P(MaskPasswordsInMessage, NeverShowsThePasswordNorWhereItWas)
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, MaskPasswordsInMessage,
-    ::testing::Values(
-        Message{"secret123", "Login failed with secret123 for sa", "Login failed with *** for sa"},
-        Message{"secret123", "connect string was UID=sa;PWD=secret123", "connect string was UID=sa;PWD=***"},
-        // inside another word: replacing it would show it
-        Message{"secret", "file /tmp/mysecretfile.db", nullptr},
-        // a short password is never replaced, and a message that shows it is withheld
-        Message{"x", "cannot open /nonexistent/x.db", nullptr},
-        // but a short password inside other words is no echo of it
-        Message{"x", "cannot open /nonexistent/a.db", "cannot open /nonexistent/a.db"},
-        Message{"pw", "[SQLite]connect failed", "[SQLite]connect failed"}));
+    ::testing::Values(Message{"secret123", "Login failed with secret123 for sa", "Login failed with *** for sa"},
+                      Message{"secret123", "connect string was UID=sa;PWD=secret123",
+                              "connect string was UID=sa;PWD=***"},
+                      // inside another word: replacing it would show it
+                      Message{"secret", "file /tmp/mysecretfile.db", nullptr},
+                      // a short password is never replaced, and a message that shows it is withheld
+                      Message{"x", "cannot open /nonexistent/x.db", nullptr},
+                      // but a short password inside other words is no echo of it
+                      Message{"x", "cannot open /nonexistent/a.db", "cannot open /nonexistent/a.db"},
+                      Message{"pw", "[SQLite]connect failed", "[SQLite]connect failed"}));
 
 } // namespace

@@ -17,10 +17,7 @@ using ado::FieldType;
 
 const QString kSecret = QStringLiteral("secret123");
 
-QString connectionString(const QString& path)
-{
-    return QStringLiteral("Driver=SQLite3;Database=%1").arg(path);
-}
+QString connectionString(const QString& path) { return QStringLiteral("Driver=SQLite3;Database=%1").arg(path); }
 
 /// The cells of one row as the grid shows them, NULL as "<null>".
 QStringList rowTexts(const ado::Recordset& rs, int row)
@@ -110,9 +107,8 @@ TEST_F(OdbcConnectionTest, ReadsEveryKindOfValueWithItsFieldType)
     const ado::RecordsetPtr rs = m_db->Execute(QStringLiteral("SELECT * FROM Bill"));
 
     EXPECT_EQ(fieldNames(*rs), (QStringList{"Flag", "Qty", "Price", "Amount", "Name", "Memo", "Bill_Date", "Stamp"}));
-    const std::vector<FieldType> types{FieldType::Boolean, FieldType::Integer, FieldType::Double,
-                                       FieldType::Double,  FieldType::Text,    FieldType::Text,
-                                       FieldType::Date,    FieldType::DateTime};
+    const std::vector<FieldType> types{FieldType::Boolean, FieldType::Integer, FieldType::Double, FieldType::Double,
+                                       FieldType::Text,    FieldType::Text,    FieldType::Date,   FieldType::DateTime};
     for (int column = 0; column < rs->FieldCount(); ++column)
         EXPECT_EQ(rs->FieldAt(column).type, types[size_t(column)]) << "column " << column;
     EXPECT_EQ(rs->FieldAt(4).definedSize, 20);
@@ -120,8 +116,8 @@ TEST_F(OdbcConnectionTest, ReadsEveryKindOfValueWithItsFieldType)
     ASSERT_EQ(rs->RecordCount(), 3);
     EXPECT_EQ(rowTexts(*rs, 0), (QStringList{"True", "42", "2.5", "1234.25", "面料仓", "红色 纽扣", "2024-03-05",
                                              "2024-03-05 10:11:12"}));
-    EXPECT_EQ(rowTexts(*rs, 1), (QStringList{"False", "-7", "-0.125", "0", "O'Brien", "", "1999-12-31",
-                                             "2024-03-05 23:59:58.5"}));
+    EXPECT_EQ(rowTexts(*rs, 1),
+              (QStringList{"False", "-7", "-0.125", "0", "O'Brien", "", "1999-12-31", "2024-03-05 23:59:58.5"}));
     EXPECT_EQ(rowTexts(*rs, 2), QStringList(8, QStringLiteral("<null>")));
     EXPECT_EQ(rs->Value(0, 1).toLongLong(), 42);
     EXPECT_DOUBLE_EQ(rs->Value(0, 2).toDouble(), 2.5);
@@ -278,8 +274,8 @@ TEST(OdbcConnectionPasswordTest, NeitherErrorsNorTheTraceShowThePassword)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const ado::ConnectionPtr db =
-        ado::OpenOdbcConnection(connectionString(dir.filePath(QStringLiteral("p.db"))) + QStringLiteral(";PWD=") + kSecret);
+    const ado::ConnectionPtr db = ado::OpenOdbcConnection(connectionString(dir.filePath(QStringLiteral("p.db")))
+                                                          + QStringLiteral(";PWD=") + kSecret);
     QStringList trace;
     db->SetTraceSink([&](const QString& sql) { trace << sql; });
 
@@ -381,4 +377,3 @@ TEST(OneOpenResultTest, ASearchReadsInSlicesANewerOneCancelsItAndOtherStatements
 }
 
 } // namespace
-

@@ -37,13 +37,15 @@ const Case kCases[] = {
      "SELECT a FROM t WHERE a ILIKE '%' || 'tl' || '%' ESCAPE '' AND b NOT ILIKE 'x%' ESCAPE ''"},
     {"SELECT a FROM t WHERE a LIKE '10!%' ESCAPE '!'", "SELECT a FROM t WHERE a ILIKE '10!%' ESCAPE '!'"},
     // ORDER BY with SQL Server's NULL order
-    {"SELECT a FROM t ORDER BY a, b DESC, c ASC", "SELECT a FROM t ORDER BY a NULLS FIRST, b DESC NULLS LAST, c ASC NULLS FIRST"},
+    {"SELECT a FROM t ORDER BY a, b DESC, c ASC",
+     "SELECT a FROM t ORDER BY a NULLS FIRST, b DESC NULLS LAST, c ASC NULLS FIRST"},
     // temp tables and their existence check
-    {"CREATE TABLE ##A001([Key] Varchar(30))",
-     "CREATE TEMP TABLE \"##A001\"(key bpchar CONSTRAINT \"Key is longer than 30 characters\" CHECK(char_length(key)<=30))"},
+    {"CREATE TABLE ##A001([Key] Varchar(30))", "CREATE TEMP TABLE \"##A001\"(key bpchar CONSTRAINT \"Key is longer "
+                                               "than 30 characters\" CHECK(char_length(key)<=30))"},
     {"SELECT * FROM [##A001] R JOIN ##A001 S ON 1=1", "SELECT * FROM \"##A001\" R JOIN \"##A001\" S ON 1=1"},
     {"Select * From tempdb..sysObjects Where [Name]='##A001'",
-     "Select * From (SELECT c.relname::text AS name,CASE c.relkind WHEN 'v' THEN 'V' WHEN 'm' THEN 'V' ELSE 'U' END AS xtype,"
+     "Select * From (SELECT c.relname::text AS name,CASE c.relkind WHEN 'v' THEN 'V' WHEN 'm' THEN 'V' ELSE 'U' END AS "
+     "xtype,"
      "CASE c.relkind WHEN 'v' THEN 'V' WHEN 'm' THEN 'V' ELSE 'U' END AS type FROM pg_catalog.pg_class c "
      "WHERE c.relkind IN ('r','v','m','p','f') AND c.relpersistence='t' AND pg_catalog.pg_table_is_visible(c.oid)) "
      "sysobjects Where name='##A001'"},
@@ -77,8 +79,9 @@ TEST(PostgresDialect, KeepsTheStatementsSpellingOfNames)
 
 TEST(PostgresDialect, LeavesTheSqliteDialectAsItWas)
 {
-    EXPECT_EQ(ado::tsql::RewriteForSqlite(QStringLiteral("SELECT a FROM t WHERE a LIKE 'x%' ORDER BY [Name]")).toStdString(),
-              "SELECT a FROM t WHERE a LIKE 'x%' ORDER BY [Name]");
+    EXPECT_EQ(
+        ado::tsql::RewriteForSqlite(QStringLiteral("SELECT a FROM t WHERE a LIKE 'x%' ORDER BY [Name]")).toStdString(),
+        "SELECT a FROM t WHERE a LIKE 'x%' ORDER BY [Name]");
 }
 
 // The semantics the rewriting carries, checked on the server itself.
@@ -162,7 +165,8 @@ TEST_F(PostgresServer, CarriesSqlServersComparisons)
     for (const Check& check : checks)
         EXPECT_EQ(rows(QString::fromUtf8(check.sql)).toStdString(), std::string(check.rows)) << check.sql;
     // A key longer than its column is refused, as on SQL Server.
-    EXPECT_THROW(m_connection->Execute(QStringLiteral("INSERT INTO ##Dialect([Key]) VALUES('ABCDEFGHIJK')")), ado::DbError);
+    EXPECT_THROW(m_connection->Execute(QStringLiteral("INSERT INTO ##Dialect([Key]) VALUES('ABCDEFGHIJK')")),
+                 ado::DbError);
     m_connection->Execute(QStringLiteral("DROP TABLE ##Dialect"));
 }
 
@@ -206,15 +210,15 @@ TEST_F(StreamingServer, ASearchReadsInBlocksAndANewerOneStopsIt)
     const ado::ConnectionPtr other = otherSession();
     // (The reader thread goes on reading meanwhile: the search session's last statement is its
     // cursor's declaration with the first fetch, or a later fetch.)
-    ado::RecordsetPtr activity = other->Execute(
-        QStringLiteral("SELECT query FROM pg_stat_activity WHERE backend_type='client backend' "
-                       "AND datname=current_database() AND pid<>pg_backend_pid()"));
+    ado::RecordsetPtr activity =
+        other->Execute(QStringLiteral("SELECT query FROM pg_stat_activity WHERE backend_type='client backend' "
+                                      "AND datname=current_database() AND pid<>pg_backend_pid()"));
     ASSERT_EQ(activity->RowCount(), 1);
     const QString query = activity->Text(0, 0);
     EXPECT_TRUE(query.contains(QLatin1String("fetch 500 in"), Qt::CaseInsensitive)) << query.toStdString();
 
-    const ado::RecordsetPtr newer = m_connection->ExecuteSearch(
-        QStringLiteral("SELECT TOP 3 n FROM generate_series(1,9) AS g(n) ORDER BY n DESC"));
+    const ado::RecordsetPtr newer =
+        m_connection->ExecuteSearch(QStringLiteral("SELECT TOP 3 n FROM generate_series(1,9) AS g(n) ORDER BY n DESC"));
     EXPECT_TRUE(large->WasCancelled());
     EXPECT_FALSE(large->Failure().has_value());
     newer->FetchAll();
@@ -227,8 +231,8 @@ TEST_F(StreamingServer, ASearchReadsInBlocksAndANewerOneStopsIt)
 // (which the dialog shows in its box), and so does the next statement; nothing hangs.
 TEST_F(StreamingServer, ALostConnectionEndsTheReadWithAnError)
 {
-    const ado::RecordsetPtr large =
-        m_connection->ExecuteSearch(QStringLiteral("SELECT n, pg_backend_pid() AS pid FROM generate_series(1,100000) AS g(n)"));
+    const ado::RecordsetPtr large = m_connection->ExecuteSearch(
+        QStringLiteral("SELECT n, pg_backend_pid() AS pid FROM generate_series(1,100000) AS g(n)"));
     ASSERT_TRUE(large->FetchRows(1));
     const QString pid = large->Text(0, 1);
     const ado::ConnectionPtr other = otherSession();

@@ -92,8 +92,8 @@ TEST_F(ReaderThread, EveryOtherStatementWaitsForTheReadAndTheNextSearchCancelsIt
 TEST_F(ReaderThread, ACancelStopsAStatementThatWouldNeverEnd)
 {
     // One step that never comes back on its own: the engine counts for ever, finding no row.
-    const RecordsetPtr endless = m_db->ExecuteSearch(
-        QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT x AS N FROM c WHERE x < 0"));
+    const RecordsetPtr endless = m_db->ExecuteSearch(QStringLiteral(
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT x AS N FROM c WHERE x < 0"));
     ASSERT_TRUE(endless->IsReading());
     endless->Cancel(); // does not wait
     EXPECT_TRUE(endless->WasCancelled());

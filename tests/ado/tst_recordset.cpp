@@ -194,10 +194,14 @@ TEST_P(FilledInSlices, EveryKindOfCellReadsBackAsItWasPut)
             return row < 90000 ? qint64(-row) : qint64(row) << 33;
         case 2:
             switch (row % 4) {
-            case 0: return qint64(row);
-            case 1: return row * 0.25;
-            case 2: return QStringLiteral("t%1").arg(row);
-            default: return {};
+            case 0:
+                return qint64(row);
+            case 1:
+                return row * 0.25;
+            case 2:
+                return QStringLiteral("t%1").arg(row);
+            default:
+                return {};
             }
         default:
             return row % 3 == 0;

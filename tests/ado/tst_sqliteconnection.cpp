@@ -84,9 +84,9 @@ TEST(SqliteConnection, FieldTypesComeFromDeclaredTypes)
     connection->Execute(QStringLiteral("INSERT INTO t VALUES(1, 7, 2.5, '2024-03-05', '2024-03-05 10:00:00', 'abc',"
                                        " NULL, 'long text')"));
     ado::RecordsetPtr rows = connection->Execute(QStringLiteral("SELECT IsSelected=CAST(0 AS Bit), * FROM t"));
-    const FieldType expected[] = {FieldType::Boolean, FieldType::Boolean, FieldType::Integer, FieldType::Double,
-                                  FieldType::Date,    FieldType::DateTime, FieldType::Text,   FieldType::Text,
-                                  FieldType::Text};
+    const FieldType expected[] = {FieldType::Boolean, FieldType::Boolean, FieldType::Integer,
+                                  FieldType::Double,  FieldType::Date,    FieldType::DateTime,
+                                  FieldType::Text,    FieldType::Text,    FieldType::Text};
     ASSERT_EQ(rows->FieldCount(), 9);
     for (int c = 0; c < 9; ++c)
         EXPECT_EQ(rows->FieldAt(c).type, expected[c]) << c;
@@ -110,7 +110,8 @@ TEST(SqliteConnection, TraceSeesTheTsqlAsIssued)
     ConnectionPtr connection = OpenConnection(QStringLiteral("sqlite::memory:"));
     QStringList traced;
     connection->SetTraceSink([&](const QString& sql) { traced << sql; });
-    const QString lookup = QStringLiteral("SELECT DISTINCT  TmpName=CAST([k] AS Char(10))+'|'+[n]  FROM t ORDER BY TmpName ");
+    const QString lookup =
+        QStringLiteral("SELECT DISTINCT  TmpName=CAST([k] AS Char(10))+'|'+[n]  FROM t ORDER BY TmpName ");
     connection->Execute(QStringLiteral("CREATE TABLE t(k VARCHAR(20), n VARCHAR(20))"));
     connection->Execute(lookup);
     EXPECT_EQ(traced, QStringList({QStringLiteral("CREATE TABLE t(k VARCHAR(20), n VARCHAR(20))"), lookup}));
@@ -182,7 +183,8 @@ TEST(SqliteConnection, InsertRowsStopsAtALongKeyAndKeepsTheRowsBefore)
     traced.clear();
     const DbError error = [&] {
         try {
-            connection->InsertRows({name, QStringLiteral("([Key])")}, {QStringLiteral("a"), QStringLiteral("toolong"), QStringLiteral("b")});
+            connection->InsertRows({name, QStringLiteral("([Key])")},
+                                   {QStringLiteral("a"), QStringLiteral("toolong"), QStringLiteral("b")});
         } catch (const DbError& e) {
             return e;
         }
@@ -198,7 +200,8 @@ TEST(SqliteConnection, InsertRowsStopsAtALongKeyAndKeepsTheRowsBefore)
 
     // a table that does not exist: the first row's statement is traced, then refused
     traced.clear();
-    EXPECT_THROW(connection->InsertRows({QStringLiteral("##A0120000599"), QStringLiteral("([Key])")}, {QStringLiteral("a"), QStringLiteral("b")}),
+    EXPECT_THROW(connection->InsertRows({QStringLiteral("##A0120000599"), QStringLiteral("([Key])")},
+                                        {QStringLiteral("a"), QStringLiteral("b")}),
                  DbError);
     EXPECT_EQ(traced, QStringList{QStringLiteral("INSERT INTO ##A0120000599([Key]) VALUES('a')")});
 }
@@ -307,8 +310,12 @@ TEST(SqliteConnection, TempTablesBelongToTheirConnection)
     ConnectionPtr first = OpenConnection(url, OpenMode::CreateIfMissing);
     ConnectionPtr second = OpenConnection(url);
     first->Execute(QStringLiteral("CREATE TABLE ##A0000000001(Material_ID Int)"));
-    EXPECT_EQ(first->Execute(QStringLiteral("Select * From tempdb..sysObjects Where [Name]='##A0000000001'"))->RecordCount(), 1);
-    EXPECT_EQ(second->Execute(QStringLiteral("Select * From tempdb..sysObjects Where [Name]='##A0000000001'"))->RecordCount(), 0);
+    EXPECT_EQ(
+        first->Execute(QStringLiteral("Select * From tempdb..sysObjects Where [Name]='##A0000000001'"))->RecordCount(),
+        1);
+    EXPECT_EQ(
+        second->Execute(QStringLiteral("Select * From tempdb..sysObjects Where [Name]='##A0000000001'"))->RecordCount(),
+        0);
 }
 
 } // namespace

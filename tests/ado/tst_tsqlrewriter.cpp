@@ -37,7 +37,8 @@ const char* const kFixture[] = {
     "CREATE TABLE Customer(Customer_ID VARCHAR(10) COLLATE NOCASE, Abbrev VARCHAR(20) COLLATE NOCASE,"
     " Region VARCHAR(10), [Group] VARCHAR(10), Mathod VARCHAR(10), Province VARCHAR(10), City VARCHAR(10),"
     " Sort VARCHAR(10), Level INT)",
-    "INSERT INTO Customer VALUES('C01','Alpha','East','g1','m','p','c','s',1),('C02','Beta','West','g2','m','p','c','s',2)",
+    "INSERT INTO Customer "
+    "VALUES('C01','Alpha','East','g1','m','p','c','s',1),('C02','Beta','West','g2','m','p','c','s',2)",
     "CREATE TABLE PDCounts(PDCounts_No VARCHAR(15), Add_Date DATETIME, Add_User VARCHAR(10), Posted BIT,"
     " PostedDate DATETIME, PostUser VARCHAR(10))",
     "INSERT INTO PDCounts VALUES('K1','2024-03-01','u',1,NULL,NULL),('K2','2024-03-02','u',0,NULL,NULL)",
@@ -114,9 +115,8 @@ const Case kCases[] = {
     {"equalsInWhereStays", "SELECT Store_ID FROM m_Store WHERE Store_ID='s01' AND 1=1", "", "S01"},
     {"numericPlusStays", "SELECT v=1+2, w = Level + 10 FROM Customer WHERE Level=1", "", "3\t11"},
     // the dictionary lookup fill: keys padded and cut to the width, sorted as text
-    {"lookupFill",
-     "SELECT DISTINCT  TmpName=CAST([Store_ID] AS Char(10))+'|'+[Name]  FROM m_Store ORDER BY TmpName ", "",
-     "LONGKEY123|Far\nS01       |North\nS02       |O'Brien's"},
+    {"lookupFill", "SELECT DISTINCT  TmpName=CAST([Store_ID] AS Char(10))+'|'+[Name]  FROM m_Store ORDER BY TmpName ",
+     "", "LONGKEY123|Far\nS01       |North\nS02       |O'Brien's"},
     {"lookupFillPlain", "SELECT DISTINCT  TmpName=[Store_ID]  FROM m_Store ORDER BY TmpName ", "",
      "LONGKEY12345\nS01\nS02"},
     {"charCastCountsCharacters", "SELECT v=CAST(N'中文字' AS Char(4))+'|', w=CAST(12 AS Char(4))+'|'", "",
@@ -137,10 +137,10 @@ const Case kCases[] = {
     {"kind0DateRange",
      "<BACK> WHERE 1=1  AND (A.[CreateDate] >= '2024-03-01') AND (A.[CreateDate] < '2024-04-01') "
      "ORDER BY A.m_Back_No DESC",
-     "IsSelected,m_Back_No,Name,Goods_No,Goods_Name,Posted", "False\tB2\tO'Brien's\tG1\tShirt\tFalse\n"
-                                                             "False\tB1\tNorth\tG2\tCoat\tTrue"},
-    {"kind0Posted",
-     "<BACK> WHERE 1=1  AND ( ISNULL(A.[Posted],0)=0) ORDER BY A.m_Back_No DESC", "m_Back_No,Posted",
+     "IsSelected,m_Back_No,Name,Goods_No,Goods_Name,Posted",
+     "False\tB2\tO'Brien's\tG1\tShirt\tFalse\n"
+     "False\tB1\tNorth\tG2\tCoat\tTrue"},
+    {"kind0Posted", "<BACK> WHERE 1=1  AND ( ISNULL(A.[Posted],0)=0) ORDER BY A.m_Back_No DESC", "m_Back_No,Posted",
      "B3\t\nB2\tFalse"},
     {"kind0UpperCaseClause",
      "<BACK> WHERE 1=1  AND (A.[HANDNO] LIKE '%H1%') AND (A.[STORE_ID] LIKE '%S01%') ORDER BY A.m_Back_No DESC",
@@ -151,8 +151,9 @@ const Case kCases[] = {
      "FROM (SELECT A.*,G.*  FROM Prod A  LEFT JOIN (SELECT Prod_No,Goods_No=MAX(Goods_No)  FROM ProdAdd GROUP BY "
      "Prod_No) TP ON A.Prod_No=TP.Prod_No  LEFT JOIN Goods G ON TP.Goods_No=G.Goods_No  ) A  WHERE 1=1 "
      " AND (A.[Goods_No] LIKE '%G%') ORDER BY A.Prod_No DESC",
-     "Prod_No,Jo,Goods_No,Goods_Name,Add_Date,Posted", "P2\tJO2\tG1\tShirt\t2024-03-20 00:00:00\tFalse\n"
-                                                       "P1\tJO1\tG2\tCoat\t2024-03-05 10:00:00\tTrue"},
+     "Prod_No,Jo,Goods_No,Goods_Name,Add_Date,Posted",
+     "P2\tJO2\tG1\tShirt\t2024-03-20 00:00:00\tFalse\n"
+     "P1\tJO1\tG2\tCoat\t2024-03-05 10:00:00\tTrue"},
     {"kind41Grouped",
      "SELECT IsSelected=CAST(0 AS Bit),A.SalPGM_No,A.Add_Date,A.Posted,A.PostedDate,A.PostUser,A.Add_User,"
      "A.Input_Date  FROM (SELECT A.Posted,A.Input_Date,A.PostedDate,A.PostUser,A.Type,B.* FROM  SalPGMMain A "
@@ -185,8 +186,8 @@ const Case kCases[] = {
      "O'Brien's"},
     {"topInSubquery", "SELECT n=COUNT(*) FROM (SELECT TOP 2 Store_ID FROM m_Store) T", "", "2"},
     {"topInWhereSubquery",
-     "SELECT Store_ID FROM m_Store WHERE Store_ID IN (SELECT TOP 1 Store_ID FROM m_Store ORDER BY Store_ID DESC)",
-     "", "S02"},
+     "SELECT Store_ID FROM m_Store WHERE Store_ID IN (SELECT TOP 1 Store_ID FROM m_Store ORDER BY Store_ID DESC)", "",
+     "S02"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Statements, RewriterResults, ::testing::ValuesIn(kCases),
@@ -202,13 +203,15 @@ TEST(RewriterTempTables, CreateFillReadJoinAndDrop)
     EXPECT_EQ(connection->Execute(exists)->RecordCount(), 0);
     connection->Execute(QStringLiteral("CREATE TABLE %1([Store_ID] Varchar(20))").arg(name));
     EXPECT_EQ(connection->Execute(exists)->RecordCount(), 1);
-    EXPECT_EQ(connection->Execute(QStringLiteral("Select * From sysObjects Where [Name]='%1'").arg(name))->RecordCount(), 0)
+    EXPECT_EQ(
+        connection->Execute(QStringLiteral("Select * From sysObjects Where [Name]='%1'").arg(name))->RecordCount(), 0)
         << "a temp table is not in the database's own catalogue";
 
     connection->Execute(QStringLiteral("INSERT INTO %1([Store_ID]) VALUES('S02') ").arg(name));
     connection->Execute(QStringLiteral("INSERT INTO %1([Store_ID]) VALUES('O''B') ").arg(name));
     try {
-        connection->Execute(QStringLiteral("INSERT INTO %1([Store_ID]) VALUES('%2') ").arg(name, QString(21, QLatin1Char('x'))));
+        connection->Execute(
+            QStringLiteral("INSERT INTO %1([Store_ID]) VALUES('%2') ").arg(name, QString(21, QLatin1Char('x'))));
         ADD_FAILURE() << "a value longer than the Varchar was stored";
     } catch (const ado::DbError& error) {
         EXPECT_TRUE(error.description.contains(QStringLiteral("longer than 20 characters"))) << error.what();
@@ -224,7 +227,8 @@ TEST(RewriterTempTables, CreateFillReadJoinAndDrop)
     EXPECT_EQ(rows->FieldAt(0).definedSize, 20);
 
     // the host joins its own queries with the table
-    rows = connection->Execute(QStringLiteral("SELECT S.Name FROM m_Store S INNER JOIN %1 T ON S.Store_ID=T.Store_ID").arg(name));
+    rows = connection->Execute(
+        QStringLiteral("SELECT S.Name FROM m_Store S INNER JOIN %1 T ON S.Store_ID=T.Store_ID").arg(name));
     EXPECT_EQ(resultText(*rows).toStdString(), "O'Brien's");
 
     // the material picker's numeric table and its anti-join
@@ -233,7 +237,8 @@ TEST(RewriterTempTables, CreateFillReadJoinAndDrop)
     connection->Execute(QStringLiteral("INSERT INTO %1(Material_ID) VALUES(2)").arg(materials));
     rows = connection->Execute(QStringLiteral("SELECT v=G.Goods_No FROM Goods G LEFT JOIN %1 TM ON "
                                               "CAST(substr(G.Goods_No,2,1) AS Int)=TM.Material_ID WHERE 1=1 "
-                                              "AND TM.Material_ID IS NULL ").arg(materials));
+                                              "AND TM.Material_ID IS NULL ")
+                                   .arg(materials));
     EXPECT_EQ(resultText(*rows).toStdString(), "G1");
 
     connection->Execute(QStringLiteral("DROP TABLE %1").arg(name));

@@ -1,7 +1,7 @@
+#include "billcontrolfixture.h"
 #include "billsearch/catalogue/catalogue.h"
 #include "billsearch/ctlbillmultiver.h"
 #include "common/today.h"
-#include "billcontrolfixture.h"
 #include "flexgrid/flexgrid.h"
 #include "forms/errorpresenter.h"
 #include "forms/nullabledateedit.h"
@@ -38,22 +38,22 @@ protected:
 TEST_F(BillSearchControl, TheFirstSearchOfEachWarehouseBillIsItsHeadWithTheLastMonth)
 {
     const std::pair<gBillType, const char*> kinds[] = {
-        {gBillTypeBack, "CreateDate"}, {gBillTypeUsher, "UsherDate"},  {gBillTypePOAccept, "ADD_DATE"},
-        {gBillTypePOBack, "ADD_DATE"}, {gBillTypeStkChk, "Chk_Date"},  {gBillTypeStockSet, "Add_Date"},
+        {gBillTypeBack, "CreateDate"},  {gBillTypeUsher, "UsherDate"}, {gBillTypePOAccept, "ADD_DATE"},
+        {gBillTypePOBack, "ADD_DATE"},  {gBillTypeStkChk, "Chk_Date"}, {gBillTypeStockSet, "Add_Date"},
         {gBillTypeSwapOut, "Add_Date"}, {gBillTypeSwapIn, "Add_Date"},
     };
     for (const auto& [kind, dateColumn] : kinds) {
         m_trace.clear();
         open(kind);
         ASSERT_EQ(searches().size(), 1) << kind;
-        EXPECT_EQ(searches().first(), expectedStatement(kind, kRangeOfDateSlot0.arg(QLatin1String(dateColumn)))) << kind;
+        EXPECT_EQ(searches().first(), expectedStatement(kind, kRangeOfDateSlot0.arg(QLatin1String(dateColumn))))
+            << kind;
         // The grid shows the documents of the last month, newest key first.
         const QStringList keys = gridKeys();
         ASSERT_FALSE(keys.isEmpty()) << kind;
         QStringList sorted = keys;
-        std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
-            return a.compare(b, Qt::CaseInsensitive) > 0;
-        });
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) > 0; });
         EXPECT_EQ(keys, sorted) << kind;
     }
     EXPECT_TRUE(m_boxes->boxes.isEmpty());
@@ -122,11 +122,14 @@ TEST_F(BillSearchControl, EveryFilterChangeSearchesWithTheClause)
     m_trace.clear();
     type("txtFilter(0)", QStringLiteral("TL2"));
     EXPECT_EQ(searches().size(), 3); // one search per keystroke
-    EXPECT_EQ(searches().last(), expectedStatement(gBillTypeBack, QStringLiteral(" AND (A.[m_Back_No] LIKE '%TL2%')") + range));
+    EXPECT_EQ(searches().last(),
+              expectedStatement(gBillTypeBack, QStringLiteral(" AND (A.[m_Back_No] LIKE '%TL2%')") + range));
 
     QTest::mouseClick(child<QCheckBox>("chkPosted(1)"), Qt::LeftButton);
-    EXPECT_EQ(searches().last(),
-              expectedStatement(gBillTypeBack, QStringLiteral(" AND (A.[m_Back_No] LIKE '%TL2%') AND ( ISNULL(A.[Posted],0)=1)") + range));
+    EXPECT_EQ(
+        searches().last(),
+        expectedStatement(gBillTypeBack,
+                          QStringLiteral(" AND (A.[m_Back_No] LIKE '%TL2%') AND ( ISNULL(A.[Posted],0)=1)") + range));
     const int postedColumn = grid().ColIndex(QStringLiteral("Posted"));
     for (int row = 1; row < grid().Rows(); ++row)
         EXPECT_EQ(grid().TextMatrix(row, postedColumn), QStringLiteral("True"));
@@ -138,7 +141,8 @@ TEST_F(BillSearchControl, EveryFilterChangeSearchesWithTheClause)
     QTest::mouseClick(child<forms::NullableDateEdit>("dtpBegin_Date(0)")->CheckBox(), Qt::LeftButton);
     EXPECT_EQ(searches().size(), before + 1);
     EXPECT_EQ(searches().last(),
-              expectedStatement(gBillTypeBack, QStringLiteral(" AND (A.[m_Back_No] LIKE '%TL2%') AND ( ISNULL(A.[Posted],0)=1)")));
+              expectedStatement(gBillTypeBack,
+                                QStringLiteral(" AND (A.[m_Back_No] LIKE '%TL2%') AND ( ISNULL(A.[Posted],0)=1)")));
 }
 
 TEST_F(BillSearchControl, ATextWithApostrophesFindsWhatItShould)
@@ -225,7 +229,8 @@ TEST_F(BillSearchControl, ADoubleClickAnywhereOnTheGridRaisesDblClickOnceReady)
 
     m_control->InitControls();
     QHeaderView* header = grid().horizontalHeader();
-    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(1) + 4, header->height() / 2));
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {},
+                       QPoint(header->sectionViewportPosition(1) + 4, header->height() / 2));
     EXPECT_EQ(doubleClicks.count(), 1);
     QHeaderView* rowNumbers = grid().verticalHeader();
     QTest::mouseDClick(rowNumbers->viewport(), Qt::LeftButton, {}, QPoint(rowNumbers->width() / 2, 4));
@@ -261,8 +266,9 @@ TEST_F(BillSearchControl, ReceiptsFilterTheSupplierOnThePurchaseOrderInUpperCase
     suppliers->setFocus();
     QTest::keyClicks(suppliers, QStringLiteral("gys00"));
     EXPECT_EQ(searches().last(),
-              expectedStatement(gBillTypePOAccept, QStringLiteral(" AND (A.[Self_No] LIKE '%sg%') AND (A.[Supplier_ID] LIKE '%gys00%')")
-                                                       + kRangeOfDateSlot0.arg(QStringLiteral("Add_Date"))));
+              expectedStatement(gBillTypePOAccept,
+                                QStringLiteral(" AND (A.[Self_No] LIKE '%sg%') AND (A.[Supplier_ID] LIKE '%gys00%')")
+                                    + kRangeOfDateSlot0.arg(QStringLiteral("Add_Date"))));
     EXPECT_TRUE(searches().last().contains(QStringLiteral("AND (B.[SUPPLIER_ID] LIKE '%GYS00%')")));
     EXPECT_TRUE(m_boxes->boxes.isEmpty());
     EXPECT_GT(grid().Rows(), 1);
@@ -317,7 +323,9 @@ TEST_F(BillSearchControl, TicksBySpaceMouseReleaseAndSelectAll)
     QStringList all;
     for (int row = 1; row < vsg.Rows(); ++row) {
         EXPECT_EQ(vsg.TextMatrix(row, 1), QStringLiteral("True"));
-        all << QLatin1Char('\'') + vsg.TextMatrix(row, keyColumn).trimmed().replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\'');
+        all << QLatin1Char('\'')
+                   + vsg.TextMatrix(row, keyColumn).trimmed().replace(QLatin1String("'"), QLatin1String("''"))
+                   + QLatin1Char('\'');
     }
     EXPECT_EQ(m_control->ResultSQL(), all.join(QLatin1Char(',')));
     QTest::mouseClick(child<QCheckBox>("chkAll"), Qt::LeftButton);
@@ -340,7 +348,8 @@ TEST_F(BillSearchControl, ResultsTrimKeysDoubleApostrophesAndFillATable)
 
     EXPECT_EQ(m_control->RusultID(), current);
     const QString resultSql = m_control->ResultSQL();
-    EXPECT_TRUE(resultSql == QStringLiteral("'TL00005','O''K-0001'") || resultSql == QStringLiteral("'O''K-0001','TL00005'"))
+    EXPECT_TRUE(resultSql == QStringLiteral("'TL00005','O''K-0001'")
+                || resultSql == QStringLiteral("'O''K-0001','TL00005'"))
         << resultSql.toStdString();
     const QString table = m_control->ResultTable();
     ASSERT_TRUE(table.startsWith(QStringLiteral("##A0"))) << table.toStdString();
@@ -383,9 +392,11 @@ TEST_F(BillSearchControl, AKeyLongerThanTheTablesColumnIsReported)
     grid().SetTextMatrix(1, 1, QStringLiteral("True"));
     EXPECT_EQ(m_control->ResultTable(), QString());
     ASSERT_EQ(m_boxes->boxes.size(), 1);
-    EXPECT_TRUE(m_boxes->boxes[0].text.startsWith(QStringLiteral("获得所选择内容临时时发生错误!\r\n\r\n错误源:SQLite")));
+    EXPECT_TRUE(
+        m_boxes->boxes[0].text.startsWith(QStringLiteral("获得所选择内容临时时发生错误!\r\n\r\n错误源:SQLite")));
     EXPECT_EQ(m_boxes->boxes[0].caption, QStringLiteral("错误"));
-    EXPECT_TRUE(m_trace.filter(QStringLiteral("CREATE TABLE")).last().endsWith(QStringLiteral("([m_Back_No] Varchar(15))")));
+    EXPECT_TRUE(
+        m_trace.filter(QStringLiteral("CREATE TABLE")).last().endsWith(QStringLiteral("([m_Back_No] Varchar(15))")));
 }
 
 TEST_F(BillSearchControl, ARejectedStatementIsReportedAndLeavesNoRowOfAnEarlierFilter)
@@ -426,8 +437,9 @@ TEST_F(BillSearchControl, ClearResetsTextsAndDatesButKeepsTheBoxes)
     EXPECT_FALSE(child<forms::NullableDateEdit>("dtpBegin_Date(1)")->HasDate());
     EXPECT_TRUE(child<QCheckBox>("chkPosted(1)")->isChecked());
     ASSERT_EQ(searches().size(), 1); // the reset searches once
-    EXPECT_EQ(searches().first(), expectedStatement(gBillTypeBack, QStringLiteral(" AND ( ISNULL(A.[Posted],0)=1)")
-                                                                       + kRangeOfDateSlot0.arg(QStringLiteral("CreateDate"))));
+    EXPECT_EQ(searches().first(),
+              expectedStatement(gBillTypeBack, QStringLiteral(" AND ( ISNULL(A.[Posted],0)=1)")
+                                                   + kRangeOfDateSlot0.arg(QStringLiteral("CreateDate"))));
 }
 
 TEST_F(BillSearchControl, AKindWithoutAnEntryLeavesEverythingButTheRules)

@@ -21,7 +21,8 @@ PanelState panel()
     state.combos = {{{"Store_ID", ""}, {"WorkShop", ""}}};
     state.posted = {{{"Posted", false}, {"Posted", false}}};
     state.finished = {{{"Finished", false}, {"Finished", false}}};
-    state.dates = {{{"CreateDate", {}, "CreateDate", {}}, {"PostedDate", {}, "PostedDate", {}}, {"OpenDate", {}, "OpenDate", {}}}};
+    state.dates = {
+        {{"CreateDate", {}, "CreateDate", {}}, {"PostedDate", {}, "PostedDate", {}}, {"OpenDate", {}, "OpenDate", {}}}};
     return state;
 }
 
@@ -41,10 +42,14 @@ TEST(FilterClause, PartsComeInTheirOrder)
          },
          " AND (A.[m_Back_No] LIKE '%B01%') AND ( ISNULL(A.[Posted],0)=1)"},
         {"both posted boxes",
-         [](PanelState& p) { p.posted = {{{"Posted", true}, {"Posted", true}}}; },
+         [](PanelState& p) {
+             p.posted = {{{"Posted", true}, {"Posted", true}}};
+         },
          " AND ( ISNULL(A.[Posted],0)=0 OR ISNULL(A.[Posted],0)=1)"},
         {"a box without a tag counts for nothing",
-         [](PanelState& p) { p.finished = {{{"", true}, {"Finished", false}}}; },
+         [](PanelState& p) {
+             p.finished = {{{"", true}, {"Finished", false}}};
+         },
          ""},
         {"texts untrimmed, wildcards kept, apostrophes doubled",
          [](PanelState& p) {
@@ -105,15 +110,16 @@ TEST(Catalogue, WarehouseStatementsAreHeadWhereClauseAndOrder)
 {
     const billsearch::CatalogueEntry* back = billsearch::FindCatalogueEntry(gBillTypeBack);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(billsearch::CatalogueStatement(*back, QStringLiteral(" AND (X)"), QStringLiteral(" AND (POSTED=1)"), true),
-              QStringLiteral("SELECT IsSelected=CAST(0 AS Bit) ,A.m_Back_No,A.HandNo,A.CreateDate,A.Store_ID,B.Name "
-                             " ,A.WorkShop,A.Prod_No,C.Goods_No,D.Goods_Name,A.CreateUser "
-                             " ,A.Posted,A.PostedDate,A.Remark FROM m_Back A "
-                             " LEFT JOIN m_Store B ON A.Store_ID=B.Store_ID "
-                             " LEFT JOIN (SELECT Prod_No,Goods_No=MAX(Goods_No) FROM ProdAdd  "
-                             " GROUP BY Prod_No) C ON A.Prod_No=C.Prod_No "
-                             " LEFT JOIN Goods D ON C.Goods_No=D.Goods_No "
-                             " WHERE 1=1  AND (X) AND (POSTED=1) ORDER BY A.m_Back_No DESC"));
+    EXPECT_EQ(
+        billsearch::CatalogueStatement(*back, QStringLiteral(" AND (X)"), QStringLiteral(" AND (POSTED=1)"), true),
+        QStringLiteral("SELECT IsSelected=CAST(0 AS Bit) ,A.m_Back_No,A.HandNo,A.CreateDate,A.Store_ID,B.Name "
+                       " ,A.WorkShop,A.Prod_No,C.Goods_No,D.Goods_Name,A.CreateUser "
+                       " ,A.Posted,A.PostedDate,A.Remark FROM m_Back A "
+                       " LEFT JOIN m_Store B ON A.Store_ID=B.Store_ID "
+                       " LEFT JOIN (SELECT Prod_No,Goods_No=MAX(Goods_No) FROM ProdAdd  "
+                       " GROUP BY Prod_No) C ON A.Prod_No=C.Prod_No "
+                       " LEFT JOIN Goods D ON C.Goods_No=D.Goods_No "
+                       " WHERE 1=1  AND (X) AND (POSTED=1) ORDER BY A.m_Back_No DESC"));
     const billsearch::CatalogueEntry* count = billsearch::FindCatalogueEntry(gBillTypeStkChk);
     ASSERT_NE(count, nullptr);
     EXPECT_TRUE(billsearch::CatalogueStatement(*count, {}, {}, false)
@@ -126,14 +132,15 @@ TEST(Catalogue, AttendanceReadsLinesThroughADerivedTableAndGroupsAfterTheHostsCo
     const billsearch::CatalogueEntry* attendance = billsearch::FindCatalogueEntry(gBillTypeSalPG);
     ASSERT_NE(attendance, nullptr);
     EXPECT_STREQ(attendance->mainTable, "SalPGMMain");
-    EXPECT_EQ(billsearch::CatalogueStatement(*attendance, QStringLiteral(" AND (A.[Stuf_No] LIKE '%YG001%')"),
-                                             QStringLiteral(" AND (A.POSTED=1)"), true),
-              QStringLiteral("SELECT IsSelected=CAST(0 AS Bit),A.SalPGM_No,A.Add_Date,A.Posted,A.PostedDate,A.PostUser,"
-                             "A.Add_User,A.Input_Date  FROM (SELECT A.Posted,A.Input_Date,A.PostedDate,A.PostUser,A.Type,B.* "
-                             "FROM  SalPGMMain A INNER JOIN SaPGMDetail B ON A.SalPGM_No=B.SalPGM_No) A "
-                             " WHERE 1=1  AND (A.[Stuf_No] LIKE '%YG001%') AND (A.POSTED=1)"
-                             " GROUP BY A.SalPGM_No,A.Add_Date,A.Posted,A.PostedDate  ,A.PostUser,A.Add_User,A.Input_Date "
-                             " ORDER BY A.SalPGM_No DESC"));
+    EXPECT_EQ(
+        billsearch::CatalogueStatement(*attendance, QStringLiteral(" AND (A.[Stuf_No] LIKE '%YG001%')"),
+                                       QStringLiteral(" AND (A.POSTED=1)"), true),
+        QStringLiteral("SELECT IsSelected=CAST(0 AS Bit),A.SalPGM_No,A.Add_Date,A.Posted,A.PostedDate,A.PostUser,"
+                       "A.Add_User,A.Input_Date  FROM (SELECT A.Posted,A.Input_Date,A.PostedDate,A.PostUser,A.Type,B.* "
+                       "FROM  SalPGMMain A INNER JOIN SaPGMDetail B ON A.SalPGM_No=B.SalPGM_No) A "
+                       " WHERE 1=1  AND (A.[Stuf_No] LIKE '%YG001%') AND (A.POSTED=1)"
+                       " GROUP BY A.SalPGM_No,A.Add_Date,A.Posted,A.PostedDate  ,A.PostUser,A.Add_User,A.Input_Date "
+                       " ORDER BY A.SalPGM_No DESC"));
 }
 
 TEST(Catalogue, ReceiptsFilterTheSupplierOfTheirPurchaseOrder)

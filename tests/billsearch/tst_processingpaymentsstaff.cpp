@@ -1,10 +1,10 @@
 // The bill search control on the demo database for material processing, payments, charges,
 // balances, attendance, blank-material use, staff groups and group registration.
 
+#include "billcontrolfixture.h"
 #include "billsearch/catalogue/catalogue.h"
 #include "billsearch/ctlbillmultiver.h"
 #include "common/lookupcombo.h"
-#include "billcontrolfixture.h"
 #include "forms/nullabledateedit.h"
 
 #include <QCheckBox>
@@ -56,7 +56,7 @@ protected:
 
 struct KindCase {
     gBillType kind;
-    const char* dateColumn;     // what date slot 0 filters on
+    const char* dateColumn;    // what date slot 0 filters on
     QStringList hiddenColumns; // result columns no rule names
 };
 
@@ -102,9 +102,10 @@ TEST_F(LaterBillKinds, EachKindOpensOnTheLastMonthShowsItsRulesAndReturnsTheTick
         EXPECT_EQ(grid().TextMatrix(0, 1), QStringLiteral("选择"));
         QStringList hidden;
         for (int col = 2; col < grid().Cols(); ++col) {
-            const auto rule = std::find_if(entry.rules.begin(), entry.rules.end(), [&](const billsearch::ColumnRule& r) {
-                return grid().ColKey(col).compare(QLatin1String(r.columnName), Qt::CaseInsensitive) == 0;
-            });
+            const auto rule =
+                std::find_if(entry.rules.begin(), entry.rules.end(), [&](const billsearch::ColumnRule& r) {
+                    return grid().ColKey(col).compare(QLatin1String(r.columnName), Qt::CaseInsensitive) == 0;
+                });
             EXPECT_EQ(grid().ColHidden(col), rule == entry.rules.end()) << grid().ColKey(col).toStdString();
             if (rule == entry.rules.end())
                 hidden << grid().ColKey(col);
@@ -136,8 +137,9 @@ TEST_F(LaterBillKinds, CombosListTheirLookupsUnderTheTableNamesAsWritten)
             if (!setup.lookup)
                 continue;
             const billsearch::Lookup& lookup = *setup.lookup;
-            EXPECT_TRUE(m_trace.contains(common::LookupStatement(QLatin1String(lookup.table), QLatin1String(lookup.keyColumn),
-                                                                 QLatin1String(lookup.displayColumn), qint16(lookup.width))))
+            EXPECT_TRUE(
+                m_trace.contains(common::LookupStatement(QLatin1String(lookup.table), QLatin1String(lookup.keyColumn),
+                                                         QLatin1String(lookup.displayColumn), qint16(lookup.width))))
                 << lookup.table;
             const char* name = setup.slot == billsearch::Slot::Combo0 ? "cmbFilter(0)" : "cmbFilter(1)";
             EXPECT_GT(child<QComboBox>(name)->count(), 1) << name;
@@ -187,10 +189,11 @@ protected:
 TEST_F(AttendanceRecords, ASheetIsOneRowUnlessItsLinesDifferInDateOrUser)
 {
     openNew(gBillTypeSalPG);
-    EXPECT_TRUE(searches().first().contains(QStringLiteral(" AND (A.[Add_Date] < '2026-12-14') GROUP BY A.SalPGM_No,")));
+    EXPECT_TRUE(
+        searches().first().contains(QStringLiteral(" AND (A.[Add_Date] < '2026-12-14') GROUP BY A.SalPGM_No,")));
     const QStringList listed = keys();
-    const QStringList uniform =
-        sheets("COUNT(*) >= 2 AND COUNT(DISTINCT Stuf_No) >= 2 AND COUNT(DISTINCT Add_Date) = 1 AND COUNT(DISTINCT Add_User) = 1");
+    const QStringList uniform = sheets("COUNT(*) >= 2 AND COUNT(DISTINCT Stuf_No) >= 2 AND COUNT(DISTINCT Add_Date) = "
+                                       "1 AND COUNT(DISTINCT Add_User) = 1");
     ASSERT_FALSE(uniform.isEmpty());
     for (const QString& sheet : uniform)
         EXPECT_EQ(listed.count(sheet.trimmed()), 1) << sheet.toStdString();
@@ -210,12 +213,13 @@ TEST_F(AttendanceRecords, ASheetIsOneRowUnlessItsLinesDifferInDateOrUser)
 
 TEST_F(AttendanceRecords, AnEmployeeNumberListsEverySheetWithALineOfThatEmployee)
 {
-    const QStringList mixed = sheets("COUNT(DISTINCT Stuf_No) >= 2 AND COUNT(DISTINCT Add_Date) = 1 AND COUNT(DISTINCT Add_User) = 1");
+    const QStringList mixed =
+        sheets("COUNT(DISTINCT Stuf_No) >= 2 AND COUNT(DISTINCT Add_Date) = 1 AND COUNT(DISTINCT Add_User) = 1");
     ASSERT_FALSE(mixed.isEmpty());
     const QString sheet = mixed.first();
-    const QString employee =
-        query(QStringLiteral("SELECT MIN(Stuf_No) FROM SaPGMDetail WHERE SalPGM_No='%1'").arg(QString(sheet).replace(QLatin1String("'"), QLatin1String("''"))))
-            .first();
+    const QString employee = query(QStringLiteral("SELECT MIN(Stuf_No) FROM SaPGMDetail WHERE SalPGM_No='%1'")
+                                       .arg(QString(sheet).replace(QLatin1String("'"), QLatin1String("''"))))
+                                 .first();
     openNew(gBillTypeSalPG);
     type("txtFilter(1)", employee);
     EXPECT_TRUE(searches().last().contains(QStringLiteral(" AND (A.[Stuf_No] LIKE '%%1%')").arg(employee)));
@@ -247,7 +251,8 @@ TEST_F(LaterBillKinds, ChargeSheetsShowBothRemarkColumnsAndKeepEachOnesWidth)
         EXPECT_EQ(grid().TextMatrix(0, col), QStringLiteral("备注"));
     }
     const QString note = QStringLiteral("按合同执行");
-    const QStringList withNote = query(QStringLiteral("SELECT Charge_ID FROM ChargeRepartition WHERE Remark='%1'").arg(note));
+    const QStringList withNote =
+        query(QStringLiteral("SELECT Charge_ID FROM ChargeRepartition WHERE Remark='%1'").arg(note));
     bool seen = false;
     for (int row = 1; row < grid().Rows(); ++row) {
         EXPECT_EQ(grid().TextMatrix(row, remarks[0]), grid().TextMatrix(row, remarks[1]));
@@ -275,8 +280,10 @@ TEST_F(LaterBillKinds, BalancesAndBlankUseFilterOnColumnsTheirStatementsDoNotRet
     for (const Case& c : {Case{gBillTypeProdBalance, "ProdBalance", "Balance_Date"},
                           Case{gBillTypePackUseEmbryo, "PackUseEmbryo", "Use_Date"}}) {
         SCOPED_TRACE(c.table);
-        const QString where = QStringLiteral(" FROM %1 WHERE %2 >= '%3' AND %2 < '%4' ").arg(QLatin1String(c.table), QLatin1String(c.dateColumn), kFrom, kBeyond);
-        const QString prodNo = query(QStringLiteral("SELECT MAX(Prod_No)") + where + QStringLiteral("AND Prod_No GLOB 'SC2*'")).first();
+        const QString where = QStringLiteral(" FROM %1 WHERE %2 >= '%3' AND %2 < '%4' ")
+                                  .arg(QLatin1String(c.table), QLatin1String(c.dateColumn), kFrom, kBeyond);
+        const QString prodNo =
+            query(QStringLiteral("SELECT MAX(Prod_No)") + where + QStringLiteral("AND Prod_No GLOB 'SC2*'")).first();
         ASSERT_FALSE(prodNo.isEmpty());
         const QString key = billsearch::FindCatalogueEntry(c.kind)->keyColumn;
 
@@ -295,8 +302,9 @@ TEST_F(LaterBillKinds, BalancesAndBlankUseFilterOnColumnsTheirStatementsDoNotRet
         child<forms::NullableDateEdit>("dtpBegin_Date(2)")->SetValue(QDate(2026, 11, 20));
         EXPECT_TRUE(searches().last().contains(QStringLiteral(" AND (A.[Inpu_Date] >= '2026-11-20')")));
         EXPECT_TRUE(searches().last().contains(QStringLiteral(" AND (A.[Inpu_Date] < '2026-12-02')")));
-        expected = query(QStringLiteral("SELECT TRIM(%1)").arg(key) + where
-                         + QStringLiteral("AND Inpu_Date >= '2026-11-20' AND Inpu_Date < '2026-12-02' ORDER BY %1 DESC").arg(key));
+        expected = query(
+            QStringLiteral("SELECT TRIM(%1)").arg(key) + where
+            + QStringLiteral("AND Inpu_Date >= '2026-11-20' AND Inpu_Date < '2026-12-02' ORDER BY %1 DESC").arg(key));
         ASSERT_FALSE(expected.isEmpty());
         EXPECT_EQ(keys(), expected);
         EXPECT_TRUE(m_boxes->boxes.isEmpty());

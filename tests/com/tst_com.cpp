@@ -71,10 +71,34 @@ BSTR newBstr(const QString& value) { return lib().allocString(reinterpret_cast<c
 
 // Argument makers; the argument is cleared with the library's VariantClear after use,
 // so a BSTR is the library's allocation and an object carries its own reference.
-VARIANT i2(std::int16_t value) { VARIANT v{}; v.vt = VT_I2; v.iVal = value; return v; }
-VARIANT i4(std::int32_t value) { VARIANT v{}; v.vt = VT_I4; v.lVal = value; return v; }
-VARIANT boolean(bool value) { VARIANT v{}; v.vt = VT_BOOL; v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE; return v; }
-VARIANT bstr(const QString& value) { VARIANT v{}; v.vt = VT_BSTR; v.bstrVal = newBstr(value); return v; }
+VARIANT i2(std::int16_t value)
+{
+    VARIANT v{};
+    v.vt = VT_I2;
+    v.iVal = value;
+    return v;
+}
+VARIANT i4(std::int32_t value)
+{
+    VARIANT v{};
+    v.vt = VT_I4;
+    v.lVal = value;
+    return v;
+}
+VARIANT boolean(bool value)
+{
+    VARIANT v{};
+    v.vt = VT_BOOL;
+    v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+    return v;
+}
+VARIANT bstr(const QString& value)
+{
+    VARIANT v{};
+    v.vt = VT_BSTR;
+    v.bstrVal = newBstr(value);
+    return v;
+}
 VARIANT object(IDispatch* value)
 {
     VARIANT v{};
@@ -140,10 +164,14 @@ public:
         if (hr != S_OK)
             return QStringLiteral("HRESULT:%1").arg(quint32(hr), 8, 16, QLatin1Char('0'));
         switch (r.vt) {
-        case VT_BSTR: return QStringLiteral("BSTR:") + text(r.bstrVal);
-        case VT_I2: return QStringLiteral("I2:%1").arg(r.iVal);
-        case VT_BOOL: return QStringLiteral("BOOL:%1").arg(r.boolVal);
-        default: return QStringLiteral("VT:%1").arg(r.vt);
+        case VT_BSTR:
+            return QStringLiteral("BSTR:") + text(r.bstrVal);
+        case VT_I2:
+            return QStringLiteral("I2:%1").arg(r.iVal);
+        case VT_BOOL:
+            return QStringLiteral("BOOL:%1").arg(r.boolVal);
+        default:
+            return QStringLiteral("VT:%1").arg(r.vt);
         }
     }
 
@@ -177,7 +205,11 @@ public:
     }
     ULONG AddRef() override { return ++references; }
     ULONG Release() override { return --references; } // lives on the test's stack
-    HRESULT GetTypeInfoCount(UINT* count) override { *count = 0; return S_OK; }
+    HRESULT GetTypeInfoCount(UINT* count) override
+    {
+        *count = 0;
+        return S_OK;
+    }
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return DISP_E_BADINDEX; }
     HRESULT GetIDsOfNames(REFIID, OLECHAR**, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
     HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
@@ -215,9 +247,9 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(lib().handle, nullptr) << dlerror();
-        ASSERT_TRUE(lib().getClassObject && lib().canUnloadNow && lib().registerServer && lib().unregisterServer &&
-                    lib().createConnection && lib().allocString && lib().freeString && lib().stringLen &&
-                    lib().variantClear);
+        ASSERT_TRUE(lib().getClassObject && lib().canUnloadNow && lib().registerServer && lib().unregisterServer
+                    && lib().createConnection && lib().allocString && lib().freeString && lib().stringLen
+                    && lib().variantClear);
         m_object = newClsMain();
         ASSERT_NE(m_object, nullptr);
     }
@@ -300,9 +332,9 @@ TEST_F(ComTest, NamesMapToTheirDispatchIdsWhateverTheirCase)
         const char* name;
         DISPID id;
     } cases[] = {
-        {"Connect", 0x68030007},      {"billtype", 0x68030006},       {"RESULTSQL", 0x68030005},
-        {"InitSql", 0x68030004},      {"keyColumnLen", 0x68030003},   {"showbillselect", 0x60030009},
-        {"BillID", 0x68030002},       {"resulttable", 0x68030001},    {"SortDesc", 0x68030000},
+        {"Connect", 0x68030007}, {"billtype", 0x68030006},     {"RESULTSQL", 0x68030005},
+        {"InitSql", 0x68030004}, {"keyColumnLen", 0x68030003}, {"showbillselect", 0x60030009},
+        {"BillID", 0x68030002},  {"resulttable", 0x68030001},  {"SortDesc", 0x68030000},
     };
     Automation main(m_object);
     for (const auto& c : cases)
@@ -343,16 +375,26 @@ TEST_F(ComTest, InvokeRefusesWrongAccessTypesAndCounts)
         {"get of write-only Connect", DISP_E_MEMBERNOTFOUND, [&](UINT*) { return main.get("Connect", &ignored); }},
         {"put of read-only ResultSQL", DISP_E_MEMBERNOTFOUND, [&](UINT*) { return main.put("ResultSQL", bstr("x")); }},
         {"put of read-only BillID", DISP_E_MEMBERNOTFOUND, [&](UINT*) { return main.put("BillID", bstr("x")); }},
-        {"text for KeyColumnLen", DISP_E_TYPEMISMATCH, [&](UINT* e) { return main.put("KeyColumnLen", bstr("30"), DISPATCH_PROPERTYPUT, e); }},
-        {"KeyColumnLen beyond 16 bits", DISP_E_OVERFLOW, [&](UINT* e) { return main.put("KeyColumnLen", i4(40000), DISPATCH_PROPERTYPUT, e); }},
-        {"text for SortDesc", DISP_E_TYPEMISMATCH, [&](UINT* e) { return main.put("SortDesc", bstr("True"), DISPATCH_PROPERTYPUT, e); }},
-        {"number for InitSQL", DISP_E_TYPEMISMATCH, [&](UINT* e) { return main.put("InitSQL", i4(1), DISPATCH_PROPERTYPUT, e); }},
-        {"text for BillType", DISP_E_TYPEMISMATCH, [&](UINT* e) { return main.put("BillType", bstr("5"), DISPATCH_PROPERTYPUT, e); }},
-        {"text for Connect", DISP_E_TYPEMISMATCH, [&](UINT* e) { return main.put("Connect", bstr("sqlite::memory:"), DISPATCH_PROPERTYPUTREF, e); }},
-        {"clsMain for Connect", DISP_E_TYPEMISMATCH, [&](UINT* e) { return main.put("Connect", object(m_object), DISPATCH_PROPERTYPUTREF, e); }},
-        {"text for ShowBillSelect", DISP_E_TYPEMISMATCH, [&](UINT* e) { return main.call("ShowBillSelect", bstr("17"), nullptr, e); }},
-        {"ShowBillSelect without argument", DISP_E_BADPARAMCOUNT, [&](UINT*) { return main.invoke("ShowBillSelect", DISPATCH_METHOD, nullptr, 0); }},
-        {"ShowBillSelect as a property", DISP_E_MEMBERNOTFOUND, [&](UINT*) { return main.invoke("ShowBillSelect", DISPATCH_PROPERTYGET, nullptr, 0, &ignored); }},
+        {"text for KeyColumnLen", DISP_E_TYPEMISMATCH,
+         [&](UINT* e) { return main.put("KeyColumnLen", bstr("30"), DISPATCH_PROPERTYPUT, e); }},
+        {"KeyColumnLen beyond 16 bits", DISP_E_OVERFLOW,
+         [&](UINT* e) { return main.put("KeyColumnLen", i4(40000), DISPATCH_PROPERTYPUT, e); }},
+        {"text for SortDesc", DISP_E_TYPEMISMATCH,
+         [&](UINT* e) { return main.put("SortDesc", bstr("True"), DISPATCH_PROPERTYPUT, e); }},
+        {"number for InitSQL", DISP_E_TYPEMISMATCH,
+         [&](UINT* e) { return main.put("InitSQL", i4(1), DISPATCH_PROPERTYPUT, e); }},
+        {"text for BillType", DISP_E_TYPEMISMATCH,
+         [&](UINT* e) { return main.put("BillType", bstr("5"), DISPATCH_PROPERTYPUT, e); }},
+        {"text for Connect", DISP_E_TYPEMISMATCH,
+         [&](UINT* e) { return main.put("Connect", bstr("sqlite::memory:"), DISPATCH_PROPERTYPUTREF, e); }},
+        {"clsMain for Connect", DISP_E_TYPEMISMATCH,
+         [&](UINT* e) { return main.put("Connect", object(m_object), DISPATCH_PROPERTYPUTREF, e); }},
+        {"text for ShowBillSelect", DISP_E_TYPEMISMATCH,
+         [&](UINT* e) { return main.call("ShowBillSelect", bstr("17"), nullptr, e); }},
+        {"ShowBillSelect without argument", DISP_E_BADPARAMCOUNT,
+         [&](UINT*) { return main.invoke("ShowBillSelect", DISPATCH_METHOD, nullptr, 0); }},
+        {"ShowBillSelect as a property", DISP_E_MEMBERNOTFOUND,
+         [&](UINT*) { return main.invoke("ShowBillSelect", DISPATCH_PROPERTYGET, nullptr, 0, &ignored); }},
     };
     for (const auto& c : cases) {
         UINT argumentError = 99;
@@ -435,8 +477,7 @@ TEST_F(ComTest, ACreatedConnectionThatFailsGivesItsReasonAndNoObject)
     for (const auto& c : cases) {
         IDispatch* connection = reinterpret_cast<IDispatch*>(this);
         BSTR reason = nullptr;
-        EXPECT_EQ(lib().createConnection(reinterpret_cast<const OLECHAR*>(c.url.utf16()), &connection, &reason),
-                  E_FAIL)
+        EXPECT_EQ(lib().createConnection(reinterpret_cast<const OLECHAR*>(c.url.utf16()), &connection, &reason), E_FAIL)
             << c.url.toStdString();
         EXPECT_EQ(connection, nullptr) << c.url.toStdString();
         EXPECT_TRUE(text(reason).contains(c.named)) << c.url.toStdString() << ": " << text(reason).toStdString();

@@ -59,14 +59,16 @@ TEST_F(LookupCombo, StatementsAreJoinedFromTheirFragments)
                             QStringLiteral("Store_Name"), 10);
     common::FillLookupCombo(&m_db, m_combo, QStringLiteral("m_Area"), QStringLiteral("Area"), QStringLiteral("  "), 8);
     ASSERT_EQ(m_db.statements.size(), 2);
-    EXPECT_EQ(m_db.statements[0], QStringLiteral("SELECT DISTINCT  TmpName=CAST([Store_ID] AS Char(10))+'|'+[Store_Name]  "
-                                                 "FROM m_Store ORDER BY TmpName "));
+    EXPECT_EQ(m_db.statements[0],
+              QStringLiteral("SELECT DISTINCT  TmpName=CAST([Store_ID] AS Char(10))+'|'+[Store_Name]  "
+                             "FROM m_Store ORDER BY TmpName "));
     EXPECT_EQ(m_db.statements[1], QStringLiteral("SELECT DISTINCT  TmpName=[Area]  FROM m_Area ORDER BY TmpName "));
 }
 
 TEST_F(LookupCombo, ItemsAreTrimmedAndEmptyOnesLeftOut)
 {
-    m_db.answer = {QStringLiteral("S01       |North  "), QString(), QStringLiteral("   "), QStringLiteral("S02       |South")};
+    m_db.answer = {QStringLiteral("S01       |North  "), QString(), QStringLiteral("   "),
+                   QStringLiteral("S02       |South")};
     common::FillLookupCombo(&m_db, m_combo, QStringLiteral("m_Store"), QStringLiteral("Store_ID"),
                             QStringLiteral("Store_Name"), 10);
     EXPECT_EQ(items(m_combo), (QStringList{QStringLiteral("S01       |North"), QStringLiteral("S02       |South")}));
@@ -122,7 +124,6 @@ INSTANTIATE_TEST_SUITE_P(Table, ComboKey,
                          ::testing::Values(KeyCase{"A01       |Alpha", "|", "A01"}, KeyCase{"A01", "|", "A01"},
                                            KeyCase{"  A01  ", "|", "  A01  "}, KeyCase{"|Alpha", "|", ""},
                                            KeyCase{"A01 |Al|pha", "", "A01"}, KeyCase{"A01;B", ";", "A01"},
-                                           KeyCase{"a01X|b", "x", "a01X|b"},
-                                           KeyCase{"\tA01\n |x", "|", "\tA01\n"}));
+                                           KeyCase{"a01X|b", "x", "a01X|b"}, KeyCase{"\tA01\n |x", "|", "\tA01\n"}));
 
 } // namespace

@@ -73,15 +73,14 @@ TEST_F(LookupComboDb, StoresArePaddedOrCutKeysAndNamesInTheDatabaseOrder)
 {
     fill("m_Store", "Store_ID", "Name", 10);
     // '-' sorts before the digits: the long code comes first, cut to ten characters.
-    const QStringList expected{
-        QStringLiteral("CK-FABRIC-|外协面料仓库"), QStringLiteral("CK01      |面料仓库"),
-        QStringLiteral("CK02      |辅料仓库"),     QStringLiteral("CK03      |成品仓库"),
-        QStringLiteral("CK04      |半成品仓库"),   QStringLiteral("CK05      |包装材料仓库"),
-        QStringLiteral("CK06      |东莞一号仓库"), QStringLiteral("CK07      |广州中转仓库"),
-        QStringLiteral("CK08      |退货仓库"),     QStringLiteral("CK09      |样衣仓库"),
-        QStringLiteral("CK10      |线料仓库"),     QStringLiteral("CK11      |五金仓库"),
-        QStringLiteral("CK90'A    |奥克仓库"),     QStringLiteral("CK91      |临时仓库"),
-        QStringLiteral("CK99-OUTSO|外发加工仓库")};
+    const QStringList expected{QStringLiteral("CK-FABRIC-|外协面料仓库"), QStringLiteral("CK01      |面料仓库"),
+                               QStringLiteral("CK02      |辅料仓库"),     QStringLiteral("CK03      |成品仓库"),
+                               QStringLiteral("CK04      |半成品仓库"),   QStringLiteral("CK05      |包装材料仓库"),
+                               QStringLiteral("CK06      |东莞一号仓库"), QStringLiteral("CK07      |广州中转仓库"),
+                               QStringLiteral("CK08      |退货仓库"),     QStringLiteral("CK09      |样衣仓库"),
+                               QStringLiteral("CK10      |线料仓库"),     QStringLiteral("CK11      |五金仓库"),
+                               QStringLiteral("CK90'A    |奥克仓库"),     QStringLiteral("CK91      |临时仓库"),
+                               QStringLiteral("CK99-OUTSO|外发加工仓库")};
     EXPECT_EQ(items(m_combo), expected);
     EXPECT_EQ(m_combo.currentText(), QString());
     EXPECT_EQ(m_combo.currentIndex(), -1);

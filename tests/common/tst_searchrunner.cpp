@@ -85,8 +85,7 @@ private:
     public:
         Source(ado::RecordsetPtr whole, int failAfter, std::shared_ptr<Gate> gate)
             : m_whole(std::move(whole)), m_failAfter(failAfter), m_gate(std::move(gate))
-        {
-        }
+        {}
         bool Fetch(ado::Recordset& into, int rows, const std::function<bool()>& yield, bool& stopped) override
         {
             for (int i = 0; i < rows; ++i) {
@@ -252,7 +251,8 @@ TEST_F(StreamedSearch, SelectAllOkAndADoubleClickDuringTheReadAnswerForTheWholeR
     const auto quotedKeys = [&] {
         QStringList keys;
         for (const QString& key : wholeResultKeys())
-            keys << QLatin1Char('\'') + key.trimmed().replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\'');
+            keys << QLatin1Char('\'') + key.trimmed().replace(QLatin1String("'"), QLatin1String("''"))
+                        + QLatin1Char('\'');
         return keys.join(QLatin1Char(','));
     };
 
@@ -274,9 +274,8 @@ TEST_F(StreamedSearch, SelectAllOkAndADoubleClickDuringTheReadAnswerForTheWholeR
     type("txtFilter(0)", QStringLiteral("3"));
     ASSERT_EQ(dataRows(), kFirstRows);
     QString chosen;
-    QObject::connect(m_control.get(), &billsearch::CtlBillMultiVer::DblClick, m_control.get(), [&] {
-        chosen = m_control->RusultID();
-    });
+    QObject::connect(m_control.get(), &billsearch::CtlBillMultiVer::DblClick, m_control.get(),
+                     [&] { chosen = m_control->RusultID(); });
     QTest::mouseDClick(grid().viewport(), Qt::LeftButton, Qt::NoModifier,
                        grid().visualRect(grid().model()->index(1, keyColumn - 1)).center());
     EXPECT_EQ(chosen, grid().TextMatrix(grid().Row(), keyColumn).trimmed());
@@ -407,7 +406,8 @@ protected:
 
     static QString counter(int rows)
     {
-        return QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c LIMIT %1) SELECT x AS N FROM c")
+        return QStringLiteral(
+                   "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c LIMIT %1) SELECT x AS N FROM c")
             .arg(rows);
     }
 

@@ -37,9 +37,10 @@ QString ticks(const FlexGrid& grid)
     for (int r = 1; r < grid.Rows(); ++r) {
         const bool on = grid.TextMatrix(r, 1) == QLatin1String("True");
         const qint64 color = grid.CellForeColor(r, grid.Cols() - 1);
-        out += on && color == 255 ? QLatin1Char('T') : !on && color == 0 ? QLatin1Char('F')
-             : !on && color == -1                       ? QLatin1Char('f')
-                                                        : QLatin1Char('?');
+        out += on && color == 255   ? QLatin1Char('T')
+               : !on && color == 0  ? QLatin1Char('F')
+               : !on && color == -1 ? QLatin1Char('f')
+                                    : QLatin1Char('?');
     }
     return out;
 }
@@ -67,10 +68,7 @@ protected:
 
     FlexGrid* grid() { return m_form.findChild<FlexGrid*>(QStringLiteral("VSG")); }
     QCheckBox* selectAll() { return m_form.findChild<QCheckBox*>(QStringLiteral("chkSelectAll")); }
-    QPoint cell(int row, int col = 2)
-    {
-        return grid()->visualRect(grid()->Model()->index(row - 1, col - 1)).center();
-    }
+    QPoint cell(int row, int col = 2) { return grid()->visualRect(grid()->Model()->index(row - 1, col - 1)).center(); }
 
     QWidget m_form;
     FlexGrid* m_grid = nullptr;
@@ -117,7 +115,8 @@ TEST_F(SelectionGrid, ReleasesOverTheHeaderRowRowNumbersAndCornerTickToo)
     grid()->SetDataSource(makeRecordset(5));
     // A click on a row number highlights that row and ticks it.
     QHeaderView* rowNumbers = grid()->verticalHeader();
-    const QPoint rowThree(rowNumbers->width() / 2, rowNumbers->sectionViewportPosition(2) + rowNumbers->sectionSize(2) / 2);
+    const QPoint rowThree(rowNumbers->width() / 2,
+                          rowNumbers->sectionViewportPosition(2) + rowNumbers->sectionSize(2) / 2);
     QTest::mouseClick(rowNumbers->viewport(), Qt::LeftButton, {}, rowThree);
     EXPECT_EQ(grid()->SelectedRowList(), std::vector<int>{3});
     EXPECT_EQ(ticks(*grid()), QStringLiteral("ffTff"));

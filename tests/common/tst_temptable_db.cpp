@@ -34,10 +34,9 @@ TEST_F(TempTableDb, ExistsOnlyForTablesThatWereCreated)
         const char* name;
         bool exists;
     } cases[] = {
-        {"##A0120000500", true}, {"##a0120000500", true}, // object names compare without case
-        {"##A0120000501", false}, {"##A012000050", false},
-        {"m_Plain", true},       {"m_Gone", false},
-        {"##m_Plain", false}, // a global temp name is not looked up among the ordinary tables
+        {"##A0120000500", true},  {"##a0120000500", true}, // object names compare without case
+        {"##A0120000501", false}, {"##A012000050", false}, {"m_Plain", true},
+        {"m_Gone", false},        {"##m_Plain", false}, // a global temp name is not looked up among the ordinary tables
     };
     for (const auto& c : cases)
         EXPECT_EQ(common::TableExists(m_db.get(), QString::fromLatin1(c.name)), c.exists) << c.name;

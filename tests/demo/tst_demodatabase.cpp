@@ -18,44 +18,104 @@ namespace {
 
 const QDate kToday(2026, 3, 15);
 
-const char* const kDocumentTables[] = {
-    "m_Back", "m_Usher", "PO", "PoAccept", "PoBack", "Ma_Stk_Chk", "Ma_Stock_Set", "Ma_Swap_Out", "Ma_Swap_In",
-    "Prod", "Bom", "JO_Bom", "PlanSet", "QivOrderForm", "ProcedueCommand", "ProcedueSendOut", "ProcedueCallBack",
-    "TurnOffBox", "TurnOffDelivery", "TurnOffReceipt", "MachiningComposing", "MachiningDictate", "MachiningSend",
-    "MachiningBack", "QIV_Pays", "ProceduePays", "ChargeRepartition", "ProdBalance", "SalPGMMain", "PackUseEmbryo",
-    "StufCompress", "CmpRegister", "PDCounts"};
+const char* const kDocumentTables[] = {"m_Back",
+                                       "m_Usher",
+                                       "PO",
+                                       "PoAccept",
+                                       "PoBack",
+                                       "Ma_Stk_Chk",
+                                       "Ma_Stock_Set",
+                                       "Ma_Swap_Out",
+                                       "Ma_Swap_In",
+                                       "Prod",
+                                       "Bom",
+                                       "JO_Bom",
+                                       "PlanSet",
+                                       "QivOrderForm",
+                                       "ProcedueCommand",
+                                       "ProcedueSendOut",
+                                       "ProcedueCallBack",
+                                       "TurnOffBox",
+                                       "TurnOffDelivery",
+                                       "TurnOffReceipt",
+                                       "MachiningComposing",
+                                       "MachiningDictate",
+                                       "MachiningSend",
+                                       "MachiningBack",
+                                       "QIV_Pays",
+                                       "ProceduePays",
+                                       "ChargeRepartition",
+                                       "ProdBalance",
+                                       "SalPGMMain",
+                                       "PackUseEmbryo",
+                                       "StufCompress",
+                                       "CmpRegister",
+                                       "PDCounts"};
 
 // Warehouse bills and their keys, which must include the awkward ones.
-const std::pair<const char*, const char*> kWarehouseKeys[] = {
-    {"m_Back", "m_Back_No"},       {"m_Usher", "m_Usher_No"},           {"PoAccept", "PoAccept_No"},
-    {"PoBack", "PoBack_No"},       {"Ma_Stk_Chk", "Ma_Stk_Chk_Data_No"}, {"Ma_Stock_Set", "Ma_Stock_Set_No"},
-    {"Ma_Swap_Out", "Ma_Swap_Out_No"}, {"Ma_Swap_In", "Ma_Swap_In_No"}};
+const std::pair<const char*, const char*> kWarehouseKeys[] = {{"m_Back", "m_Back_No"},
+                                                              {"m_Usher", "m_Usher_No"},
+                                                              {"PoAccept", "PoAccept_No"},
+                                                              {"PoBack", "PoBack_No"},
+                                                              {"Ma_Stk_Chk", "Ma_Stk_Chk_Data_No"},
+                                                              {"Ma_Stock_Set", "Ma_Stock_Set_No"},
+                                                              {"Ma_Swap_Out", "Ma_Swap_Out_No"},
+                                                              {"Ma_Swap_In", "Ma_Swap_In_No"}};
 
 // Every combo lookup of the bill kinds and pickers: table and key column.
-const std::pair<const char*, const char*> kLookups[] = {
-    {"m_Store", "Store_ID"}, {"m_Supplier", "Supplier_ID"}, {"DictPoType", "Po_Type"},
-    {"DictProdClient", "Client"}, {"DictFactory", "Factory"}, {"Customer", "Customer_ID"},
-    {"DictDeliType", "DeliType"}, {"DictMachining", "Machining_ID"}, {"TurnOffStore", "Store_ID"},
-    {"MachiningType", "MachiningTypeID"}, {"DictQiv_PayType", "PayType"}, {"DictQIV_PayType", "PayType"},
-    {"PackStore", "Store_ID"}, {"DictRegion", "Region"}, {"DictGroup", "[Group]"}, {"DictMathod", "Mathod"},
-    {"DictProvince", "Province"}, {"DictCity", "City"}, {"DictSort", "Sort"}, {"DictBrand", "Brand"},
-    {"DictCategory", "Category"}, {"DictRange", "[Range]"}, {"DictPattern", "Pattern"}, {"DictYear", "[Year]"},
-    {"DictSeason", "Season"}, {"DictMaterial", "Material"}, {"DictAuthorisation", "Authorisation"},
-    {"DictItem", "Item"}, {"DictSex", "Sex"}, {"DictUnit", "Unit"}, {"DictSize", "Size_Class"},
-    {"DictMa_Type", "[Type]"}, {"DictPayType", "PayType"}, {"DictCountry", "Country"},
-    {"DictMoneyType", "MoneyType"}, {"m_Material_No", "Material_No"}, {"DictFieldDesc", "DescField"}};
+const std::pair<const char*, const char*> kLookups[] = {{"m_Store", "Store_ID"},
+                                                        {"m_Supplier", "Supplier_ID"},
+                                                        {"DictPoType", "Po_Type"},
+                                                        {"DictProdClient", "Client"},
+                                                        {"DictFactory", "Factory"},
+                                                        {"Customer", "Customer_ID"},
+                                                        {"DictDeliType", "DeliType"},
+                                                        {"DictMachining", "Machining_ID"},
+                                                        {"TurnOffStore", "Store_ID"},
+                                                        {"MachiningType", "MachiningTypeID"},
+                                                        {"DictQiv_PayType", "PayType"},
+                                                        {"DictQIV_PayType", "PayType"},
+                                                        {"PackStore", "Store_ID"},
+                                                        {"DictRegion", "Region"},
+                                                        {"DictGroup", "[Group]"},
+                                                        {"DictMathod", "Mathod"},
+                                                        {"DictProvince", "Province"},
+                                                        {"DictCity", "City"},
+                                                        {"DictSort", "Sort"},
+                                                        {"DictBrand", "Brand"},
+                                                        {"DictCategory", "Category"},
+                                                        {"DictRange", "[Range]"},
+                                                        {"DictPattern", "Pattern"},
+                                                        {"DictYear", "[Year]"},
+                                                        {"DictSeason", "Season"},
+                                                        {"DictMaterial", "Material"},
+                                                        {"DictAuthorisation", "Authorisation"},
+                                                        {"DictItem", "Item"},
+                                                        {"DictSex", "Sex"},
+                                                        {"DictUnit", "Unit"},
+                                                        {"DictSize", "Size_Class"},
+                                                        {"DictMa_Type", "[Type]"},
+                                                        {"DictPayType", "PayType"},
+                                                        {"DictCountry", "Country"},
+                                                        {"DictMoneyType", "MoneyType"},
+                                                        {"m_Material_No", "Material_No"},
+                                                        {"DictFieldDesc", "DescField"}};
 
 // References that joins follow: child table, column, parent table, parent key.
-const char* const kReferences[][4] = {
-    {"m_Back", "Store_ID", "m_Store", "Store_ID"},         {"m_Back", "Prod_No", "Prod", "Prod_No"},
-    {"PoAccept", "Po_No", "PO", "PO_No"},                  {"PO", "Supplier_ID", "m_Supplier", "Supplier_ID"},
-    {"Ma_Swap_In", "In_Store_ID", "m_Store", "Store_ID"},  {"ProdAdd", "Goods_No", "Goods", "Goods_No"},
-    {"JO_Bom", "Bom_ID", "Bom", "Bom_ID"},                 {"QivOrderForm", "Customer_ID", "Customer", "Customer_ID"},
-    {"TurnOffReceipt", "Store_ID", "TurnOffStore", "Store_ID"},
-    {"PackUseEmbryo", "Store_ID", "PackStore", "Store_ID"},
-    {"ProceduePays", "Machining_ID", "DictMachining", "Machining_ID"},
-    {"SaPGMDetail", "SalPGM_No", "SalPGMMain", "SalPGM_No"}, {"PDCount", "Stuf_No", "Stuf", "Stuf_No"},
-    {"m_Material", "Material_No", "m_Material_No", "Material_No"}};
+const char* const kReferences[][4] = {{"m_Back", "Store_ID", "m_Store", "Store_ID"},
+                                      {"m_Back", "Prod_No", "Prod", "Prod_No"},
+                                      {"PoAccept", "Po_No", "PO", "PO_No"},
+                                      {"PO", "Supplier_ID", "m_Supplier", "Supplier_ID"},
+                                      {"Ma_Swap_In", "In_Store_ID", "m_Store", "Store_ID"},
+                                      {"ProdAdd", "Goods_No", "Goods", "Goods_No"},
+                                      {"JO_Bom", "Bom_ID", "Bom", "Bom_ID"},
+                                      {"QivOrderForm", "Customer_ID", "Customer", "Customer_ID"},
+                                      {"TurnOffReceipt", "Store_ID", "TurnOffStore", "Store_ID"},
+                                      {"PackUseEmbryo", "Store_ID", "PackStore", "Store_ID"},
+                                      {"ProceduePays", "Machining_ID", "DictMachining", "Machining_ID"},
+                                      {"SaPGMDetail", "SalPGM_No", "SalPGMMain", "SalPGM_No"},
+                                      {"PDCount", "Stuf_No", "Stuf", "Stuf_No"},
+                                      {"m_Material", "Material_No", "m_Material_No", "Material_No"}};
 
 class Database {
 public:
@@ -143,7 +203,8 @@ TEST_F(DemoDatabaseTest, DatesLieAroundToday)
     EXPECT_GT(db.Int(QStringLiteral("SELECT COUNT(*) FROM PO WHERE Posted=0")), 0);
     EXPECT_GT(db.Int(QStringLiteral("SELECT COUNT(*) FROM PO WHERE Posted IS NULL")), 0);
     EXPECT_GT(db.Int(QStringLiteral("SELECT COUNT(*) FROM PO WHERE Finished IS NULL")), 0);
-    EXPECT_EQ(db.Int(QStringLiteral("SELECT COUNT(*) FROM PO WHERE PostedDate IS NOT NULL AND IFNULL(Posted,0)<>1")), 0);
+    EXPECT_EQ(db.Int(QStringLiteral("SELECT COUNT(*) FROM PO WHERE PostedDate IS NOT NULL AND IFNULL(Posted,0)<>1")),
+              0);
 }
 
 TEST_F(DemoDatabaseTest, WarehouseBillsHoldAwkwardKeys)
@@ -194,9 +255,14 @@ TEST_F(DemoDatabaseTest, KeysFitTheResultTablesOfTheirDialogs)
         const char* table;
         const char* key;
         int width;
-    } keys[] = {{"m_Back", "m_Back_No", 30}, {"Ma_Stk_Chk", "Ma_Stk_Chk_Data_No", 30}, {"PO", "PO_No", 30},
-                {"PDCounts", "PDCounts_No", 15}, {"m_Store", "Store_ID", 20}, {"Goods", "Goods_No", 20},
-                {"Customer", "Customer_ID", 10}, {"m_Supplier", "Supplier_ID", 15}};
+    } keys[] = {{"m_Back", "m_Back_No", 30},
+                {"Ma_Stk_Chk", "Ma_Stk_Chk_Data_No", 30},
+                {"PO", "PO_No", 30},
+                {"PDCounts", "PDCounts_No", 15},
+                {"m_Store", "Store_ID", 20},
+                {"Goods", "Goods_No", 20},
+                {"Customer", "Customer_ID", 10},
+                {"m_Supplier", "Supplier_ID", 15}};
     Database db(s_path);
     for (const auto& k : keys) {
         const QString count = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(QLatin1String(k.table));
@@ -235,7 +301,8 @@ TEST_F(DemoDatabaseTest, TextsAreChinese)
 {
     Database db(s_path);
     EXPECT_EQ(db.Int(QStringLiteral("SELECT COUNT(*) FROM m_Store WHERE Name='面料仓库'")), 1);
-    EXPECT_GT(db.Int(QStringLiteral("SELECT COUNT(*) FROM m_Back WHERE CreateUser IN (SELECT Stuf_Na FROM Stuf)")), 100);
+    EXPECT_GT(db.Int(QStringLiteral("SELECT COUNT(*) FROM m_Back WHERE CreateUser IN (SELECT Stuf_Na FROM Stuf)")),
+              100);
 }
 
 TEST(DemoDatabase, InvalidTodayTakesTheComponentsToday)

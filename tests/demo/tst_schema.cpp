@@ -28,7 +28,8 @@ const Need kNeeds[] = {
     {"PoBack", "PoBack_No Self_No Add_Date Po_No Store_ID Add_User Posted PostedDate Remark OpenDate"},
     {"Ma_Stk_Chk", "Ma_Stk_Chk_Data_No HandNo Chk_Date Chk_No Store_ID Chk_User Posted PostedDate Add_Date"},
     {"Ma_Stock_Set", "Ma_Stock_Set_No HandNo Add_Date Store_ID Add_User Posted PostedDate Remark OpenDate"},
-    {"Ma_Swap_Out", "Ma_Swap_Out_No HandNo Add_Date Out_Store_ID In_Store_ID Add_User Posted PostedDate Remark OpenDate"},
+    {"Ma_Swap_Out",
+     "Ma_Swap_Out_No HandNo Add_Date Out_Store_ID In_Store_ID Add_User Posted PostedDate Remark OpenDate"},
     {"Ma_Swap_In", "Ma_Swap_In_No HandNo Add_Date Out_Store_ID In_Store_ID Ma_Swap_Out_No Add_User Posted PostedDate "
                    "Remark OpenDate"},
     {"m_Store", "Store_ID Name Addr Tel MachType Suppier_ID"},
@@ -60,7 +61,8 @@ const Need kNeeds[] = {
     {"TurnOffBox", "Box_ID Manual_ID Customer_ID Box_Date Input_Date Operator Posted PostedDate PostedUser Remark"},
     {"TurnOffDelivery", "Delivery_ID Manual_ID Customer_ID Delivery_Date Input_Date Operator Posted PostedDate "
                         "PostedUser Remark"},
-    {"TurnOffReceipt", "Receipt_ID Manual_ID Store_ID Receipt_Date Input_Date Operator Posted PostedDate PostedUser Remark"},
+    {"TurnOffReceipt",
+     "Receipt_ID Manual_ID Store_ID Receipt_Date Input_Date Operator Posted PostedDate PostedUser Remark"},
     // material processing
     {"MachiningComposing", "MachiningComposingID MachiningTypeID AddDate AddUser Posted PostDate PostUser Remark"},
     {"MachiningDictate", "MachiningDictateID Manual_ID Supplier_ID MachiningTypeID AddDate OpenDate AddUser Posted "
@@ -86,14 +88,34 @@ const Need kNeeds[] = {
     {"StufCompress", "Compress_ID Compress_Name Add_Date Input_Date Operator Posted PostedDate PostedUser"},
     {"CmpRegister", "Register_ID Manual_ID Add_Date Input_Date Operator Posted PostedDate PostedUser Remark"},
     // dictionaries of the lookup fills
-    {"DictPoType", "Po_Type"}, {"DictProdClient", "Client"}, {"DictFactory", "Factory"},
-    {"DictDeliType", "DeliType"}, {"DictQiv_PayType", "PayType"}, {"DictQIV_PayType", "PayType"},
-    {"DictRegion", "Region"}, {"DictGroup", "Group"}, {"DictMathod", "Mathod"}, {"DictProvince", "Province"},
-    {"DictCity", "City"}, {"DictSort", "Sort"}, {"DictBrand", "Brand"}, {"DictCategory", "Category"},
-    {"DictRange", "Range"}, {"DictPattern", "Pattern"}, {"DictYear", "Year"}, {"DictSeason", "Season"},
-    {"DictMaterial", "Material"}, {"DictAuthorisation", "Authorisation"}, {"DictItem", "Item"}, {"DictSex", "Sex"},
-    {"DictUnit", "Unit"}, {"DictSize", "Size_Class"}, {"DictMa_Type", "Type"}, {"DictPayType", "PayType"},
-    {"DictCountry", "Country"}, {"DictMoneyType", "MoneyType"},
+    {"DictPoType", "Po_Type"},
+    {"DictProdClient", "Client"},
+    {"DictFactory", "Factory"},
+    {"DictDeliType", "DeliType"},
+    {"DictQiv_PayType", "PayType"},
+    {"DictQIV_PayType", "PayType"},
+    {"DictRegion", "Region"},
+    {"DictGroup", "Group"},
+    {"DictMathod", "Mathod"},
+    {"DictProvince", "Province"},
+    {"DictCity", "City"},
+    {"DictSort", "Sort"},
+    {"DictBrand", "Brand"},
+    {"DictCategory", "Category"},
+    {"DictRange", "Range"},
+    {"DictPattern", "Pattern"},
+    {"DictYear", "Year"},
+    {"DictSeason", "Season"},
+    {"DictMaterial", "Material"},
+    {"DictAuthorisation", "Authorisation"},
+    {"DictItem", "Item"},
+    {"DictSex", "Sex"},
+    {"DictUnit", "Unit"},
+    {"DictSize", "Size_Class"},
+    {"DictMa_Type", "Type"},
+    {"DictPayType", "PayType"},
+    {"DictCountry", "Country"},
+    {"DictMoneyType", "MoneyType"},
     // material picker
     {"m_Material", "Material_ID Material_No MatNoShow MatNameShow UnitCode F1 F2 F3 F4 F5 F6 F7 F8 F9 F10"},
     {"m_Unit", "UnitCode PurUnit HLUnit"},
@@ -149,8 +171,8 @@ TEST_F(SchemaTest, HoldsEveryColumnTheStatementsName)
     for (const Need& need : kNeeds) {
         for (const QString& column : QString::fromLatin1(need.columns).split(u' ', Qt::SkipEmptyParts)) {
             const char* type = nullptr;
-            const int rc = sqlite3_table_column_metadata(m_db, nullptr, need.table, column.toUtf8().constData(),
-                                                         &type, nullptr, nullptr, nullptr, nullptr);
+            const int rc = sqlite3_table_column_metadata(m_db, nullptr, need.table, column.toUtf8().constData(), &type,
+                                                         nullptr, nullptr, nullptr, nullptr);
             EXPECT_EQ(rc, SQLITE_OK) << need.table << "." << column.toStdString() << " is missing";
         }
     }
@@ -165,8 +187,8 @@ TEST_F(SchemaTest, TextColumnsIgnoreTrailingBlanks)
             const char* type = nullptr;
             const char* collation = nullptr;
             ASSERT_EQ(sqlite3_table_column_metadata(m_db, nullptr, table.toUtf8().constData(),
-                                                    column.toUtf8().constData(), &type, &collation, nullptr,
-                                                    nullptr, nullptr),
+                                                    column.toUtf8().constData(), &type, &collation, nullptr, nullptr,
+                                                    nullptr),
                       SQLITE_OK);
             if (QByteArray(type).toUpper().contains("CHAR")) {
                 EXPECT_STREQ(collation, "RTRIM") << table.toStdString() << "." << column.toStdString();

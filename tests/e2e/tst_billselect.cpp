@@ -7,8 +7,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
-#include <QSet>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -82,16 +82,22 @@ TEST(BillSelect, BadArgumentsExitWithTwoAndOneLine)
         {QStringList{QStringLiteral("0")} + actions({"jump VSG"}), "unknown action \"jump VSG\""},
         {QStringList{QStringLiteral("0")} + actions({"key VSG F13"}), "unknown key \"F13\""},
         {QStringList{QStringLiteral("0")} + actions({"click cmdNothing"}), "click: no control named \"cmdNothing\""},
-        {QStringList{QStringLiteral("0"), QStringLiteral("--key-len"), QStringLiteral("wide")} + actions({"ok"}), "--key-len needs a whole number from 0 to 8000 (0: the default, 30), not \"wide\""},
-        {QStringList{QStringLiteral("0"), QStringLiteral("--key-len"), QStringLiteral("8001")} + actions({"ok"}), "--key-len needs a whole number from 0 to 8000"},
-        {{QStringLiteral("--make-demo"), QStringLiteral("x.db"), QStringLiteral("--rows"), QStringLiteral("2000000")}, "--rows needs a whole number from 0 to 1000000, not \"2000000\""},
+        {QStringList{QStringLiteral("0"), QStringLiteral("--key-len"), QStringLiteral("wide")} + actions({"ok"}),
+         "--key-len needs a whole number from 0 to 8000 (0: the default, 30), not \"wide\""},
+        {QStringList{QStringLiteral("0"), QStringLiteral("--key-len"), QStringLiteral("8001")} + actions({"ok"}),
+         "--key-len needs a whole number from 0 to 8000"},
+        {{QStringLiteral("--make-demo"), QStringLiteral("x.db"), QStringLiteral("--rows"), QStringLiteral("2000000")},
+         "--rows needs a whole number from 0 to 1000000, not \"2000000\""},
         // An action after the dialog has closed is named, not dropped.
-        {QStringList{QStringLiteral("0")} + actions({"ok", "set txtFilter(0) TL"}), "set txtFilter(0) TL: the dialog has already closed"},
-        {QStringList{QStringLiteral("0"), QStringLiteral("--today"), QStringLiteral("2026-13-01")}, "--today needs a date"},
+        {QStringList{QStringLiteral("0")} + actions({"ok", "set txtFilter(0) TL"}),
+         "set txtFilter(0) TL: the dialog has already closed"},
+        {QStringList{QStringLiteral("0"), QStringLiteral("--today"), QStringLiteral("2026-13-01")},
+         "--today needs a date"},
         // Nothing to run, or actions for a kind whose pick opens no dialog to act on.
         {{QStringLiteral("--exec"), QString()}, "--exec needs a statement, not an empty text"},
         {{QStringLiteral("--exec"), QStringLiteral(" \t ")}, "--exec needs a statement, not an empty text"},
-        {QStringList{QStringLiteral("17")} + actions({"ok"}), "kind 17 opens no dialog: the --do actions cannot be run"},
+        {QStringList{QStringLiteral("17")} + actions({"ok"}),
+         "kind 17 opens no dialog: the --do actions cannot be run"},
         {QStringList{QStringLiteral("gBillTypeSupply")} + actions({"set txtFilter(0) TL", "ok"}),
          "kind gBillTypeSupply opens no dialog"},
         {QStringList{QStringLiteral("warehouse")} + actions({"exit"}), "kind warehouse opens no dialog"},
@@ -111,8 +117,8 @@ TEST(BillSelect, KindsWithoutADialogReturnAtOnce)
     for (const char* kind : {"17", "43", "gBillTypeQivOrder", "warehouse"}) {
         const Outcome run = billselect(QStringList{QString::fromLatin1(kind)});
         EXPECT_EQ(run.exitCode, 0) << kind;
-        EXPECT_EQ(run.out, (QStringList{QStringLiteral("BillID="), QStringLiteral("ResultSQL="), QStringLiteral("ResultTable="),
-                                        QStringLiteral("ResultRows=")}))
+        EXPECT_EQ(run.out, (QStringList{QStringLiteral("BillID="), QStringLiteral("ResultSQL="),
+                                        QStringLiteral("ResultTable="), QStringLiteral("ResultRows=")}))
             << kind;
     }
 }
@@ -120,8 +126,8 @@ TEST(BillSelect, KindsWithoutADialogReturnAtOnce)
 TEST(BillSelect, TypeTickReleaseAndOk)
 {
     const Outcome run = billselect(QStringList{QStringLiteral("--trace-sql"), QStringLiteral("StkChk")}
-                               + actions({"set txtFilter(0) PD2026121", "select VSG 1-3", "key VSG Space", "select VSG 2",
-                                          "release VSG", "print VSG", "ok"}));
+                                   + actions({"set txtFilter(0) PD2026121", "select VSG 1-3", "key VSG Space",
+                                              "select VSG 2", "release VSG", "print VSG", "ok"}));
     ASSERT_EQ(run.exitCode, 0) << run.err.join(QLatin1Char('\n')).toStdString();
     // Typed key by key: one search per keystroke, the last one with the whole text.
     const QStringList searches = run.err.filter(QStringLiteral("SQL: SELECT IsSelected"));
@@ -170,7 +176,7 @@ TEST(BillSelect, TypeSendsOneKeyPerWholeCharacterAndEndsOnTheWholeText)
 TEST(BillSelect, ChooseAComboItemAndSelectAll)
 {
     const Outcome run = billselect(QStringList{QStringLiteral("0")}
-                               + actions({"choose cmbFilter(0) 2", "check chkAll on", "print VSG", "ok"}));
+                                   + actions({"choose cmbFilter(0) 2", "check chkAll on", "print VSG", "ok"}));
     ASSERT_EQ(run.exitCode, 0);
     const QStringList stores = printedColumn(run, 4);
     const QStringList keys = printedColumn(run, 1);
@@ -185,7 +191,8 @@ TEST(BillSelect, ChooseAComboItemAndSelectAll)
 
 TEST(BillSelect, DoubleClickReturnAndCloseBox)
 {
-    const Outcome twice = billselect(QStringList{QStringLiteral("5")} + actions({"check chkAll on", "print VSG", "dblclick VSG 2"}));
+    const Outcome twice =
+        billselect(QStringList{QStringLiteral("5")} + actions({"check chkAll on", "print VSG", "dblclick VSG 2"}));
     EXPECT_EQ(twice.value(QStringLiteral("BillID")), printedColumn(twice, 1).value(1));
     EXPECT_EQ(twice.value(QStringLiteral("ResultSQL")), QString());
     EXPECT_EQ(twice.value(QStringLiteral("ResultTable")), QString());
@@ -201,7 +208,8 @@ TEST(BillSelect, DoubleClickReturnAndCloseBox)
 
 TEST(BillSelect, ApostrophesInTextAndKeys)
 {
-    const Outcome run = billselect(QStringList{QStringLiteral("0")} + actions({"set txtFilter(0) O'K", "check chkAll on", "ok"}));
+    const Outcome run =
+        billselect(QStringList{QStringLiteral("0")} + actions({"set txtFilter(0) O'K", "check chkAll on", "ok"}));
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.err.filter(QStringLiteral("ERRORBOX")).isEmpty());
     EXPECT_EQ(run.value(QStringLiteral("BillID")), QStringLiteral("O'K-0001"));
@@ -211,13 +219,15 @@ TEST(BillSelect, ApostrophesInTextAndKeys)
 
 TEST(BillSelect, ABadInitSqlIsReportedAndTheDialogStillWorks)
 {
-    const Outcome run = billselect(QStringList{QStringLiteral("0"), QStringLiteral("--init-sql"), QStringLiteral("NoSuchColumn=1")}
-                               + actions({"exit"}));
+    const Outcome run =
+        billselect(QStringList{QStringLiteral("0"), QStringLiteral("--init-sql"), QStringLiteral("NoSuchColumn=1")}
+                   + actions({"exit"}));
     EXPECT_EQ(run.exitCode, 3); // the run ended normally, after an error box
     EXPECT_TRUE(run.out.filter(QStringLiteral("ERRORBOX")).isEmpty());
     const QStringList boxes = run.err.filter(QStringLiteral("ERRORBOX: "));
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("ERRORBOX: 错误: 查询单据过程中发生错误!\\n\\n错误源:SQLite\\n错误行号:3\\n")))
+    EXPECT_TRUE(boxes[0].startsWith(
+        QStringLiteral("ERRORBOX: 错误: 查询单据过程中发生错误!\\n\\n错误源:SQLite\\n错误行号:3\\n")))
         << boxes[0].toStdString();
     EXPECT_EQ(run.value(QStringLiteral("BillID")), QString());
 }
@@ -225,7 +235,7 @@ TEST(BillSelect, ABadInitSqlIsReportedAndTheDialogStillWorks)
 TEST(BillSelect, AKeyLongerThanKeyLenLeavesNoResultTable)
 {
     const Outcome run = billselect(QStringList{QStringLiteral("0"), QStringLiteral("--key-len"), QStringLiteral("15")}
-                               + actions({"set txtFilter(0) LONG", "check chkAll on", "ok"}));
+                                   + actions({"set txtFilter(0) LONG", "check chkAll on", "ok"}));
     EXPECT_EQ(run.exitCode, 3);
     const QStringList boxes = run.err.filter(QStringLiteral("ERRORBOX: "));
     ASSERT_EQ(boxes.size(), 1);
@@ -237,9 +247,9 @@ TEST(BillSelect, AKeyLongerThanKeyLenLeavesNoResultTable)
 TEST(BillSelect, ADatabaseThatCannotBeOpenedEndsTheRunBeforeAnyDialog)
 {
     for (const char* url : {"sqlite:/nonexistent/x.db", "nosuchscheme:x"}) {
-        const Outcome run = billselect(QStringList{QStringLiteral("--db"), QString::fromLatin1(url), QStringLiteral("0")}
-                                           + actions({"ok"}),
-                                       false);
+        const Outcome run = billselect(
+            QStringList{QStringLiteral("--db"), QString::fromLatin1(url), QStringLiteral("0")} + actions({"ok"}),
+            false);
         EXPECT_EQ(run.exitCode, 1) << url;
         const QStringList said = run.err.filter(QStringLiteral("billselect:"));
         ASSERT_EQ(said.size(), 1) << url;
@@ -253,12 +263,13 @@ TEST(BillSelect, TheTracedFirstSearchAndAScreenshot)
     QTemporaryDir directory;
     const QString shot = directory.filePath(QStringLiteral("k5.png"));
     const Outcome run = billselect(QStringList{QStringLiteral("--trace-sql"), QStringLiteral("5")}
-                               + actions({QStringLiteral("shot %1").arg(shot).toUtf8().constData(), "exit"}));
+                                   + actions({QStringLiteral("shot %1").arg(shot).toUtf8().constData(), "exit"}));
     const QStringList searches = run.err.filter(QStringLiteral("SQL: SELECT IsSelected"));
     ASSERT_EQ(searches.size(), 1);
-    EXPECT_TRUE(searches[0].endsWith(QStringLiteral(" FROM Ma_Stk_Chk A  LEFT JOIN m_Store B ON A.Store_ID=B.Store_ID "
-                                                    " WHERE 1=1  AND (A.[Chk_Date] >= '2026-11-13') AND (A.[Chk_Date] < '2026-12-14') "
-                                                    "ORDER BY A.Ma_Stk_Chk_Data_No DESC")));
+    EXPECT_TRUE(searches[0].endsWith(
+        QStringLiteral(" FROM Ma_Stk_Chk A  LEFT JOIN m_Store B ON A.Store_ID=B.Store_ID "
+                       " WHERE 1=1  AND (A.[Chk_Date] >= '2026-11-13') AND (A.[Chk_Date] < '2026-12-14') "
+                       "ORDER BY A.Ma_Stk_Chk_Data_No DESC")));
     const QImage image(shot);
     EXPECT_FALSE(image.isNull());
     EXPECT_GT(image.width(), 400);
@@ -266,8 +277,10 @@ TEST(BillSelect, TheTracedFirstSearchAndAScreenshot)
 
 TEST(BillSelect, ExecPrintsTheLookupFillWithPaddedKeys)
 {
-    const Outcome run = billselect(QStringList{QStringLiteral("--exec"),
-                                QStringLiteral("SELECT DISTINCT  TmpName=CAST([Store_ID] AS Char(10))+'|'+[Name]  FROM m_Store ORDER BY TmpName ")});
+    const Outcome run = billselect(QStringList{
+        QStringLiteral("--exec"),
+        QStringLiteral(
+            "SELECT DISTINCT  TmpName=CAST([Store_ID] AS Char(10))+'|'+[Name]  FROM m_Store ORDER BY TmpName ")});
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_GT(run.out.size(), 3);
     EXPECT_EQ(run.out[0], QStringLiteral("TmpName"));
@@ -288,7 +301,8 @@ TEST(BillSelect, LaterBillKindsPickEverythingTheFirstSearchFinds)
         for (const billsearch::SlotSetup& setup : entry->panel)
             if (setup.slot == billsearch::Slot::Date0 && setup.tag)
                 dateColumn = QLatin1String(setup.tag);
-        const QString range = QStringLiteral(" AND (A.[%1] >= '2026-11-13') AND (A.[%1] < '2026-12-14')").arg(dateColumn);
+        const QString range =
+            QStringLiteral(" AND (A.[%1] >= '2026-11-13') AND (A.[%1] < '2026-12-14')").arg(dateColumn);
 
         struct Variant {
             QStringList options;
@@ -296,16 +310,19 @@ TEST(BillSelect, LaterBillKindsPickEverythingTheFirstSearchFinds)
             bool desc;
         };
         for (const Variant& variant :
-             {Variant{{}, {}, true},
-              Variant{{QStringLiteral("--sort-asc"), QStringLiteral("--init-sql"), QStringLiteral(" and TmpQueryTable.Posted=1 ")},
-                      QStringLiteral(" AND (A.POSTED=1)"), false}}) {
+             {Variant{{}, {}, true}, Variant{{QStringLiteral("--sort-asc"), QStringLiteral("--init-sql"),
+                                              QStringLiteral(" and TmpQueryTable.Posted=1 ")},
+                                             QStringLiteral(" AND (A.POSTED=1)"),
+                                             false}}) {
             const Outcome run = billselect(QStringList{QStringLiteral("--trace-sql")} + variant.options
                                            + QStringList{QString::number(kind)} + actions({"check chkAll on", "ok"}));
             ASSERT_EQ(run.exitCode, 0);
-            EXPECT_TRUE(run.err.filter(QStringLiteral("ERRORBOX")).isEmpty()) << run.err.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(run.err.filter(QStringLiteral("ERRORBOX")).isEmpty())
+                << run.err.join(QLatin1Char('\n')).toStdString();
             const QStringList searches = run.err.filter(QStringLiteral("SQL: SELECT IsSelected"));
             ASSERT_EQ(searches.size(), 1);
-            EXPECT_EQ(searches[0], QStringLiteral("SQL: ") + billsearch::CatalogueStatement(*entry, range, variant.initSQL, variant.desc));
+            EXPECT_EQ(searches[0], QStringLiteral("SQL: ")
+                                       + billsearch::CatalogueStatement(*entry, range, variant.initSQL, variant.desc));
             const QStringList rows = run.value(QStringLiteral("ResultRows")).split(QLatin1Char(','));
             EXPECT_FALSE(run.value(QStringLiteral("ResultRows")).isEmpty());
             EXPECT_TRUE(run.value(QStringLiteral("ResultTable")).startsWith(QStringLiteral("##A0")));
@@ -317,22 +334,27 @@ TEST(BillSelect, LaterBillKindsPickEverythingTheFirstSearchFinds)
 TEST(BillSelect, MasterDataPicksByEnterAndBySelectAll)
 {
     // Enter in the customer box confirms with the row the arrow keys moved to.
-    const Outcome customer = billselect(QStringList{QStringLiteral("15")}
-                                        + actions({"set txtFilter(0) 广州", "key txtFilter(0) Down", "key txtFilter(0) Enter"}));
+    const Outcome customer =
+        billselect(QStringList{QStringLiteral("15")}
+                   + actions({"set txtFilter(0) 广州", "key txtFilter(0) Down", "key txtFilter(0) Enter"}));
     EXPECT_EQ(customer.exitCode, 0);
     EXPECT_EQ(customer.value(QStringLiteral("BillID")), QStringLiteral("KH0001"));
     EXPECT_EQ(customer.value(QStringLiteral("ResultSQL")), QString());
 
     // Stores of machining type 1 (also 10 and 21), ascending, all ticked; the keys are traced
     // into the result table with their apostrophes doubled.
-    const Outcome stores = billselect(QStringList{QStringLiteral("--trace-sql"), QStringLiteral("--sort-asc"), QStringLiteral("20")}
-                                      + actions({"set cmbFilter(0) 1", "click chkAll", "ok"}));
+    const Outcome stores =
+        billselect(QStringList{QStringLiteral("--trace-sql"), QStringLiteral("--sort-asc"), QStringLiteral("20")}
+                   + actions({"set cmbFilter(0) 1", "click chkAll", "ok"}));
     EXPECT_EQ(stores.exitCode, 0);
-    EXPECT_TRUE(stores.err.filter(QStringLiteral("SQL: SELECT IsSelected")).last().endsWith(
-        QStringLiteral(" WHERE 1=1  AND (MachType LIKE '%1%')    ORDER BY MS.Store_ID  ")));
+    EXPECT_TRUE(stores.err.filter(QStringLiteral("SQL: SELECT IsSelected"))
+                    .last()
+                    .endsWith(QStringLiteral(" WHERE 1=1  AND (MachType LIKE '%1%')    ORDER BY MS.Store_ID  ")));
     const QString table = stores.value(QStringLiteral("ResultTable"));
-    EXPECT_TRUE(stores.err.contains(QStringLiteral("SQL: CREATE TABLE ") + table + QStringLiteral("([Store_ID] Varchar(20))")));
-    EXPECT_TRUE(stores.err.contains(QStringLiteral("SQL: INSERT INTO ") + table + QStringLiteral("([Store_ID]) VALUES('CK90''A') ")));
+    EXPECT_TRUE(
+        stores.err.contains(QStringLiteral("SQL: CREATE TABLE ") + table + QStringLiteral("([Store_ID] Varchar(20))")));
+    EXPECT_TRUE(stores.err.contains(QStringLiteral("SQL: INSERT INTO ") + table
+                                    + QStringLiteral("([Store_ID]) VALUES('CK90''A') ")));
     EXPECT_TRUE(stores.value(QStringLiteral("ResultSQL")).startsWith(QStringLiteral("'CK-FABRIC-01','CK01','CK02'")));
     EXPECT_TRUE(stores.value(QStringLiteral("ResultRows")).contains(QStringLiteral("CK90'A")));
 }
@@ -357,8 +379,9 @@ TEST(BillSelect, ProcessCountSheetsTickedAndConfirmed)
     ASSERT_EQ(run.exitCode, 0) << run.err.join(QLatin1Char('\n')).toStdString();
     const QStringList searches = run.err.filter(QStringLiteral("SQL: SELECT IsSelected"));
     ASSERT_EQ(searches.size(), 1);
-    EXPECT_TRUE(searches[0].endsWith(QStringLiteral("      WHERE 1=1                       )  AND (Add_Date>='2026-11-13') "
-                                                    " AND (Add_Date<'2026-12-14')  ORDER BY PDCounts_No  DESC ")));
+    EXPECT_TRUE(
+        searches[0].endsWith(QStringLiteral("      WHERE 1=1                       )  AND (Add_Date>='2026-11-13') "
+                                            " AND (Add_Date<'2026-12-14')  ORDER BY PDCounts_No  DESC ")));
     const QStringList keys = printedColumn(run, 1);
     ASSERT_GT(keys.size(), 2);
     const QString table = run.value(QStringLiteral("ResultTable"));
@@ -366,7 +389,8 @@ TEST(BillSelect, ProcessCountSheetsTickedAndConfirmed)
     EXPECT_EQ(run.value(QStringLiteral("BillID")), keys[1]); // the cursor ends on the last highlighted row
     EXPECT_EQ(run.value(QStringLiteral("ResultSQL")), QStringLiteral("'%1','%2'").arg(keys[0], keys[1]));
     EXPECT_EQ(run.value(QStringLiteral("ResultRows")), keys[0] + QLatin1Char(',') + keys[1]);
-    EXPECT_EQ(run.err.filter(QStringLiteral("SQL: CREATE TABLE ")), QStringList{QStringLiteral("SQL: CREATE TABLE %1(PDCounts_No Varchar(15)) ").arg(table)});
+    EXPECT_EQ(run.err.filter(QStringLiteral("SQL: CREATE TABLE ")),
+              QStringList{QStringLiteral("SQL: CREATE TABLE %1(PDCounts_No Varchar(15)) ").arg(table)});
     EXPECT_EQ(run.err.filter(QStringLiteral("SQL: INSERT INTO ")),
               (QStringList{QStringLiteral("SQL: INSERT INTO %1(PDCounts_No) VALUES('%2')").arg(table, keys[0]),
                            QStringLiteral("SQL: INSERT INTO %1(PDCounts_No) VALUES('%2')").arg(table, keys[1])}));
@@ -374,9 +398,10 @@ TEST(BillSelect, ProcessCountSheetsTickedAndConfirmed)
 
 TEST(BillSelect, ProcessCountExtraConditionInCapitals)
 {
-    const Outcome run = billselect(QStringList{QStringLiteral("--trace-sql"), QStringLiteral("--init-sql"),
-                                               QStringLiteral("and TmpQueryTable.Add_User='x'"), QStringLiteral("PDCount")}
-                                   + actions({"exit"}));
+    const Outcome run =
+        billselect(QStringList{QStringLiteral("--trace-sql"), QStringLiteral("--init-sql"),
+                               QStringLiteral("and TmpQueryTable.Add_User='x'"), QStringLiteral("PDCount")}
+                   + actions({"exit"}));
     EXPECT_EQ(run.exitCode, 0);
     const QStringList searches = run.err.filter(QStringLiteral("SQL: SELECT IsSelected"));
     ASSERT_EQ(searches.size(), 1);
@@ -400,8 +425,8 @@ TEST(BillSelect, AKindThatOpensNothingReturnsHeadlessWithoutTouchingTheDemoDatab
     for (const char* kind : {"17", "gBillTypeWarehouse", "43"}) {
         const Outcome run = billselect({QString::fromLatin1(kind)}, false, freshHome(home));
         EXPECT_EQ(run.exitCode, 0) << kind;
-        EXPECT_EQ(run.out, (QStringList{QStringLiteral("BillID="), QStringLiteral("ResultSQL="), QStringLiteral("ResultTable="),
-                                        QStringLiteral("ResultRows=")}))
+        EXPECT_EQ(run.out, (QStringList{QStringLiteral("BillID="), QStringLiteral("ResultSQL="),
+                                        QStringLiteral("ResultTable="), QStringLiteral("ResultRows=")}))
             << kind;
     }
     EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/data/QivBillSelect/billselect/demo.db")));
@@ -409,8 +434,9 @@ TEST(BillSelect, AKindThatOpensNothingReturnsHeadlessWithoutTouchingTheDemoDatab
 
 TEST(BillSelect, ExecTakesTheSuitesTsql)
 {
-    const Outcome run = billselect({QStringLiteral("--exec"),
-                                    QStringLiteral("SELECT TOP 2 Code=Store_ID, Store=ISNULL(Name,'') FROM m_Store ORDER BY Store_ID")});
+    const Outcome run = billselect(
+        {QStringLiteral("--exec"),
+         QStringLiteral("SELECT TOP 2 Code=Store_ID, Store=ISNULL(Name,'') FROM m_Store ORDER BY Store_ID")});
     ASSERT_EQ(run.exitCode, 0) << run.err.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(run.out.size(), 3);
     EXPECT_EQ(run.out[0], QStringLiteral("Code\tStore"));
@@ -451,14 +477,13 @@ TEST(BillSelect, VersionAndHelp)
     const Outcome help = billselect({QStringLiteral("--help")}, false, freshHome(home));
     EXPECT_EQ(help.exitCode, 0);
     const QString text = help.out.join(QLatin1Char('\n'));
-    for (const char* expected : {
-             "--db <URL>", "--version",
-             "set NAME TEXT", "dblclick GRID ROW", "shot FILE.png", "wait MILLISECONDS",  // actions
-             " 0  gBillTypeBack", "生产退料查找",                                         // kinds: number, name, caption
-             "42  gBillTypePDCount", "17  gBillTypeStuf", "(opens nothing)",
-             "Exit status", "  1  the database cannot be opened", "  2  bad arguments",
-             "  3  the pick ran to its end, but showed at least one error box", "0-8000", "0-1000000",
-             "/data/QivBillSelect/billselect/demo.db"}) {                                // the default database
+    for (const char* expected : {"--db <URL>", "--version", "set NAME TEXT", "dblclick GRID ROW", "shot FILE.png",
+                                 "wait MILLISECONDS",                 // actions
+                                 " 0  gBillTypeBack", "生产退料查找", // kinds: number, name, caption
+                                 "42  gBillTypePDCount", "17  gBillTypeStuf", "(opens nothing)", "Exit status",
+                                 "  1  the database cannot be opened", "  2  bad arguments",
+                                 "  3  the pick ran to its end, but showed at least one error box", "0-8000",
+                                 "0-1000000", "/data/QivBillSelect/billselect/demo.db"}) { // the default database
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     }
     EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/data/QivBillSelect/billselect/demo.db")));
@@ -499,9 +524,9 @@ TEST(BillSelect, TheDemosSelectAllAndOkSucceedsForEveryKind)
 TEST(BillSelect, SetTypesCharactersOutsideTheBasicPlaneWhole)
 {
     const QString text = QStringLiteral("TL") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("𠀀");
-    const Outcome run = billselect(QStringList{QStringLiteral("--trace-sql"), QStringLiteral("0"), QStringLiteral("--do"),
-                                               QStringLiteral("set txtFilter(0) ") + text, QStringLiteral("--do"),
-                                               QStringLiteral("exit")});
+    const Outcome run = billselect(QStringList{QStringLiteral("--trace-sql"), QStringLiteral("0"),
+                                               QStringLiteral("--do"), QStringLiteral("set txtFilter(0) ") + text,
+                                               QStringLiteral("--do"), QStringLiteral("exit")});
     EXPECT_EQ(run.exitCode, 0);
     const QStringList searches = run.err.filter(QStringLiteral("SQL: SELECT IsSelected"));
     ASSERT_FALSE(searches.isEmpty());
@@ -522,14 +547,15 @@ TEST(BillSelect, CharactersOutsideTheBasicPlaneReachTheOdbcDriverWhole)
                                     false);
     EXPECT_EQ(exec.exitCode, 0) << exec.err.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(exec.out, (QStringList{QStringLiteral("x"), QStringLiteral("a") + emoji + QStringLiteral("b")}));
-    const Outcome typed = billselect({QStringLiteral("--db"), odbc, QStringLiteral("--today"), QStringLiteral("2026-12-13"),
-                                      QStringLiteral("0"), QStringLiteral("--do"),
+    const Outcome typed = billselect({QStringLiteral("--db"), odbc, QStringLiteral("--today"),
+                                      QStringLiteral("2026-12-13"), QStringLiteral("0"), QStringLiteral("--do"),
                                       QStringLiteral("set txtFilter(0) ZQX") + emoji, QStringLiteral("--do"),
                                       QStringLiteral("print VSG"), QStringLiteral("--do"), QStringLiteral("exit")},
                                      false);
     EXPECT_EQ(typed.exitCode, 0) << typed.err.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(typed.out.filter(QStringLiteral("ERRORBOX: ")).isEmpty());
-    EXPECT_TRUE(typed.err.filter(QStringLiteral("ERRORBOX: ")).isEmpty()) << typed.err.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(typed.err.filter(QStringLiteral("ERRORBOX: ")).isEmpty())
+        << typed.err.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -11,8 +11,8 @@
 #include <QThread>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 #include <sqlite3.h>
 
 namespace {
@@ -20,8 +20,8 @@ namespace {
 // A billselect run on a kind (0: production material returns) whose output the test reads as it comes.
 class Session {
 public:
-    Session(const QString& url, const QStringList& actions, const QDir& signalDir, const QString& kind = QStringLiteral("0"),
-            const QStringList& options = {})
+    Session(const QString& url, const QStringList& actions, const QDir& signalDir,
+            const QString& kind = QStringLiteral("0"), const QStringList& options = {})
         : m_signals(signalDir)
     {
         QStringList arguments = QStringList{QStringLiteral("--db"), url, QStringLiteral("--today"),
@@ -133,16 +133,20 @@ struct KindRun {
     QStringList finalActions;
 };
 
-const KindRun kBills{"0", "txtFilter(0)",
+const KindRun kBills{"0",
+                     "txtFilter(0)",
                      {QStringLiteral("set txtFilter(0) TL2026"), QStringLiteral("print VSG"),
                       QStringLiteral("check chkAll on"), QStringLiteral("ok")}};
-const KindRun kStores{"20", "txtFilter(0)",
-                      {QStringLiteral("set txtFilter(0) CK"), QStringLiteral("print VSG"), QStringLiteral("click chkAll"),
-                       QStringLiteral("ok")}};
-const KindRun kMaterials{"14", "txtMatNo",
+const KindRun kStores{"20",
+                      "txtFilter(0)",
+                      {QStringLiteral("set txtFilter(0) CK"), QStringLiteral("print VSG"),
+                       QStringLiteral("click chkAll"), QStringLiteral("ok")}};
+const KindRun kMaterials{"14",
+                         "txtMatNo",
                          {QStringLiteral("set txtMatNo 0"), QStringLiteral("print vsgRes"),
                           QStringLiteral("click cmdSelect(1)"), QStringLiteral("ok")}};
-const KindRun kProcessCounts{"42", "txtNo",
+const KindRun kProcessCounts{"42",
+                             "txtNo",
                              {QStringLiteral("date dtpBegin_Date(0) none"), QStringLiteral("set txtNo JS"),
                               QStringLiteral("print VSG"), QStringLiteral("check chkAll on"), QStringLiteral("ok")}};
 
@@ -212,7 +216,6 @@ std::function<void(Session&, const QString&)> holdLock(std::function<void(Sessio
     };
 }
 
-
 // Truncated to 0 bytes under the open dialog (a careless copy, a full disk): the next search
 // shows the dialog's error box instead of killing the process, and once the file is put back
 // in place the dialog searches and returns its results as before.
@@ -242,40 +245,64 @@ Fault truncatedMidRun(const char* name, const KindRun& kind)
 }
 
 const Fault kFaults[] = {
-    {"missingFile", [](const QString& path) { QFile::remove(path); }, "",
-     {QStringLiteral("set txtFilter(0) TL"), QStringLiteral("exit")}, nullptr, 0, "does not exist", false, 1},
+    {"missingFile",
+     [](const QString& path) { QFile::remove(path); },
+     "",
+     {QStringLiteral("set txtFilter(0) TL"), QStringLiteral("exit")},
+     nullptr,
+     0,
+     "does not exist",
+     false,
+     1},
     {"notADatabase",
      [](const QString& path) {
          QFile file(path);
          ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
          file.write(QByteArray(8192, 'x'));
      },
-     "", {QStringLiteral("set txtFilter(0) TL"), QStringLiteral("exit")}, nullptr, 0, "not a database", false, 1},
-    {"tableMissing", dropTable, "", {QStringLiteral("set txtFilter(0) TL"), QStringLiteral("exit")}, nullptr, 3,
-     "no such table", false, 3},
-    {"columnMissing", renameColumn, "", {QStringLiteral("set txtFilter(0) TL"), QStringLiteral("exit")}, nullptr, 3,
-     "no such column", false, 3},
+     "",
+     {QStringLiteral("set txtFilter(0) TL"), QStringLiteral("exit")},
+     nullptr,
+     0,
+     "not a database",
+     false,
+     1},
+    {"tableMissing",
+     dropTable,
+     "",
+     {QStringLiteral("set txtFilter(0) TL"), QStringLiteral("exit")},
+     nullptr,
+     3,
+     "no such table",
+     false,
+     3},
+    {"columnMissing",
+     renameColumn,
+     "",
+     {QStringLiteral("set txtFilter(0) TL"), QStringLiteral("exit")},
+     nullptr,
+     3,
+     "no such column",
+     false,
+     3},
     // Typing while another program writes for a second: every search waits, none fails.
-    {"lockForASecondWhileTyping", nullptr, "",
-     QStringList{QStringLiteral("await %1/locked")} + kFinalActions,
+    {"lockForASecondWhileTyping", nullptr, "", QStringList{QStringLiteral("await %1/locked")} + kFinalActions,
      holdLock([](Session&) { QThread::msleep(1000); }), 0, "", true},
     // A lock held past the wait: one error box per search, then the dialog works as before.
     {"lockLongerThanTheWait", nullptr, "?busy_timeout=300",
      QStringList{QStringLiteral("await %1/locked"), QStringLiteral("set txtFilter(0) TL"),
                  QStringLiteral("await %1/released")}
          + kFinalActions,
-     holdLock([](Session& run) { EXPECT_TRUE(run.waitFor(QStringLiteral("ERRORBOX: "), 2)); }), 2, "locked",
-     true, 3},
+     holdLock([](Session& run) { EXPECT_TRUE(run.waitFor(QStringLiteral("ERRORBOX: "), 2)); }), 2, "locked", true, 3},
     // The same through ODBC: its statements have the same time limit.
     {"lockLongerThanTheWaitOdbc", nullptr, ";busy_timeout=300",
      QStringList{QStringLiteral("await %1/locked"), QStringLiteral("set txtFilter(0) TL"),
                  QStringLiteral("await %1/released")}
          + kFinalActions,
-     holdLock([](Session& run) { EXPECT_TRUE(run.waitFor(QStringLiteral("ERRORBOX: "), 2)); }), 2, "locked",
-     true, 3, &kBills, true},
+     holdLock([](Session& run) { EXPECT_TRUE(run.waitFor(QStringLiteral("ERRORBOX: "), 2)); }), 2, "locked", true, 3,
+     &kBills, true},
     // Replaced by a rename (as a copy tool or a restore does): the open file reads on.
-    {"fileReplacedMidRun", nullptr, "",
-     QStringList{QStringLiteral("await %1/replaced")} + kFinalActions,
+    {"fileReplacedMidRun", nullptr, "", QStringList{QStringLiteral("await %1/replaced")} + kFinalActions,
      [](Session& run, const QString& path) {
          ASSERT_TRUE(run.waitFor(kFirstSearch));
          const QString other = path + QStringLiteral(".new");
@@ -287,7 +314,9 @@ const Fault kFaults[] = {
      0, "", true},
     // Overwritten in place with something else: clear messages, no crash.
     // The picture says the dialog is open and idle: no statement reads the file.
-    {"fileOverwrittenMidRun", nullptr, "",
+    {"fileOverwrittenMidRun",
+     nullptr,
+     "",
      {QStringLiteral("shot %1/open.png"), QStringLiteral("await %1/replaced"), QStringLiteral("set txtFilter(0) TL"),
       QStringLiteral("exit")},
      [](Session& run, const QString& path) {
@@ -298,7 +327,10 @@ const Fault kFaults[] = {
          file.close();
          run.signal(QStringLiteral("replaced"));
      },
-     2, "not a database", false, 3},
+     2,
+     "not a database",
+     false,
+     3},
     truncatedMidRun("fileTruncatedToZeroMidRunBill", kBills),
     truncatedMidRun("fileTruncatedToZeroMidRunPicker", kStores),
     truncatedMidRun("fileTruncatedToZeroMidRunMaterial", kMaterials),
@@ -321,8 +353,8 @@ TEST_P(Faults, EndInClearMessagesAndCorrectResults)
     QStringList actions;
     for (const QString& action : fault.actions)
         actions << (action.contains(QLatin1String("%1")) ? action.arg(dir.path()) : action);
-    const QString url = (fault.odbc ? QStringLiteral("odbc:Driver=SQLite3;Database=") : QStringLiteral("sqlite:")) + path
-                        + QLatin1String(fault.urlSuffix);
+    const QString url = (fault.odbc ? QStringLiteral("odbc:Driver=SQLite3;Database=") : QStringLiteral("sqlite:"))
+                        + path + QLatin1String(fault.urlSuffix);
     Session run(url, actions, QDir(dir.path()), QLatin1String(fault.kind->kind));
     if (fault.during)
         fault.during(run, path);
@@ -444,8 +476,9 @@ TEST_P(MidReadFaults, FailTheReadNotTheProcess)
     // Reading pages from the file, not from the cache (64 KiB), with a condition that costs
     // each row some work, the search of the whole table reads for a second or more: the test
     // hits the file while the read is under way, whatever the machine's load.
-    const QString slow = QStringLiteral("(SELECT COUNT(*) FROM m_Store S1, m_Store S2, m_Store S3 WHERE S1.Store_ID <> %1) >= 0")
-                             .arg(fault.kind == &kBills ? QStringLiteral("A.Store_ID") : QStringLiteral("PDCounts.PDCounts_No"));
+    const QString slow =
+        QStringLiteral("(SELECT COUNT(*) FROM m_Store S1, m_Store S2, m_Store S3 WHERE S1.Store_ID <> %1) >= 0")
+            .arg(fault.kind == &kBills ? QStringLiteral("A.Store_ID") : QStringLiteral("PDCounts.PDCounts_No"));
     Session run(QStringLiteral("sqlite:") + path + QStringLiteral("?cache_size=64"), actions, QDir(dir.path()),
                 QLatin1String(fault.kind->kind), {QStringLiteral("--init-sql"), slow});
     ASSERT_TRUE(run.waitForFile(run.signalPath(QStringLiteral("open.png"))));
@@ -501,7 +534,9 @@ TEST_P(MidReadFaults, FailTheReadNotTheProcess)
 }
 
 INSTANTIATE_TEST_SUITE_P(Database, MidReadFaults, ::testing::ValuesIn(kMidReadFaults),
-                         [](const ::testing::TestParamInfo<MidReadFault>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<MidReadFault>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 
@@ -517,7 +552,7 @@ TEST(HostileHostSql, EndsInAMessageAndChangesNothing)
         const char* says;
     };
     const QString deep = QStringLiteral("SELECT ") + QString(4400, QLatin1Char('(')) + QStringLiteral("1")
-        + QString(4400, QLatin1Char(')'));
+                         + QString(4400, QLatin1Char(')'));
     QString casts = QStringLiteral("A.m_Back_No");
     for (int i = 0; i < 22; ++i)
         casts = QStringLiteral("CAST(") + casts + (i % 2 ? QStringLiteral(" AS Bit)") : QStringLiteral(" AS Char(9))"));
@@ -538,7 +573,8 @@ TEST(HostileHostSql, EndsInAMessageAndChangesNothing)
         ASSERT_TRUE(QFile::copy(testsupport::DemoDatabasePath(), path));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         const QString count = QStringLiteral("SELECT COUNT(*) FROM m_Back");
-        const QStringList before = testsupport::QueryLines(*ado::OpenConnection(QStringLiteral("sqlite:") + path), count);
+        const QStringList before =
+            testsupport::QueryLines(*ado::OpenConnection(QStringLiteral("sqlite:") + path), count);
         QProcess process;
         QElapsedTimer clock;
         clock.start();
@@ -551,7 +587,8 @@ TEST(HostileHostSql, EndsInAMessageAndChangesNothing)
         const QString said = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
         EXPECT_TRUE(said.contains(QLatin1String(c.says))) << c.name << ": " << said.left(2000).toStdString();
         EXPECT_LT(clock.elapsed(), 10000) << c.name;
-        EXPECT_EQ(testsupport::QueryLines(*ado::OpenConnection(QStringLiteral("sqlite:") + path), count), before) << c.name;
+        EXPECT_EQ(testsupport::QueryLines(*ado::OpenConnection(QStringLiteral("sqlite:") + path), count), before)
+            << c.name;
     }
 }
 

@@ -9,10 +9,10 @@
 
 #include <QHash>
 #include <QPair>
-#include <QSize>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
+#include <QSize>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -43,7 +43,8 @@ QStringList layoutOutput(int kind)
 // The layout lines of the kind's dialog, by control name.
 QHash<QString, Line> layoutOf(int kind, QStringList* malformed)
 {
-    static const QRegularExpression shape(QStringLiteral("^LAYOUT (\\S+) (-?\\d+) (-?\\d+) (\\d+) (\\d+) inside=(yes|no)$"));
+    static const QRegularExpression shape(
+        QStringLiteral("^LAYOUT (\\S+) (-?\\d+) (-?\\d+) (\\d+) (\\d+) inside=(yes|no)$"));
     QHash<QString, Line> lines;
     for (const QString& text : layoutOutput(kind)) {
         if (!text.startsWith(QLatin1String("LAYOUT")))
@@ -65,7 +66,8 @@ TEST(LayoutAction, PrintsEachNamedControlInTheClientAreaAndWhetherItIsShownWhole
     QStringList malformed;
     const QHash<QString, Line> lines = layoutOf(42, &malformed);
     EXPECT_EQ(malformed, QStringList());
-    for (const char* name : {"Frame1", "txtNo", "Label3", "dtpBegin_Date(0)", "cmdClear", "cmdSearch", "chkAll", "cmdOK", "VSG"})
+    for (const char* name :
+         {"Frame1", "txtNo", "Label3", "dtpBegin_Date(0)", "cmdClear", "cmdSearch", "chkAll", "cmdOK", "VSG"})
         EXPECT_TRUE(lines.contains(QLatin1String(name))) << name;
     // A date picker is one control: its inner parts are not listed.
     EXPECT_FALSE(lines.contains(QStringLiteral("date")));
@@ -88,7 +90,8 @@ struct Column {
 TEST(LayoutAction, PrintsTheComboListsGridColumnsAndMinimumSize)
 {
     static const QRegularExpression popupShape(QStringLiteral("^POPUP (\\S+) (\\d+) (\\d+)$"));
-    static const QRegularExpression columnShape(QStringLiteral("^COLUMN (\\S+) (\\d+) (\\d+) (\\d+) (left|right|center)$"));
+    static const QRegularExpression columnShape(
+        QStringLiteral("^COLUMN (\\S+) (\\d+) (\\d+) (\\d+) (left|right|center)$"));
     static const QRegularExpression minShape(QStringLiteral("^MINSIZE (\\d+) (\\d+)$"));
     // Kind 0 lists stores and suppliers ("code | name"); kind 13 has amounts.
     for (int kind : {0, 13}) {
@@ -106,7 +109,8 @@ TEST(LayoutAction, PrintsTheComboListsGridColumnsAndMinimumSize)
             } else if (text.startsWith(QLatin1String("COLUMN"))) {
                 const QRegularExpressionMatch m = columnShape.match(text);
                 if (m.hasMatch())
-                    columns.append({m.captured(1), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt(), m.captured(5)});
+                    columns.append({m.captured(1), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt(),
+                                    m.captured(5)});
                 else
                     malformed << text;
             } else if (text.startsWith(QLatin1String("MINSIZE"))) {
@@ -133,8 +137,9 @@ TEST(LayoutAction, PrintsTheComboListsGridColumnsAndMinimumSize)
         for (const Column& c : columns)
             EXPECT_GT(c.width, c.header) << "kind " << kind << " column " << c.index;
         if (kind == 13)
-            EXPECT_TRUE(std::any_of(columns.cbegin(), columns.cend(), [](const Column& c) { return c.align == QLatin1String("right"); }))
-                << "the amounts stand right";
+            EXPECT_TRUE(std::any_of(columns.cbegin(), columns.cend(), [](const Column& c) {
+                return c.align == QLatin1String("right");
+            })) << "the amounts stand right";
         EXPECT_GT(minimum.width(), 400) << "kind " << kind;
         EXPECT_GT(minimum.height(), 300) << "kind " << kind;
     }

@@ -19,10 +19,7 @@ struct Outcome {
     QStringList lines; // stdout and the error lines, as compared
 };
 
-QString billselectPath()
-{
-    return qEnvironmentVariable("QIV_BUILD_DIR") + QStringLiteral("/billselect");
-}
+QString billselectPath() { return qEnvironmentVariable("QIV_BUILD_DIR") + QStringLiteral("/billselect"); }
 
 // What a run shows the user and the host: the printed grids and results (the result table's
 // generated name left out), the error boxes up to the engine's own text (caption, message
@@ -40,7 +37,8 @@ Outcome billselect(const QStringList& arguments)
     static const QRegularExpression tableName(QStringLiteral("##A0[0-9]+"));
     for (QString line : QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         run.lines << line.replace(tableName, QStringLiteral("##A0"));
-    for (const QString& line : QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    for (const QString& line :
+         QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         if (line.startsWith(QLatin1String("ERRORBOX: "))) {
             // The driver's name, its error number and description differ by engine.
             const qsizetype source = line.indexOf(QStringLiteral("\\n\\n错误源:"));
@@ -96,8 +94,8 @@ protected:
     static QStringList controls(int kind)
     {
         const Outcome run = billselect({QStringLiteral("--db"), s_sqlite, QStringLiteral("--today"), s_today,
-                                    QString::number(kind), QStringLiteral("--do"), QStringLiteral("layout"),
-                                    QStringLiteral("--do"), QStringLiteral("exit")});
+                                        QString::number(kind), QStringLiteral("--do"), QStringLiteral("layout"),
+                                        QStringLiteral("--do"), QStringLiteral("exit")});
         QStringList names;
         for (const QString& line : run.lines)
             if (line.startsWith(QLatin1String("LAYOUT ")))
@@ -140,12 +138,14 @@ TEST_F(ServerReplay, EveryKindPicksAsOnSqlite)
         const bool grid = names.contains(QStringLiteral("VSG"));
         QStringList selectAll;
         if (kind == 14)
-            selectAll = {QStringLiteral("click cmdSelect(1)"), QStringLiteral("print vsgRes"), QStringLiteral("print vsgDes")};
+            selectAll = {QStringLiteral("click cmdSelect(1)"), QStringLiteral("print vsgRes"),
+                         QStringLiteral("print vsgDes")};
         else if (kind == 15 || kind == 16 || kind == 18 || kind == 20)
             selectAll = {QStringLiteral("click chkAll"), QStringLiteral("print VSG")};
         else if (names.contains(QStringLiteral("chkAll")))
-            selectAll = {names.contains(QStringLiteral("dtpBegin_Date(0)")) ? QStringLiteral("date dtpBegin_Date(0) none")
-                                                                           : QStringLiteral("wait 0"),
+            selectAll = {names.contains(QStringLiteral("dtpBegin_Date(0)"))
+                             ? QStringLiteral("date dtpBegin_Date(0) none")
+                             : QStringLiteral("wait 0"),
                          QStringLiteral("check chkAll on"), QStringLiteral("print VSG")};
         const QStringList all = compare(kind, {}, selectAll + QStringList{QStringLiteral("ok")});
         if (names.isEmpty())
@@ -170,15 +170,16 @@ TEST_F(ServerReplay, EveryKindPicksAsOnSqlite)
                     steps << QStringLiteral("set %1 拉").arg(name);
                 else if ((variant == 1 && is("cmbFilter(0)")) || (variant == 3 && is("cmbFilter(1)")))
                     steps << QStringLiteral("choose %1 1").arg(name);
-                else if ((variant == 2 && (is("chkPosted(1)") || is("chkFinished(0)"))) || (variant == 3 && is("chkPosted(0)")))
+                else if ((variant == 2 && (is("chkPosted(1)") || is("chkFinished(0)")))
+                         || (variant == 3 && is("chkPosted(0)")))
                     steps << QStringLiteral("check %1 on").arg(name);
             }
             if (kind == 14)
-                steps << QStringLiteral("print vsgRes") << QStringLiteral("dblclick vsgRes 1") << QStringLiteral("click cmdSelect(1)")
-                      << QStringLiteral("print vsgDes");
+                steps << QStringLiteral("print vsgRes") << QStringLiteral("dblclick vsgRes 1")
+                      << QStringLiteral("click cmdSelect(1)") << QStringLiteral("print vsgDes");
             else if (grid)
-                steps << QStringLiteral("print VSG") << QStringLiteral("select VSG 1-2") << QStringLiteral("key VSG Space")
-                      << QStringLiteral("select VSG 3");
+                steps << QStringLiteral("print VSG") << QStringLiteral("select VSG 1-2")
+                      << QStringLiteral("key VSG Space") << QStringLiteral("select VSG 3");
             compare(kind, {}, steps << QStringLiteral("ok"));
         }
     }
@@ -190,10 +191,11 @@ TEST_F(ServerReplay, TooLongKeysGiveTheSameErrorBox)
 {
     for (int kind : {0, 5}) {
         SCOPED_TRACE(testing::Message() << "kind " << kind);
-        const QStringList lines = compare(kind, {QStringLiteral("--key-len"), QStringLiteral("5")},
-                                          {QStringLiteral("date dtpBegin_Date(0) none"), QStringLiteral("check chkAll on"),
-                                           QStringLiteral("ok")});
-        EXPECT_FALSE(lines.filter(QStringLiteral("ERRORBOX: ")).isEmpty()) << lines.join(QLatin1Char('\n')).toStdString();
+        const QStringList lines = compare(
+            kind, {QStringLiteral("--key-len"), QStringLiteral("5")},
+            {QStringLiteral("date dtpBegin_Date(0) none"), QStringLiteral("check chkAll on"), QStringLiteral("ok")});
+        EXPECT_FALSE(lines.filter(QStringLiteral("ERRORBOX: ")).isEmpty())
+            << lines.join(QLatin1Char('\n')).toStdString();
     }
 }
 

@@ -15,10 +15,7 @@
 
 namespace {
 
-QString serverUrl()
-{
-    return QProcessEnvironment::systemEnvironment().value(QStringLiteral("QIV_PG_URL"));
-}
+QString serverUrl() { return QProcessEnvironment::systemEnvironment().value(QStringLiteral("QIV_PG_URL")); }
 
 QString value(const QStringList& lines, const QString& name)
 {
@@ -49,7 +46,8 @@ TEST(ServerUsers, EightUsersPickAtOnceWhileBillsChange)
                                                                          QStringLiteral("2026-12-13"));
 
     // Each user types another text (one in lower case), ticks every row and presses OK.
-    const char* const texts[] = {"TL202612", "TL202611", "TL202610", "TL202609", "tl2026120", "TL2026121", "TL20261", "O'K"};
+    const char* const texts[] = {"TL202612",  "TL202611",  "TL202610", "TL202609",
+                                 "tl2026120", "TL2026121", "TL20261",  "O'K"};
     std::vector<std::unique_ptr<QProcess>> users;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -78,9 +76,11 @@ TEST(ServerUsers, EightUsersPickAtOnceWhileBillsChange)
     };
     while (running() && clock.elapsed() < 120000) {
         other->Execute(QStringLiteral("UPDATE m_Back SET Remark=Remark WHERE m_Back_No LIKE 'TL20261%'"));
-        other->Execute(QStringLiteral("INSERT INTO m_Back(m_Back_No,CreateDate,Store_ID,Posted) VALUES('ZZUSERS%1','%2','CK01','0')")
-                           .arg(round++)
-                           .arg(today));
+        other->Execute(
+            QStringLiteral(
+                "INSERT INTO m_Back(m_Back_No,CreateDate,Store_ID,Posted) VALUES('ZZUSERS%1','%2','CK01','0')")
+                .arg(round++)
+                .arg(today));
         for (const auto& user : users)
             user->waitForFinished(50);
     }
@@ -94,7 +94,8 @@ TEST(ServerUsers, EightUsersPickAtOnceWhileBillsChange)
         if (user.state() != QProcess::NotRunning)
             user.waitForFinished(120000);
         ASSERT_EQ(user.state(), QProcess::NotRunning) << "no end: a deadlock or a lock wait";
-        const QStringList out = QString::fromUtf8(user.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList out =
+            QString::fromUtf8(user.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         const QString err = QString::fromUtf8(user.readAllStandardError());
         EXPECT_EQ(user.exitCode(), 0) << err.toStdString();
         EXPECT_FALSE(err.contains(QLatin1String("ERRORBOX"))) << err.toStdString();

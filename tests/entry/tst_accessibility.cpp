@@ -82,8 +82,8 @@ TEST_F(Accessibility, KindZeroInputsAreNamedAfterTheirLabels)
         const char* text;
     };
     const Input inputs[] = {
-        {"txtFilter(0)", "labFilter(0)", "退料单号:"}, {"txtFilter(1)", "labFilter(1)", "手工号:"},
-        {"cmbFilter(0)", "labFilter(3)", "仓库:"},     {"cmbFilter(1)", "labFilter(4)", "退料单位:"},
+        {"txtFilter(0)", "labFilter(0)", "退料单号:"},     {"txtFilter(1)", "labFilter(1)", "手工号:"},
+        {"cmbFilter(0)", "labFilter(3)", "仓库:"},         {"cmbFilter(1)", "labFilter(4)", "退料单位:"},
         {"dtpBegin_Date(0)", "labFilter(5)", "退料日期:"}, {"dtpBegin_Date(1)", "labFilter(6)", "审核日期:"},
         {"dtpBegin_Date(2)", "labFilter(7)", "输入日期:"},
     };
@@ -137,7 +137,8 @@ TEST_F(Accessibility, EveryTabStopButtonAndTheGridHaveAName)
 TEST_F(Accessibility, OtherDialogsNameTheirControls)
 {
     for (int kind = 0; kind < qivbillselect::kBillTypeCount; ++kind) {
-        if (!entry::OpensDialog(kind) || QLatin1String(entry::FindDispatchEntry(kind)->form) == QLatin1String("frmBillSelect"))
+        if (!entry::OpensDialog(kind)
+            || QLatin1String(entry::FindDispatchEntry(kind)->form) == QLatin1String("frmBillSelect"))
             continue;
         QStringList unnamed{QStringLiteral("(the dialog did not open)")};
         open(gBillType(kind), [&](QDialog& dialog) { unnamed = unnamedControls(dialog); });
@@ -176,10 +177,16 @@ TEST_F(Accessibility, EveryDialogNamesEachInputAfterItsLabel)
 TEST_F(Accessibility, TabFollowsTheVisualOrderWithOneStopPerDatePicker)
 {
     const QStringList expected = {
-        "txtFilter(0)",     "txtFilter(1)",  "cmbFilter(0)",     "cmbFilter(1)",  "dtpBegin_Date(0)",
-        "dtpEnd_Date(0)",   "dtpBegin_Date(1)", "dtpEnd_Date(1)", "dtpBegin_Date(2)", "dtpEnd_Date(2)",
-        "chkPosted(0)",     "chkPosted(1)",  "cmdClear",         "cmdSearch",     "chkAll",
-        "cmdOK",            "cmdExit",       "VSG",              "txtFilter(0)",
+        "txtFilter(0)",     "txtFilter(1)",
+        "cmbFilter(0)",     "cmbFilter(1)",
+        "dtpBegin_Date(0)", "dtpEnd_Date(0)",
+        "dtpBegin_Date(1)", "dtpEnd_Date(1)",
+        "dtpBegin_Date(2)", "dtpEnd_Date(2)",
+        "chkPosted(0)",     "chkPosted(1)",
+        "cmdClear",         "cmdSearch",
+        "chkAll",           "cmdOK",
+        "cmdExit",          "VSG",
+        "txtFilter(0)",
     };
     QStringList visited;
     open(gBillTypeBack, [&](QDialog& dialog) {

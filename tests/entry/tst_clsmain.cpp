@@ -27,7 +27,7 @@ TEST(ClsMain, SettingsAreSharedAndASecondObjectResetsThem)
     first.KeyColumnLen(0);
     first.InitSQL(QStringLiteral("  Posted=1 "));
     EXPECT_FALSE(first.SortDesc());
-    EXPECT_EQ(first.KeyColumnLen(), 0); // stored, not checked
+    EXPECT_EQ(first.KeyColumnLen(), 0);                        // stored, not checked
     EXPECT_EQ(first.InitSQL(), QStringLiteral("  Posted=1 ")); // unchanged, not trimmed
 
     clsMain second;
@@ -71,13 +71,13 @@ TEST(Dispatch, EveryKindHasItsFormAndCaption)
         const char* caption;
     };
     const Case cases[] = {
-        {0, "frmBillSelect", "生产退料查找"},     {2, "frmBillSelect", "采购单查找"},
-        {5, "frmBillSelect", "盘点单查找"},       {8, "frmBillSelect", "仓库调入查找"},
-        {11, "frmBillSelect", "大货核料查找"},    {14, "frmMaterialSelect", "物料自由选择"},
-        {15, "frmCustomerSelect", "客户选择"},    {16, "frmGoodsSelect", "货品选择"},
-        {18, "frmSupplierSelect", "供应商选择"},  {20, "frmStoreSelect", "物料仓选择"},
-        {23, "frmBillSelect", "订单表查找"},      {39, "frmBillSelect", "员工组合选择"},
-        {41, "frmBillSelect", "考勤记录查找"},    {42, "frmSel_PDCount", "工序计数查找"},
+        {0, "frmBillSelect", "生产退料查找"},    {2, "frmBillSelect", "采购单查找"},
+        {5, "frmBillSelect", "盘点单查找"},      {8, "frmBillSelect", "仓库调入查找"},
+        {11, "frmBillSelect", "大货核料查找"},   {14, "frmMaterialSelect", "物料自由选择"},
+        {15, "frmCustomerSelect", "客户选择"},   {16, "frmGoodsSelect", "货品选择"},
+        {18, "frmSupplierSelect", "供应商选择"}, {20, "frmStoreSelect", "物料仓选择"},
+        {23, "frmBillSelect", "订单表查找"},     {39, "frmBillSelect", "员工组合选择"},
+        {41, "frmBillSelect", "考勤记录查找"},   {42, "frmSel_PDCount", "工序计数查找"},
     };
     for (const Case& c : cases) {
         const entry::DispatchEntry* row = entry::FindDispatchEntry(c.kind);
@@ -120,8 +120,8 @@ protected:
         for (int i = 0; i < m_saved.size(); ++i)
             entry::SetFormStandIn(QString::fromLatin1(kForms[i]), m_saved[i]);
     }
-    static constexpr const char* kForms[] = {"frmBillSelect",     "frmMaterialSelect", "frmCustomerSelect",
-                                             "frmGoodsSelect",    "frmSupplierSelect", "frmStoreSelect",
+    static constexpr const char* kForms[] = {"frmBillSelect",  "frmMaterialSelect", "frmCustomerSelect",
+                                             "frmGoodsSelect", "frmSupplierSelect", "frmStoreSelect",
                                              "frmSel_PDCount"};
     QList<entry::FormFactory> m_saved;
 };
@@ -162,9 +162,9 @@ TEST_F(DispatchSteps, ShowBillSelectOpensTheKindsDialogUnderItsCaption)
     host.ShowBillSelect(gBillTypeStufCompress);
     host.ShowBillSelect(gBillTypePDCount);
     host.ShowBillSelect(gBillTypeQivOrder);
-    EXPECT_EQ(ProbeForm::shown, (QStringList{QStringLiteral("生产单查找"), QStringLiteral("采购单查找"),
-                                             QStringLiteral("大货核料查找"), QStringLiteral("员工组合选择"),
-                                             QStringLiteral("工序计数查找")}));
+    EXPECT_EQ(ProbeForm::shown,
+              (QStringList{QStringLiteral("生产单查找"), QStringLiteral("采购单查找"), QStringLiteral("大货核料查找"),
+                           QStringLiteral("员工组合选择"), QStringLiteral("工序计数查找")}));
     EXPECT_EQ(entry::gCurBillType, gBillTypeQivOrder);
 }
 

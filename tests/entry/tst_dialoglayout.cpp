@@ -22,8 +22,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
 #include <QSet>
+#include <QStyle>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -41,7 +41,12 @@ const QSet<QString> kStackedByDesign = {
 QString describe(const ControlLayout::Place& place)
 {
     const QRect& r = place.rect;
-    return QStringLiteral("%1 %2,%3 %4x%5").arg(place.control->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    return QStringLiteral("%1 %2,%3 %4x%5")
+        .arg(place.control->objectName())
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height());
 }
 
 class DialogLayout : public testsupport::HostDialogTest {
@@ -93,20 +98,20 @@ TEST_F(DialogLayout, NoTwoControlsOfOneFrameOverlapUnlessTheDesignStacksThem)
 {
     for (int kind : dialogKinds()) {
         const QStringList overlapping = check(kind, [kind](const QList<ControlLayout::Place>& places) {
-        QStringList overlapping;
-        for (qsizetype i = 0; i < places.size(); ++i)
-            for (qsizetype j = i + 1; j < places.size(); ++j) {
-                QWidget* a = places[i].control;
-                QWidget* b = places[j].control;
-                if (a->parentWidget() != b->parentWidget() || !a->geometry().intersects(b->geometry()))
-                    continue;
-                const QString pair = QStringLiteral("%1:%2:%3").arg(kind);
-                if (kStackedByDesign.contains(pair.arg(a->objectName(), b->objectName()))
-                    || kStackedByDesign.contains(pair.arg(b->objectName(), a->objectName())))
-                    continue;
-                overlapping << describe(places[i]) + QStringLiteral(" / ") + describe(places[j]);
-            }
-        return overlapping;
+            QStringList overlapping;
+            for (qsizetype i = 0; i < places.size(); ++i)
+                for (qsizetype j = i + 1; j < places.size(); ++j) {
+                    QWidget* a = places[i].control;
+                    QWidget* b = places[j].control;
+                    if (a->parentWidget() != b->parentWidget() || !a->geometry().intersects(b->geometry()))
+                        continue;
+                    const QString pair = QStringLiteral("%1:%2:%3").arg(kind);
+                    if (kStackedByDesign.contains(pair.arg(a->objectName(), b->objectName()))
+                        || kStackedByDesign.contains(pair.arg(b->objectName(), a->objectName())))
+                        continue;
+                    overlapping << describe(places[i]) + QStringLiteral(" / ") + describe(places[j]);
+                }
+            return overlapping;
         });
         EXPECT_EQ(overlapping, QStringList()) << "kind " << kind;
     }
@@ -121,7 +126,8 @@ TEST_F(DialogLayout, EveryLabelAndButtonShowsItsWholeCaption)
                 QWidget* control = place.control;
                 const bool captioned = qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control);
                 if (captioned && !ControlLayout::CaptionShown(control))
-                    found << describe(place) + QStringLiteral(" \"") + control->property("text").toString() + QLatin1Char('"');
+                    found << describe(place) + QStringLiteral(" \"") + control->property("text").toString()
+                                 + QLatin1Char('"');
             }
             return found;
         });
@@ -144,7 +150,10 @@ TEST_F(DialogLayout, EveryComboListOpensWideEnoughToShowItsWidestItemWhole)
                 const int opened = forms::OpenedListWidth(*combo);
                 // The item's text margins and the list's frame come on top of the text.
                 if (opened < widest + 8 || opened < combo->width())
-                    found << QStringLiteral("%1: list %2 px, widest item %3 px").arg(describe(place)).arg(opened).arg(widest);
+                    found << QStringLiteral("%1: list %2 px, widest item %3 px")
+                                 .arg(describe(place))
+                                 .arg(opened)
+                                 .arg(widest);
             }
             return found;
         });
@@ -163,18 +172,26 @@ TEST_F(DialogLayout, EveryGridColumnShowsItsWholeCaptionAndNumbersStandRight)
                 auto* grid = qobject_cast<flexgrid::FlexGrid*>(place.control);
                 if (!grid)
                     continue;
-                const int margins = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid->horizontalHeader());
+                const int margins =
+                    2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid->horizontalHeader());
                 const ado::RecordsetPtr source = grid->DataSource();
                 for (int col = grid->FixedCols(); col < grid->Cols(); ++col) {
                     if (grid->ColHidden(col))
                         continue;
-                    const QString where = QStringLiteral("%1 column %2 \"%3\"").arg(grid->objectName()).arg(col).arg(grid->TextMatrix(0, col));
+                    const QString where = QStringLiteral("%1 column %2 \"%3\"")
+                                              .arg(grid->objectName())
+                                              .arg(col)
+                                              .arg(grid->TextMatrix(0, col));
                     const int width = grid->horizontalHeader()->sectionSize(col - grid->FixedCols());
                     if (width < grid->HeaderTextWidth(col) + margins)
-                        found << QStringLiteral("%1: %2 px for a caption of %3 px").arg(where).arg(width).arg(grid->HeaderTextWidth(col));
+                        found << QStringLiteral("%1: %2 px for a caption of %3 px")
+                                     .arg(where)
+                                     .arg(width)
+                                     .arg(grid->HeaderTextWidth(col));
                     // What the cells hold says where they stand: numbers right, texts and dates left.
                     const int field = source ? source->FieldIndex(grid->ColKey(col)) : -1;
-                    if (field < 0 || grid->Rows() <= grid->FixedRows() || col == grid->ColIndex(QStringLiteral("IsSelected")))
+                    if (field < 0 || grid->Rows() <= grid->FixedRows()
+                        || col == grid->ColIndex(QStringLiteral("IsSelected")))
                         continue;
                     for (int row = grid->FixedRows(); row < std::min(grid->Rows(), 20); ++row) {
                         const QVariant value = source->Value(row - grid->FixedRows(), field);
@@ -183,9 +200,15 @@ TEST_F(DialogLayout, EveryGridColumnShowsItsWholeCaptionAndNumbersStandRight)
                         const bool number = value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int
                                             || value.typeId() == QMetaType::Double;
                         numberColumns += number ? 1 : 0;
-                        const auto shown = Qt::Alignment(grid->model()->index(row - 1, col - 1).data(Qt::TextAlignmentRole).toInt());
-                        if (bool(shown & Qt::AlignRight) != number || bool(grid->ColAlignment(col) & Qt::AlignRight) != number)
-                            found << QStringLiteral("%1 row %2: \"%3\" aligned %4").arg(where).arg(row).arg(grid->TextMatrix(row, col)).arg(int(shown));
+                        const auto shown =
+                            Qt::Alignment(grid->model()->index(row - 1, col - 1).data(Qt::TextAlignmentRole).toInt());
+                        if (bool(shown & Qt::AlignRight) != number
+                            || bool(grid->ColAlignment(col) & Qt::AlignRight) != number)
+                            found << QStringLiteral("%1 row %2: \"%3\" aligned %4")
+                                         .arg(where)
+                                         .arg(row)
+                                         .arg(grid->TextMatrix(row, col))
+                                         .arg(int(shown));
                         break;
                     }
                 }
@@ -217,12 +240,14 @@ TEST_F(DialogLayout, EveryCaptionIsDrawnWholeInItsFontAndCentredOnItsInput)
                     box = label->parentWidget()->findChild<QWidget*>(QStringLiteral("cmdSelect(0)"));
                     input = box != nullptr;
                 }
-                if (!input || label->objectName().startsWith(QLatin1String("labLine")) || box->parentWidget() != label->parentWidget())
+                if (!input || label->objectName().startsWith(QLatin1String("labLine"))
+                    || box->parentWidget() != label->parentWidget())
                     continue;
                 const double ink = label->y() + forms::CaptionInkMiddle(label);
                 const double middle = box->y() + box->height() / 2.0;
                 if (std::abs(ink - middle) > 1.0)
-                    found << describe(place) + QStringLiteral(": caption's middle at %1, its input's at %2").arg(ink).arg(middle);
+                    found << describe(place)
+                                 + QStringLiteral(": caption's middle at %1, its input's at %2").arg(ink).arg(middle);
             }
             return found;
         });

@@ -73,6 +73,8 @@ TEST_P(FilterInputs, TakeAtMost4000CharactersAndCutALongerPaste)
 INSTANTIATE_TEST_SUITE_P(EveryDialog, FilterInputs,
                          ::testing::Values(gBillTypeBack, gBillTypeStkChk, gBillTypeMaterial, gBillTypeCustomer,
                                            gBillTypeGoods, gBillTypeSupplier, gBillTypeStore, gBillTypePDCount),
-                         [](const ::testing::TestParamInfo<gBillType>& info) { return std::to_string(int(info.param)); });
+                         [](const ::testing::TestParamInfo<gBillType>& info) {
+                             return std::to_string(int(info.param));
+                         });
 
 } // namespace

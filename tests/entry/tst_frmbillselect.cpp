@@ -2,7 +2,6 @@
 #include "common/today.h"
 #include "demofixture.h"
 #include "dialogpick.h"
-#include "hostdialogfixture.h"
 #include "entry/dispatch.h"
 #include "entry/frmbillselect.h"
 #include "entry/modulestate.h"
@@ -10,6 +9,7 @@
 #include "forms/errorpresenter.h"
 #include "forms/nullabledateedit.h"
 #include "forms/twips.h"
+#include "hostdialogfixture.h"
 #include "qivbillselect/clsmain.h"
 
 #include <QCheckBox>
@@ -26,7 +26,10 @@ class BillDialog : public testsupport::HostDialogTest {
 protected:
     void pick(gBillType kind, const std::function<void(QDialog&)>& user) { testsupport::PickWith(m_host, kind, user); }
 
-    static flexgrid::FlexGrid& grid(QDialog& dialog) { return *dialog.findChild<flexgrid::FlexGrid*>(QStringLiteral("VSG")); }
+    static flexgrid::FlexGrid& grid(QDialog& dialog)
+    {
+        return *dialog.findChild<flexgrid::FlexGrid*>(QStringLiteral("VSG"));
+    }
     static void click(QDialog& dialog, const char* name) { testsupport::ClickButton(dialog, name); }
     static QString key(QDialog& dialog, int row)
     {
@@ -55,9 +58,12 @@ TEST_F(BillDialog, OkReturnsTheCurrentKeyAndTheTickedOnes)
     EXPECT_EQ(m_host.ResultSQL(), QLatin1Char('\'') + ticked + QLatin1Char('\''));
     const QString table = m_host.ResultTable().toString();
     ASSERT_TRUE(table.startsWith(QStringLiteral("##A0")));
-    EXPECT_EQ(testsupport::QueryLines(*entry::gConnection, QStringLiteral("SELECT * FROM ") + table), QStringList{ticked});
+    EXPECT_EQ(testsupport::QueryLines(*entry::gConnection, QStringLiteral("SELECT * FROM ") + table),
+              QStringList{ticked});
     // KeyColumnLen 30 by default reaches the table.
-    EXPECT_TRUE(m_trace.filter(QStringLiteral("CREATE TABLE")).last().endsWith(QStringLiteral("([Ma_Stk_Chk_Data_No] Varchar(30))")));
+    EXPECT_TRUE(m_trace.filter(QStringLiteral("CREATE TABLE"))
+                    .last()
+                    .endsWith(QStringLiteral("([Ma_Stk_Chk_Data_No] Varchar(30))")));
 }
 
 // OK reads the ticks once for both results: the list and the table hold the same keys in
@@ -83,7 +89,8 @@ TEST_F(BillDialog, OkListsAndStoresTheSameTickedKeysInTheGridsOrder)
     for (QString key : shown) {
         key.replace(QLatin1String("'"), QLatin1String("''"));
         quoted << QLatin1Char('\'') + key + QLatin1Char('\'');
-        inserts << QStringLiteral("INSERT INTO ") + table + QStringLiteral("([m_Back_No]) VALUES('") + key + QStringLiteral("')");
+        inserts << QStringLiteral("INSERT INTO ") + table + QStringLiteral("([m_Back_No]) VALUES('") + key
+                       + QStringLiteral("')");
     }
     EXPECT_EQ(m_host.ResultSQL(), quoted.join(QLatin1Char(',')));
     EXPECT_EQ(m_trace.filter(QStringLiteral("INSERT INTO ")), inserts);
@@ -208,12 +215,12 @@ TEST_F(BillDialog, TheHostsSettingsReachTheControl)
     m_host.KeyColumnLen(0);
     m_host.InitSQL(QStringLiteral("TmpQueryTable.Posted=1"));
     qint16 keyLen = 0;
-    pick(gBillTypeSwapOut, [&](QDialog& dialog) {
-        keyLen = dialog.findChild<billsearch::CtlBillMultiVer*>()->KeyColumnLen();
-    });
+    pick(gBillTypeSwapOut,
+         [&](QDialog& dialog) { keyLen = dialog.findChild<billsearch::CtlBillMultiVer*>()->KeyColumnLen(); });
     EXPECT_EQ(keyLen, 30);
     const QString search = m_trace.filter(QStringLiteral("SELECT IsSelected")).last();
-    EXPECT_TRUE(search.endsWith(QStringLiteral("') AND (A.POSTED=1) ORDER BY A.Ma_Swap_Out_No"))) << search.toStdString();
+    EXPECT_TRUE(search.endsWith(QStringLiteral("') AND (A.POSTED=1) ORDER BY A.Ma_Swap_Out_No")))
+        << search.toStdString();
 }
 
 TEST_F(BillDialog, TheControlFollowsTheFormAndKeepsASizeThatWouldBeNegative)
@@ -242,7 +249,7 @@ TEST_F(BillDialog, TheControlFollowsTheFormAndKeepsASizeThatWouldBeNegative)
     EXPECT_NEAR(grown.width(), outerWidth - 100, 20);
     EXPECT_NEAR(grown.height(), outerHeight - 350, 20);
     EXPECT_NEAR(shrunk.width(), outerWidth - 100, 20); // the width still follows
-    EXPECT_EQ(shrunk.height(), grown.height());         // the height would be negative: kept
+    EXPECT_EQ(shrunk.height(), grown.height());        // the height would be negative: kept
 }
 
 } // namespace

@@ -9,8 +9,8 @@
 #include "entry/modulestate.h"
 #include "errorboxes.h"
 #include "forms/errorpresenter.h"
-#include "qivbillselect/clsmain.h"
 #include "hostdatabasefixture.h"
+#include "qivbillselect/clsmain.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -24,8 +24,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -138,8 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct OwnerFault {
     const char* name;
     gBillType kind;
-    int delayMs;         // of the host's timer, started just before ShowBillSelect
-    bool closeItself;    // the host closes its window (deleted on close) instead of deleting it
+    int delayMs;      // of the host's timer, started just before ShowBillSelect
+    bool closeItself; // the host closes its window (deleted on close) instead of deleting it
 };
 
 class OwnerGone : public HostFaults, public ::testing::WithParamInterface<OwnerFault> {};
@@ -183,19 +183,19 @@ TEST_P(OwnerGone, DuringTheLoadEndsThePickLikeTheCloseBox)
     delete owner.data();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, OwnerGone,
-    ::testing::Values(OwnerFault{"bill0ms", gBillTypeBack, 0, false}, OwnerFault{"bill5ms", gBillTypeBack, 5, false},
-                      OwnerFault{"bill20ms", gBillTypeBack, 20, false},
-                      OwnerFault{"billClosesItself", gBillTypeBack, 0, true},
-                      OwnerFault{"picker0ms", gBillTypeCustomer, 0, false},
-                      OwnerFault{"picker20ms", gBillTypeStore, 20, false},
-                      OwnerFault{"material0ms", gBillTypeMaterial, 0, false},
-                      OwnerFault{"material20ms", gBillTypeMaterial, 20, false},
-                      OwnerFault{"processCount0ms", gBillTypePDCount, 0, false},
-                      OwnerFault{"processCount20ms", gBillTypePDCount, 20, false},
-                      OwnerFault{"processCountClosesItself", gBillTypePDCount, 0, true}),
-    [](const ::testing::TestParamInfo<OwnerFault>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, OwnerGone,
+                         ::testing::Values(OwnerFault{"bill0ms", gBillTypeBack, 0, false},
+                                           OwnerFault{"bill5ms", gBillTypeBack, 5, false},
+                                           OwnerFault{"bill20ms", gBillTypeBack, 20, false},
+                                           OwnerFault{"billClosesItself", gBillTypeBack, 0, true},
+                                           OwnerFault{"picker0ms", gBillTypeCustomer, 0, false},
+                                           OwnerFault{"picker20ms", gBillTypeStore, 20, false},
+                                           OwnerFault{"material0ms", gBillTypeMaterial, 0, false},
+                                           OwnerFault{"material20ms", gBillTypeMaterial, 20, false},
+                                           OwnerFault{"processCount0ms", gBillTypePDCount, 0, false},
+                                           OwnerFault{"processCount20ms", gBillTypePDCount, 20, false},
+                                           OwnerFault{"processCountClosesItself", gBillTypePDCount, 0, true}),
+                         [](const ::testing::TestParamInfo<OwnerFault>& info) { return std::string(info.param.name); });
 
 // The load's failing first search shows a real message box, owned by the host's window (the
 // active one while the dialog loads); the host deletes that window while the box is open.

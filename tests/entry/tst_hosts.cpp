@@ -9,10 +9,10 @@
 #include "errorboxes.h"
 #include "flexgrid/flexgrid.h"
 #include "forms/errorpresenter.h"
+#include "hostdatabasefixture.h"
 #include "qivbillselect/clsmain.h"
 #include "qivbillselect/connection.h"
 #include "qivbillselect/errorhandler.h"
-#include "hostdatabasefixture.h"
 
 #include <QMainWindow>
 #include <QProcess>
@@ -22,8 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
-#include <gtest/gtest.h>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <set>
 #include <stdexcept>
 
@@ -85,8 +85,8 @@ TEST_P(HostDatabase, HostReadsTheResultTableWithItsOwnQuery)
 
     // The host's own statement, as it would write it for SQL Server: the temp table in brackets.
     QSqlQuery query(QSqlDatabase::database(QStringLiteral("host")));
-    ASSERT_TRUE(query.exec(QStringLiteral("SELECT S.%1 FROM [%2] R JOIN Ma_Stk_Chk S ON S.%1=R.%1")
-                               .arg(QLatin1String(kKey), table)))
+    ASSERT_TRUE(query.exec(
+        QStringLiteral("SELECT S.%1 FROM [%2] R JOIN Ma_Stk_Chk S ON S.%1=R.%1").arg(QLatin1String(kKey), table)))
         << query.lastError().text().toStdString();
     std::set<QString> joined;
     while (query.next())
@@ -153,7 +153,8 @@ TEST_F(Host, RefusesDatabasesItCannotShare)
 TEST_F(Host, SharesOnlyAHandleOfItsOwnSqliteLibrary)
 {
     // Debian's QSQLITE driver runs on the system's SQLite, as the component does.
-    EXPECT_NO_THROW(ado::CheckSameSqlite(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("a")).driver()));
+    EXPECT_NO_THROW(
+        ado::CheckSameSqlite(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("a")).driver()));
     // A driver whose plugin brings no SQLite of the component's (here the ODBC one) is refused.
     try {
         ado::CheckSameSqlite(QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("b")).driver());
@@ -165,7 +166,8 @@ TEST_F(Host, SharesOnlyAHandleOfItsOwnSqliteLibrary)
 
 TEST_F(Host, HostOnALibraryConnectionReadsTheResultTableThroughExecute)
 {
-    const qivbillselect::ConnectionPtr connection = qivbillselect::OpenConnection(QStringLiteral("sqlite:") + demoCopy());
+    const qivbillselect::ConnectionPtr connection =
+        qivbillselect::OpenConnection(QStringLiteral("sqlite:") + demoCopy());
     m_host.Connect(connection);
     const std::set<QString> ticked = pickThree();
     const QString table = m_host.ResultTable().toString();

@@ -1,13 +1,13 @@
 #include "common/today.h"
 #include "demofixture.h"
 #include "dialogpick.h"
-#include "hostdialogfixture.h"
 #include "entry/dispatch.h"
 #include "entry/masterdataform.h"
 #include "entry/modulestate.h"
 #include "flexgrid/flexgrid.h"
 #include "forms/errorpresenter.h"
 #include "forms/twips.h"
+#include "hostdialogfixture.h"
 #include "pickers/masterdatapicker.h"
 #include "qivbillselect/clsmain.h"
 
@@ -24,8 +24,14 @@ class MasterDataDialog : public testsupport::HostDialogTest {
 protected:
     void pick(gBillType kind, const std::function<void(QDialog&)>& user) { testsupport::PickWith(m_host, kind, user); }
 
-    static pickers::MasterDataPicker& picker(QDialog& dialog) { return *dialog.findChild<pickers::MasterDataPicker*>(); }
-    static flexgrid::FlexGrid& grid(QDialog& dialog) { return *dialog.findChild<flexgrid::FlexGrid*>(QStringLiteral("VSG")); }
+    static pickers::MasterDataPicker& picker(QDialog& dialog)
+    {
+        return *dialog.findChild<pickers::MasterDataPicker*>();
+    }
+    static flexgrid::FlexGrid& grid(QDialog& dialog)
+    {
+        return *dialog.findChild<flexgrid::FlexGrid*>(QStringLiteral("VSG"));
+    }
     static void click(QDialog& dialog, const char* name) { testsupport::ClickButton(dialog, name); }
     static QString key(QDialog& dialog, int row)
     {
@@ -97,7 +103,8 @@ TEST_F(MasterDataDialog, OkReturnsTheCurrentKeyAndTheTickedOnes)
     EXPECT_EQ(m_host.ResultSQL(), QLatin1Char('\'') + ticked + QLatin1Char('\''));
     const QString table = m_host.ResultTable().toString();
     ASSERT_TRUE(table.startsWith(QStringLiteral("##A0")));
-    EXPECT_EQ(testsupport::QueryLines(*entry::gConnection, QStringLiteral("SELECT * FROM ") + table), QStringList{ticked});
+    EXPECT_EQ(testsupport::QueryLines(*entry::gConnection, QStringLiteral("SELECT * FROM ") + table),
+              QStringList{ticked});
     EXPECT_TRUE(m_trace.contains(QStringLiteral("CREATE TABLE ") + table + QStringLiteral("([Goods_No] Varchar(20))")));
 }
 
@@ -187,9 +194,9 @@ TEST_F(MasterDataDialog, TheOtherFormsSizeTheirPickerByTheFixedMargins)
         QWidget& control = picker(dialog);
         dialog.resize(forms::TwipsToPixelsX(9000), forms::TwipsToPixelsY(7000));
         grown = forms::GeometryInTwips(&control);
-        outer = forms::OuterSizeInTwips(&dialog); // the design's frame, whatever the window manager draws
+        outer = forms::OuterSizeInTwips(&dialog);    // the design's frame, whatever the window manager draws
         control.move(0, forms::TwipsToPixelsY(400)); // below the bottom edge: a negative height
-        dialog.setMinimumSize(0, 0); // the rule itself, below the smallest size a user can drag to
+        dialog.setMinimumSize(0, 0);                 // the rule itself, below the smallest size a user can drag to
         dialog.resize(forms::TwipsToPixelsX(9000), forms::TwipsToPixelsY(200));
         shrunk = forms::GeometryInTwips(&control);
     });

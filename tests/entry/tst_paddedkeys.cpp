@@ -16,8 +16,10 @@ TEST_F(PaddedKeys, APickedStoreWithTrailingBlanksIsFoundThroughResultSqlAndResul
 {
     ado::ConnectionPtr connection = testsupport::OpenDemo(&m_trace);
     m_host.Connect(connection);
-    ASSERT_EQ(testsupport::QueryLines(*connection, QStringLiteral("SELECT '[' || Store_ID || ']' FROM m_Store WHERE Store_ID LIKE 'CK91%'")),
-              QStringList{QStringLiteral("[CK91  ]")});
+    ASSERT_EQ(
+        testsupport::QueryLines(
+            *connection, QStringLiteral("SELECT '[' || Store_ID || ']' FROM m_Store WHERE Store_ID LIKE 'CK91%'")),
+        QStringList{QStringLiteral("[CK91  ]")});
 
     testsupport::PickWith(m_host, gBillTypeStore, [](QDialog& dialog) {
         auto* filter = dialog.findChild<QLineEdit*>(QStringLiteral("txtFilter(0)"));
@@ -42,7 +44,8 @@ TEST_F(PaddedKeys, APickedStoreWithTrailingBlanksIsFoundThroughResultSqlAndResul
                                                        + QStringLiteral(" T WHERE T.Store_ID='CK91   '")),
               QStringList{QStringLiteral("CK91")});
     // Leading blanks stay significant.
-    EXPECT_TRUE(testsupport::QueryLines(*connection, QStringLiteral("SELECT Name FROM m_Store WHERE Store_ID=' CK91'")).isEmpty());
+    EXPECT_TRUE(testsupport::QueryLines(*connection, QStringLiteral("SELECT Name FROM m_Store WHERE Store_ID=' CK91'"))
+                    .isEmpty());
     EXPECT_TRUE(m_boxes->boxes.isEmpty());
 }
 

@@ -5,11 +5,11 @@
 #include "billsearch/ctlbillmultiver.h"
 #include "common/today.h"
 #include "demofixture.h"
-#include "hostdialogfixture.h"
 #include "entry/dispatch.h"
 #include "entry/modulestate.h"
 #include "flexgrid/flexgrid.h"
 #include "forms/errorpresenter.h"
+#include "hostdialogfixture.h"
 #include "qivbillselect/clsmain.h"
 
 #include <QAbstractItemModelTester>
@@ -40,7 +40,8 @@ const Kind kKinds[] = {
     {gBillTypePO, "CreateDate", {}},
     {gBillTypeBom, "DeliDate", {QStringLiteral("Bom_ID"), QStringLiteral("Client")}},
     {gBillTypeJo_Bom, "CreateDate", {QStringLiteral("Jo_Bom_ID")}},
-    {gBillTypeProd, "Add_Date",
+    {gBillTypeProd,
+     "Add_Date",
      {QStringLiteral("Order_No"), QStringLiteral("Purchase_ID"), QStringLiteral("Other_No"), QStringLiteral("Add_Date"),
       QStringLiteral("Finished")}},
     {gBillTypePlanSet, "PlanDate", {}},
@@ -65,7 +66,10 @@ QString ruleCaption(const billsearch::CtlBillMultiVer& control, const QString& c
     return {};
 }
 
-QString quoted(QString key) { return QLatin1Char('\'') + key.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); }
+QString quoted(QString key)
+{
+    return QLatin1Char('\'') + key.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+}
 
 // Runs ShowBillSelect with `user` acting on the open dialog through its widgets.
 class ProductionAndGoodsBills : public testsupport::HostDialogTest {
@@ -92,7 +96,10 @@ protected:
         return widget;
     }
     static flexgrid::FlexGrid& grid(QDialog& dialog) { return *child<flexgrid::FlexGrid>(dialog, "VSG"); }
-    static billsearch::CtlBillMultiVer& control(QDialog& dialog) { return *child<billsearch::CtlBillMultiVer>(dialog, "CtlBillMultiVer"); }
+    static billsearch::CtlBillMultiVer& control(QDialog& dialog)
+    {
+        return *child<billsearch::CtlBillMultiVer>(dialog, "CtlBillMultiVer");
+    }
 
     // The texts of one grid column, data rows in grid order.
     static QStringList column(QDialog& dialog, const QString& key)
@@ -171,8 +178,8 @@ TEST_F(ProductionAndGoodsBills, EachKindOpensOnTheLastMonthAndReturnsItsTickedKe
         // One search: the head, no panel condition but the last month, newest key first.
         ASSERT_EQ(firstSearches.size(), 1);
         const QString range = c.dateColumn ? kLastMonth.arg(QLatin1String(c.dateColumn)) : QString();
-        EXPECT_TRUE(firstSearches[0].endsWith(QStringLiteral(" WHERE 1=1 ") + range + QStringLiteral(" ORDER BY A.") + key
-                                              + QStringLiteral(" DESC")))
+        EXPECT_TRUE(firstSearches[0].endsWith(QStringLiteral(" WHERE 1=1 ") + range + QStringLiteral(" ORDER BY A.")
+                                              + key + QStringLiteral(" DESC")))
             << firstSearches[0].toStdString();
         ASSERT_GT(listed.size(), 2);
         QStringList descending = ordered;
@@ -226,7 +233,8 @@ TEST_F(ProductionAndGoodsBills, ProductionOrdersFilterTheGoodsOfTheirGreatestGoo
                 goodsNo = text;
         ASSERT_FALSE(goodsNo.isEmpty());
         type(number, goodsNo);
-        EXPECT_TRUE(searches().last().contains(QStringLiteral(" AND (A.[Goods_No] LIKE '%") + goodsNo + QStringLiteral("%')")));
+        EXPECT_TRUE(
+            searches().last().contains(QStringLiteral(" AND (A.[Goods_No] LIKE '%") + goodsNo + QStringLiteral("%')")));
         const QStringList withGoods = column(dialog, QStringLiteral("Goods_No"));
         ASSERT_FALSE(withGoods.isEmpty());
         for (const QString& text : withGoods)
@@ -240,7 +248,8 @@ TEST_F(ProductionAndGoodsBills, ProductionOrdersFilterTheGoodsOfTheirGreatestGoo
         const QString factory = factories->itemText(1);
         choose(factories, 1);
         EXPECT_EQ(factories->currentText(), factory);
-        EXPECT_TRUE(searches().last().contains(QStringLiteral(" AND (A.[Factory] LIKE '%") + factory + QStringLiteral("%')")));
+        EXPECT_TRUE(
+            searches().last().contains(QStringLiteral(" AND (A.[Factory] LIKE '%") + factory + QStringLiteral("%')")));
         const QStringList found = column(dialog, QStringLiteral("Factory"));
         ASSERT_FALSE(found.isEmpty());
         for (const QString& text : found)
@@ -308,8 +317,8 @@ TEST_F(ProductionAndGoodsBills, AnExtraConditionAddressesTheDerivedTable)
     });
     EXPECT_TRUE(m_boxes->boxes.isEmpty());
     ASSERT_EQ(searches().size(), 1);
-    EXPECT_TRUE(searches()[0].endsWith(QStringLiteral(
-        "') AND (A.CLIENT IS NOT NULL AND A.GOODS_NAME IS NOT NULL) ORDER BY A.Jo_Bom_ID")));
+    EXPECT_TRUE(searches()[0].endsWith(
+        QStringLiteral("') AND (A.CLIENT IS NOT NULL AND A.GOODS_NAME IS NOT NULL) ORDER BY A.Jo_Bom_ID")));
     ASSERT_GT(listed.size(), 1);
     for (int row = 0; row < listed.size(); ++row) {
         EXPECT_FALSE(clients[row].isEmpty());
@@ -337,11 +346,13 @@ TEST_F(ProductionAndGoodsBills, PatternSheetsReturnTheirHiddenKey)
 
 TEST_F(ProductionAndGoodsBills, TheStoreListSearchesWithoutConditionAndListsEveryStore)
 {
-    const int stores = testsupport::QueryLines(*testsupport::OpenDemo(), QStringLiteral("SELECT Store_ID FROM TurnOffStore")).size();
+    const int stores =
+        testsupport::QueryLines(*testsupport::OpenDemo(), QStringLiteral("SELECT Store_ID FROM TurnOffStore")).size();
     ASSERT_GT(stores, 2);
     pick(gBillTypeTurnOffStore, [&](QDialog& dialog) {
         ASSERT_EQ(searches().size(), 1);
-        EXPECT_TRUE(searches()[0].endsWith(QStringLiteral(" FROM TurnOffStore A  WHERE 1=1  ORDER BY A.Store_ID DESC")));
+        EXPECT_TRUE(
+            searches()[0].endsWith(QStringLiteral(" FROM TurnOffStore A  WHERE 1=1  ORDER BY A.Store_ID DESC")));
         EXPECT_EQ(keys(dialog).size(), stores);
         for (const char* name : {"dtpBegin_Date(0)", "dtpEnd_Date(2)", "labFilter(5)", "labLine(1)", "cmbFilter(0)",
                                  "cmbFilter(1)", "chkPosted(1)", "chkFinished(0)", "cmdGoods"})
@@ -351,7 +362,8 @@ TEST_F(ProductionAndGoodsBills, TheStoreListSearchesWithoutConditionAndListsEver
 
         // A date slot's cleared tags keep it out of every search, whatever its pickers hold.
         type(child(dialog, "txtFilter(1)"), QStringLiteral("成品"));
-        EXPECT_TRUE(searches().last().endsWith(QStringLiteral(" WHERE 1=1  AND (A.[Abbrev] LIKE '%成品%') ORDER BY A.Store_ID DESC")));
+        EXPECT_TRUE(searches().last().endsWith(
+            QStringLiteral(" WHERE 1=1  AND (A.[Abbrev] LIKE '%成品%') ORDER BY A.Store_ID DESC")));
         const QStringList abbrevs = column(dialog, QStringLiteral("Abbrev"));
         ASSERT_FALSE(abbrevs.isEmpty());
         EXPECT_LT(abbrevs.size(), stores);

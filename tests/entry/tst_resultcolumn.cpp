@@ -65,7 +65,8 @@ protected:
         written.table = m_host.ResultTable().toString();
         if (written.table.isEmpty())
             return written;
-        static const QRegularExpression create(QStringLiteral("^CREATE TABLE (\\S+)\\s*\\(\\s*\\[?(\\w+)\\]?\\s+(\\w+(?:\\(\\d+\\))?)\\s*\\)"));
+        static const QRegularExpression create(
+            QStringLiteral("^CREATE TABLE (\\S+)\\s*\\(\\s*\\[?(\\w+)\\]?\\s+(\\w+(?:\\(\\d+\\))?)\\s*\\)"));
         for (const QString& statement : m_trace) {
             const QRegularExpressionMatch match = create.match(statement);
             if (match.hasMatch() && match.captured(1) == written.table) {
@@ -73,7 +74,10 @@ protected:
                 written.definedType = match.captured(3);
             }
         }
-        written.readName = m_connection->Execute(QStringLiteral("SELECT * FROM [") + written.table + QStringLiteral("]"))->FieldAt(0).name;
+        written.readName =
+            m_connection->Execute(QStringLiteral("SELECT * FROM [") + written.table + QStringLiteral("]"))
+                ->FieldAt(0)
+                .name;
         return written;
     }
 

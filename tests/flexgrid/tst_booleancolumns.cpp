@@ -29,7 +29,8 @@ protected:
 
     QModelIndex cell(int row, const char* key) const
     {
-        return m_grid.Model()->index(row - m_grid.FixedRows(), m_grid.ColIndex(QLatin1String(key)) - m_grid.FixedCols());
+        return m_grid.Model()->index(row - m_grid.FixedRows(),
+                                     m_grid.ColIndex(QLatin1String(key)) - m_grid.FixedCols());
     }
 
     FlexGrid m_grid;

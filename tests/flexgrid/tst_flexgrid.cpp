@@ -7,9 +7,9 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionViewItem>
-#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -50,10 +50,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_grid));
     }
 
-    QPoint cellCenter(int row, int col)
-    {
-        return m_grid.visualRect(m_grid.Model()->index(row - 1, col - 1)).center();
-    }
+    QPoint cellCenter(int row, int col) { return m_grid.visualRect(m_grid.Model()->index(row - 1, col - 1)).center(); }
 
     FlexGrid m_grid;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
@@ -145,12 +142,15 @@ TEST_F(FlexGridTest, NumbersStandRightTextsLeftAndCheckBoxesInTheMiddle)
     } cells[] = {
         {1, 1, Qt::AlignCenter}, // the tick column's box
         {1, 2, left},            // a key of digits in a text field stays a text
-        {1, 3, right}, {2, 3, right}, {1, 4, right},
+        {1, 3, right},
+        {2, 3, right},
+        {1, 4, right},
         {1, 6, left},
     };
     for (const auto& c : cells) {
         EXPECT_EQ(m_grid.Model()->CellAlignment(c.row, c.col), c.expected) << c.row << "," << c.col;
-        EXPECT_EQ(Qt::Alignment(m_grid.Model()->index(c.row - 1, c.col - 1).data(Qt::TextAlignmentRole).toInt()), c.expected)
+        EXPECT_EQ(Qt::Alignment(m_grid.Model()->index(c.row - 1, c.col - 1).data(Qt::TextAlignmentRole).toInt()),
+                  c.expected)
             << c.row << "," << c.col;
     }
     EXPECT_EQ(m_grid.ColAlignment(3), right);
@@ -290,7 +290,7 @@ TEST_F(FlexGridTest, BooleanMatrixReadsEveryCellAsItsTextWouldRead)
 TEST_F(FlexGridTest, ForeColourOverARangeUsesRedInTheLowByte)
 {
     m_grid.SetDataSource(makeRecordset(3));
-    m_grid.SetCellForeColor(2, 1, 2, 3, 255);  // the whole data row
+    m_grid.SetCellForeColor(2, 1, 2, 3, 255);      // the whole data row
     m_grid.SetCellForeColor(3, 2, 3, 2, 0xFF0000); // one cell, blue
     auto colour = [&](int row, int col) {
         return m_grid.Model()->index(row - 1, col - 1).data(Qt::ForegroundRole).value<QBrush>().color();
@@ -434,11 +434,11 @@ TEST_F(FlexGridTest, TheCurrentRowIsFramedWhileTheGridHasTheFocus)
     const QRect first = m_grid.visualRect(m_grid.Model()->index(3 - 1, 0));
     const QRect last = m_grid.visualRect(m_grid.Model()->index(3 - 1, m_grid.Cols() - 2));
     const auto pixel = [this](int x, int y) { return QColor(m_grid.viewport()->grab().toImage().pixel(x, y)); };
-    EXPECT_EQ(pixel(first.left(), first.center().y()), frame);        // left edge
-    EXPECT_EQ(pixel(first.left() + 1, first.center().y()), frame);    // two pixels wide
-    EXPECT_EQ(pixel(last.right(), last.center().y()), frame);         // right edge, past the last column's text
-    EXPECT_EQ(pixel(first.center().x(), first.top()), frame);         // top
-    EXPECT_EQ(pixel(last.center().x(), last.bottom()), frame);        // bottom
+    EXPECT_EQ(pixel(first.left(), first.center().y()), frame);     // left edge
+    EXPECT_EQ(pixel(first.left() + 1, first.center().y()), frame); // two pixels wide
+    EXPECT_EQ(pixel(last.right(), last.center().y()), frame);      // right edge, past the last column's text
+    EXPECT_EQ(pixel(first.center().x(), first.top()), frame);      // top
+    EXPECT_EQ(pixel(last.center().x(), last.bottom()), frame);     // bottom
     EXPECT_NE(pixel(first.left(), first.center().y() + first.height()), frame); // the next row has none
     // Moving on moves the frame along.
     QTest::keyClick(&m_grid, Qt::Key_Down);

@@ -58,8 +58,10 @@ TEST(ChineseGlyphs, ADialogsLabelDrawsHanCharactersFromASimplifiedChineseFontUnd
         environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         environment.remove(QStringLiteral("LANGUAGE"));
         child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=ChineseGlyphs.ADialogsLabelDrawsHanCharactersFromASimplifiedChineseFontUnderCUtf8")});
+        child.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral(
+                "--gtest_filter=ChineseGlyphs.ADialogsLabelDrawsHanCharactersFromASimplifiedChineseFontUnderCUtf8")});
         ASSERT_TRUE(child.waitForFinished(60000));
         const QString output = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
         EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
@@ -91,7 +93,8 @@ TEST(ChineseGlyphs, ADialogsLabelDrawsHanCharactersFromASimplifiedChineseFontUnd
     EXPECT_TRUE(simplified.contains(glyphFamilies(QStringLiteral("直营"), combo->view()->font()).value(0)))
         << glyphFamilies(QStringLiteral("直营"), combo->view()->font()).join(QLatin1Char(',')).toStdString();
     // Latin letters and digits keep the font's own family; the host's font is not touched.
-    EXPECT_EQ(glyphFamilies(QStringLiteral("A1"), label->font()), glyphFamilies(QStringLiteral("A1"), QApplication::font()));
+    EXPECT_EQ(glyphFamilies(QStringLiteral("A1"), label->font()),
+              glyphFamilies(QStringLiteral("A1"), QApplication::font()));
     for (const QString& family : simplified)
         EXPECT_FALSE(QApplication::font().families().contains(family)) << family.toStdString();
 }
@@ -197,7 +200,8 @@ TEST_F(DateDropDown, TheWholeDateStaysReadableBesideTheCheckBoxAndTheArrow)
 
 TEST(ErrorMessageBox, SpeaksChineseWithAStopIconAndACloseBoxOnly)
 {
-    const QString text = QStringLiteral("查询单据过程中发生错误!\r\n\r\n错误源:SQLite\r\n错误行号:7\r\n错误编号:91\r\n错误描述:x");
+    const QString text =
+        QStringLiteral("查询单据过程中发生错误!\r\n\r\n错误源:SQLite\r\n错误行号:7\r\n错误编号:91\r\n错误描述:x");
     const std::unique_ptr<QMessageBox> box = forms::MakeErrorMessageBox(QStringLiteral("错误"), text, nullptr);
     EXPECT_EQ(box->windowTitle(), QStringLiteral("错误"));
     EXPECT_EQ(box->text(), text);
@@ -211,7 +215,8 @@ TEST(ErrorMessageBox, SpeaksChineseWithAStopIconAndACloseBoxOnly)
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_TRUE(flags & Qt::WindowTitleHint);
     if (forms::HasChineseFont())
-        EXPECT_TRUE(forms::SimplifiedChineseFamilies().contains(glyphFamilies(QStringLiteral("错误"), box->font()).value(0)));
+        EXPECT_TRUE(
+            forms::SimplifiedChineseFamilies().contains(glyphFamilies(QStringLiteral("错误"), box->font()).value(0)));
 
     // Enter and Escape close it as the button does.
     for (int key : {Qt::Key_Return, Qt::Key_Escape}) {

@@ -158,8 +158,8 @@ TEST_F(DateEdit, SetValueHoldsADateOrNoneAndSignalsEachChangeOnce)
         QDate set;
         int emits;
     } steps[] = {
-        {QDate(2026, 12, 13), 1}, {QDate(2026, 12, 13), 0}, {QDate(2026, 1, 2), 1},
-        {QDate(), 1},             {QDate(), 0},             {QDate(2026, 1, 2), 1},
+        {QDate(2026, 12, 13), 1}, {QDate(2026, 12, 13), 0}, {QDate(2026, 1, 2), 1}, {QDate(), 1}, {QDate(), 0},
+        {QDate(2026, 1, 2), 1},
     };
     for (const auto& s : steps) {
         spy.clear();

@@ -4,8 +4,8 @@
 #include "common/today.h"
 #include "demofixture.h"
 #include "errorboxes.h"
-#include "forms/errorpresenter.h"
 #include "flexgrid/flexgrid.h"
+#include "forms/errorpresenter.h"
 
 #include <QApplication>
 #include <QKeyEvent>

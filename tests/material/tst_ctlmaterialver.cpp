@@ -111,15 +111,16 @@ protected:
 TEST_F(MaterialPicker, TheFirstSearchListsEveryMaterialAndPreparesAnEmptyChosenListWithTheSameColumns)
 {
     ASSERT_EQ(searches().size(), 1);
-    EXPECT_EQ(searches().first(),
-              kSearch + ",MatNoShow=LTRIM(RTRIM(A.MatNoShow)),MatNameShow=LTRIM(RTRIM(A.MatNameShow))"
-                  + ",D.PurUnit,D.HLUnit,A.F1,A.F2,A.F3,A.F4,A.F5,A.F6,A.F7,A.F8,A.F9,A.F10 " + " FROM m_Material A "
-                  + " LEFT JOIN m_Unit D ON A.UnitCode=D.UnitCode " + " INNER JOIN m_Material_No B ON A.Material_No=B.Material_No "
-                  + " WHERE 1=1 " + " ORDER BY A.Material_No,A.F1,A.F2,A.F3,A.F4,A.F5,A.F6,A.F7,A.F8,A.F9,A.F10 ");
+    EXPECT_EQ(searches().first(), kSearch
+                                      + ",MatNoShow=LTRIM(RTRIM(A.MatNoShow)),MatNameShow=LTRIM(RTRIM(A.MatNameShow))"
+                                      + ",D.PurUnit,D.HLUnit,A.F1,A.F2,A.F3,A.F4,A.F5,A.F6,A.F7,A.F8,A.F9,A.F10 "
+                                      + " FROM m_Material A " + " LEFT JOIN m_Unit D ON A.UnitCode=D.UnitCode "
+                                      + " INNER JOIN m_Material_No B ON A.Material_No=B.Material_No " + " WHERE 1=1 "
+                                      + " ORDER BY A.Material_No,A.F1,A.F2,A.F3,A.F4,A.F5,A.F6,A.F7,A.F8,A.F9,A.F10 ");
     EXPECT_EQ(res().Rows() - res().FixedRows(), 300);
     // The demo caption sets use at most five fields; the first row is a packing bag (颜色, 规格).
-    EXPECT_EQ(materialtest::ShownHeaders(res()),
-              (QStringList{"类别", "物料分类号", "物料编号", "品名", "采购单位", "核料单位", "颜色", "规格", "", "", ""}));
+    EXPECT_EQ(materialtest::ShownHeaders(res()), (QStringList{"类别", "物料分类号", "物料编号", "品名", "采购单位",
+                                                              "核料单位", "颜色", "规格", "", "", ""}));
     EXPECT_TRUE(res().ColHidden(res().ColIndex(QStringLiteral("Material_ID"))));
     EXPECT_TRUE(res().ColHidden(res().ColIndex(QStringLiteral("F6"))));
     EXPECT_TRUE(res().ColHidden(res().ColIndex(QStringLiteral("F10"))));
@@ -185,9 +186,14 @@ TEST_F(MaterialPicker, ASearchWritesTheChosenIdsInOneBatchAndDropsItsTable)
     const QStringList inserts = m_trace.filter(QStringLiteral("INSERT INTO ##A0"));
     ASSERT_EQ(inserts.size(), 1); // not one statement per chosen row
     EXPECT_EQ(inserts.first().count(QStringLiteral("),(")), 299);
-    const QString table = m_trace.filter(QStringLiteral("CREATE TABLE")).first().section(QLatin1Char(' '), 2, 2).section(QLatin1Char('('), 0, 0);
-    EXPECT_EQ(m_trace.filter(QStringLiteral("CREATE TABLE")).first(), QStringLiteral("CREATE TABLE ") + table + QStringLiteral("(Material_ID Int)"));
-    EXPECT_TRUE(searches().last().contains(QStringLiteral(" LEFT JOIN ") + table + QStringLiteral(" TM ON A.Material_ID=TM.Material_ID ")));
+    const QString table = m_trace.filter(QStringLiteral("CREATE TABLE"))
+                              .first()
+                              .section(QLatin1Char(' '), 2, 2)
+                              .section(QLatin1Char('('), 0, 0);
+    EXPECT_EQ(m_trace.filter(QStringLiteral("CREATE TABLE")).first(),
+              QStringLiteral("CREATE TABLE ") + table + QStringLiteral("(Material_ID Int)"));
+    EXPECT_TRUE(searches().last().contains(QStringLiteral(" LEFT JOIN ") + table
+                                           + QStringLiteral(" TM ON A.Material_ID=TM.Material_ID ")));
     EXPECT_EQ(m_trace.last(), QStringLiteral("DROP TABLE ") + table);
     EXPECT_FALSE(common::TableExists(m_connection.get(), table));
     EXPECT_EQ(res().Rows(), res().FixedRows());
@@ -209,7 +215,8 @@ TEST_F(MaterialPicker, AFailedSearchEmptiesTheListShowsTheBoxAndDropsItsTable)
     EXPECT_EQ(res().Rows(), res().FixedRows());
     ASSERT_EQ(m_boxes->boxes.size(), 1);
     EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("错误: 判断过程中发生错误!")});
-    EXPECT_TRUE(m_boxes->boxes.first().text.contains(QStringLiteral("错误行号:4"))) << m_boxes->boxes.first().text.toStdString();
+    EXPECT_TRUE(m_boxes->boxes.first().text.contains(QStringLiteral("错误行号:4")))
+        << m_boxes->boxes.first().text.toStdString();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // Once the database answers again, the next search lists the materials.
@@ -234,9 +241,11 @@ TEST_F(MaterialPicker, AnEmptyOrDamagedDatabaseAtStartShowsTheBox)
         if (c.emptied) {
             ASSERT_TRUE(file.resize(0));
         } else { // the first page of the materials overwritten
-            const ado::RecordsetPtr place = ado::OpenConnection(QStringLiteral("sqlite:") + path)->Execute(
-                QStringLiteral("SELECT (SELECT rootpage FROM sqlite_master WHERE name='m_Material'), page_size "
-                               "FROM pragma_page_size"));
+            const ado::RecordsetPtr place =
+                ado::OpenConnection(QStringLiteral("sqlite:") + path)
+                    ->Execute(
+                        QStringLiteral("SELECT (SELECT rootpage FROM sqlite_master WHERE name='m_Material'), page_size "
+                                       "FROM pragma_page_size"));
             const qint64 page = place->Value(0, 0).toLongLong();
             const qint64 size = place->Value(0, 1).toLongLong();
             ASSERT_GT(page, 1);
@@ -272,7 +281,8 @@ TEST_F(MaterialPicker, ResultTableHoldsEveryChosenIdInListOrderAndResultRsGivesT
     EXPECT_EQ(testsupport::QueryLines(*m_connection, QStringLiteral("SELECT * FROM ") + table), chosen);
     QStringList inserts;
     for (const QString& id : chosen)
-        inserts << QStringLiteral("INSERT INTO ") + table + QStringLiteral("(Material_ID) VALUES(") + id + QStringLiteral(")");
+        inserts << QStringLiteral("INSERT INTO ") + table + QStringLiteral("(Material_ID) VALUES(") + id
+                       + QStringLiteral(")");
     EXPECT_EQ(m_trace.filter(QStringLiteral("INSERT")), inserts);
 
     const ado::RecordsetPtr ascending = m_control->ResultRs();
@@ -304,7 +314,8 @@ TEST_F(MaterialPicker, TypingInTheClassBoxOnlyOpensAndPositionsTheClassList)
     EXPECT_EQ(list().property("Tag").toString(), QStringLiteral("0"));
     EXPECT_EQ(list().TextMatrix(0, 1), QStringLiteral("类别"));
     EXPECT_EQ(list().TextMatrix(list().Row(), 1), QStringLiteral("拉链"));
-    EXPECT_EQ(m_trace.filter(QStringLiteral("DictMa_Type")).last(), QStringLiteral("SELECT [Type] FROM DictMa_Type ORDER BY [Type]"));
+    EXPECT_EQ(m_trace.filter(QStringLiteral("DictMa_Type")).last(),
+              QStringLiteral("SELECT [Type] FROM DictMa_Type ORDER BY [Type]"));
     // Under the box, as wide as it, 2500 twips high.
     QLineEdit* typeBox = box("txtType");
     const QPoint under = typeBox->mapTo(m_control.get(), QPoint(0, typeBox->height()));
@@ -331,8 +342,9 @@ TEST_F(MaterialPicker, TheClassNumberListOffersOnlyTheNumbersOfTheTypedClass)
 {
     box("txtType")->setText(QStringLiteral("拉链"));
     box("txtNo")->setFocus();
-    EXPECT_EQ(m_trace.filter(QStringLiteral("FROM m_Material_No WHERE")).last(),
-              QStringLiteral("SELECT Material_No,[Name] FROM m_Material_No WHERE Type LIKE '%拉链%' ORDER BY Material_No"));
+    EXPECT_EQ(
+        m_trace.filter(QStringLiteral("FROM m_Material_No WHERE")).last(),
+        QStringLiteral("SELECT Material_No,[Name] FROM m_Material_No WHERE Type LIKE '%拉链%' ORDER BY Material_No"));
     EXPECT_EQ(ColumnTexts(list(), QStringLiteral("Material_No")), (QStringList{"LS01", "LS02"}));
     EXPECT_EQ(materialtest::ShownHeaders(list()), (QStringList{"物料分类号", "物料名称"}));
     EXPECT_EQ(list().height(), forms::TwipsToPixelsY(3350));
@@ -342,7 +354,8 @@ TEST_F(MaterialPicker, TheClassNumberListOffersOnlyTheNumbersOfTheTypedClass)
     // A double-click takes the number, searches and moves on to the description box.
     doubleClick(list(), list().Row());
     EXPECT_EQ(box("txtNo")->text(), QStringLiteral("LS02"));
-    EXPECT_TRUE(searches().last().contains(QStringLiteral(" AND (A.Material_No LIKE '%LS02%' OR B.[Name] LIKE '%LS02%')")));
+    EXPECT_TRUE(
+        searches().last().contains(QStringLiteral(" AND (A.Material_No LIKE '%LS02%' OR B.[Name] LIKE '%LS02%')")));
     EXPECT_TRUE(box("txtField")->hasFocus());
     EXPECT_FALSE(list().isVisible());
     ASSERT_GT(res().Rows(), res().FixedRows());
@@ -598,4 +611,3 @@ TEST_F(MaterialPicker, ASearchReadInSlicesIsWholeOnceItsCaptionsAreLookedUpAndMo
 }
 
 } // namespace
-

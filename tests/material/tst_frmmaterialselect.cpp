@@ -168,7 +168,8 @@ TEST_F(MaterialDialog, LoadPassesTheExtraConditionAndTheControlFollowsTheFormsSi
         control = dialog.findChild<material::CtlMaterialVer*>(QStringLiteral("CtlMaterialVer"))->size();
     });
     EXPECT_EQ(rows, 25);
-    const QString search = m_trace.filter(QStringLiteral("SELECT A.Material_ID,B.Type,Material_No=LTRIM(RTRIM(A.Material_No)) ")).first();
+    const QString search =
+        m_trace.filter(QStringLiteral("SELECT A.Material_ID,B.Type,Material_No=LTRIM(RTRIM(A.Material_No)) ")).first();
     EXPECT_TRUE(search.contains(QStringLiteral(" WHERE 1=1  AND (A.Material_No='NK01') ORDER BY A.Material_No,")));
     EXPECT_NEAR(forms::PixelsToTwipsX(control.width()), form.width() - 100, 15);
     EXPECT_NEAR(forms::PixelsToTwipsY(control.height()), form.height() - 400, 15);
@@ -178,9 +179,9 @@ TEST_F(MaterialDialog, LoadPassesTheExtraConditionAndTheControlFollowsTheFormsSi
 TEST(MaterialPick, ScriptedRunPrintsTheChosenIdsAscending)
 {
     QProcess process;
-    QStringList arguments = {QStringLiteral("--db"), QStringLiteral("sqlite:") + testsupport::DemoDatabasePath(),
-                             QStringLiteral("--today"), QStringLiteral("2026-12-13"), QStringLiteral("--trace-sql"),
-                             QStringLiteral("14")};
+    QStringList arguments = {QStringLiteral("--db"),        QStringLiteral("sqlite:") + testsupport::DemoDatabasePath(),
+                             QStringLiteral("--today"),     QStringLiteral("2026-12-13"),
+                             QStringLiteral("--trace-sql"), QStringLiteral("14")};
     for (const char* action : {"set txtType 拉", "key txtType Down", "key txtType Enter", "set txtMatNo 黑",
                                "dblclick vsgRes 1", "dblclick vsgRes 1", "key txtMatNo PageDown", "dblclick vsgDes 1",
                                "print vsgDes", "click cmdFind", "print vsgRes", "ok"})
@@ -188,8 +189,10 @@ TEST(MaterialPick, ScriptedRunPrintsTheChosenIdsAscending)
     process.start(qEnvironmentVariable("QIV_BUILD_DIR") + QStringLiteral("/billselect"), arguments);
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0);
-    const QStringList out = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    const QStringList trace = QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList out =
+        QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList trace =
+        QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 
     // The class list offered 拉链 first; Down and Enter took the class after it.
     const QStringList searches = trace.filter(QStringLiteral(" INNER JOIN m_Material_No B "));

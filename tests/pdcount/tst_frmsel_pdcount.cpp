@@ -3,7 +3,6 @@
 
 #include "common/today.h"
 #include "demofixture.h"
-#include "hostdialogfixture.h"
 #include "entry/dispatch.h"
 #include "entry/modulestate.h"
 #include "flexgrid/flexgrid.h"
@@ -11,6 +10,7 @@
 #include "forms/errorpresenter.h"
 #include "forms/nullabledateedit.h"
 #include "forms/twips.h"
+#include "hostdialogfixture.h"
 #include "pdcount/pdcountsearch.h"
 #include "qivbillselect/clsmain.h"
 #include "searchpace.h"
@@ -117,9 +117,9 @@ TEST_F(ProcessCountDialog, TheFirstListHoldsTheSheetsOfTheLastMonthUpToTheEndOfT
     EXPECT_EQ(searches()[0], kHead + QStringLiteral("                      ) ") + kLastMonth
                                  + QStringLiteral(" ORDER BY PDCounts_No  DESC "));
     // Sheets with lines registered from 2026-11-13 to the end of 2026-12-13, newest number first.
-    const QStringList expected = query(QStringLiteral(
-        "SELECT PDCounts_No FROM PDCounts WHERE Add_Date >= '2026-11-13' AND Add_Date < '2026-12-14' "
-        "AND PDCounts_No IN (SELECT PDCounts_No FROM PDCount) ORDER BY PDCounts_No DESC"));
+    const QStringList expected = query(
+        QStringLiteral("SELECT PDCounts_No FROM PDCounts WHERE Add_Date >= '2026-11-13' AND Add_Date < '2026-12-14' "
+                       "AND PDCounts_No IN (SELECT PDCounts_No FROM PDCount) ORDER BY PDCounts_No DESC"));
     EXPECT_EQ(listed, expected);
     const QStringList today = query(QStringLiteral(
         "SELECT PDCounts_No FROM PDCounts WHERE Add_Date > '2026-12-13 00:00:00' AND Add_Date < '2026-12-14' "
@@ -139,9 +139,9 @@ TEST_F(ProcessCountDialog, ControlsStandAtTheirPlacesWithTheirCaptionsTagsAndNam
             const char* name;
             QRect place;
         } places[] = {
-            {"txtNo", {930, 270, 1815, 300}},       {"txtStuf", {930, 1350, 1815, 300}},
+            {"txtNo", {930, 270, 1815, 300}},           {"txtStuf", {930, 1350, 1815, 300}},
             {"dtpEnd_Date(1)", {5655, 630, 1485, 300}}, {"txtAdd_User", {3870, 990, 1485, 300}},
-            {"chkPosted(1)", {5655, 1395, 885, 255}}, {"cmdSearch", {7245, 1215, 855, 300}},
+            {"chkPosted(1)", {5655, 1395, 885, 255}},   {"cmdSearch", {7245, 1215, 855, 300}},
             {"cmdOK", {6120, 1860, 855, 300}},
         };
         for (const auto& [name, place] : places) {
@@ -161,8 +161,13 @@ TEST_F(ProcessCountDialog, ControlsStandAtTheirPlacesWithTheirCaptionsTagsAndNam
         EXPECT_TRUE(forms::ControlLayout::CaptionShown(child("chkAll")));
         // Labels name their inputs for the keyboard and for assistive tools.
         const std::pair<const char*, const char*> buddies[] = {
-            {"Label3", "txtNo"}, {"labProd_No", "txtProd"}, {"labGoods_NO", "txtGoods"}, {"Label2", "txtStuf"},
-            {"labOperator", "txtAdd_User"}, {"labFilter(5)", "dtpBegin_Date(0)"}, {"labFilter(6)", "dtpBegin_Date(1)"},
+            {"Label3", "txtNo"},
+            {"labProd_No", "txtProd"},
+            {"labGoods_NO", "txtGoods"},
+            {"Label2", "txtStuf"},
+            {"labOperator", "txtAdd_User"},
+            {"labFilter(5)", "dtpBegin_Date(0)"},
+            {"labFilter(6)", "dtpBegin_Date(1)"},
         };
         for (const auto& [label, input] : buddies)
             EXPECT_EQ(child<QLabel>(label)->buddy(), child(input)) << label;
@@ -207,14 +212,14 @@ TEST_P(PostingBoxes, FilterThePostingState)
 }
 
 // An empty posting flag counts as not posted.
-INSTANTIATE_TEST_SUITE_P(Table, PostingBoxes,
-                         ::testing::Values(PostedCase{"Neither", false, false, "", {"", "False", "True"}},
-                                           PostedCase{"NotPosted", true, false, " AND (ISNULL(Posted,0)=0) ", {"", "False"}},
-                                           PostedCase{"Posted", false, true, " AND (ISNULL(Posted,0)=1) ", {"True"}},
-                                           PostedCase{"Both", true, true,
-                                                      " AND (ISNULL(Posted,0)=0 OR ISNULL(Posted,0)=1) ",
-                                                      {"", "False", "True"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, PostingBoxes,
+    ::testing::Values(
+        PostedCase{"Neither", false, false, "", {"", "False", "True"}},
+        PostedCase{"NotPosted", true, false, " AND (ISNULL(Posted,0)=0) ", {"", "False"}},
+        PostedCase{"Posted", false, true, " AND (ISNULL(Posted,0)=1) ", {"True"}},
+        PostedCase{"Both", true, true, " AND (ISNULL(Posted,0)=0 OR ISNULL(Posted,0)=1) ", {"", "False", "True"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProcessCountDialog, BlankTextsAddNothingAndTypedTextsKeepTheirBlanksAndApostrophes)
 {
@@ -225,7 +230,8 @@ TEST_F(ProcessCountDialog, BlankTextsAddNothingAndTypedTextsKeepTheirBlanksAndAp
                                          + QStringLiteral(" ORDER BY PDCounts_No  DESC "));
         child<QLineEdit>("txtNo")->clear();
         type("txtNo", QStringLiteral(" O'K"));
-        EXPECT_TRUE(searches().last().contains(QStringLiteral("      WHERE 1=1  AND (A.PDCounts_No LIKE '% O''K%')                       ) ")));
+        EXPECT_TRUE(searches().last().contains(
+            QStringLiteral("      WHERE 1=1  AND (A.PDCounts_No LIKE '% O''K%')                       ) ")));
         type("txtAdd_User", QStringLiteral("王 "));
         EXPECT_TRUE(searches().last().contains(QStringLiteral(" AND (Add_User LIKE '%王 %') ")));
     });
@@ -234,9 +240,9 @@ TEST_F(ProcessCountDialog, BlankTextsAddNothingAndTypedTextsKeepTheirBlanksAndAp
 
 TEST_F(ProcessCountDialog, ASheetWithoutLinesIsNeverListed)
 {
-    const QStringList bare = query(QStringLiteral(
-        "SELECT PDCounts_No FROM PDCounts WHERE Add_Date >= '2026-11-13' AND Add_Date < '2026-12-14' "
-        "AND PDCounts_No NOT IN (SELECT PDCounts_No FROM PDCount)"));
+    const QStringList bare = query(
+        QStringLiteral("SELECT PDCounts_No FROM PDCounts WHERE Add_Date >= '2026-11-13' AND Add_Date < '2026-12-14' "
+                       "AND PDCounts_No NOT IN (SELECT PDCounts_No FROM PDCount)"));
     ASSERT_FALSE(bare.isEmpty());
     pick([&](QDialog&) {
         for (const QString& key : bare)
@@ -259,11 +265,13 @@ TEST_P(LineFilters, ListTheSheetsWithAMatchingLine)
 {
     const LineCase& c = GetParam();
     // The text: a value of the newest sheet's first line (the part after its first character).
-    const QStringList values = query(QStringLiteral(
-        "SELECT %1 FROM PDCount B LEFT JOIN Prod P ON B.Prod_No=P.Prod_No LEFT JOIN Goods G ON B.Goods_No=G.Goods_No "
-        "LEFT JOIN Stuf S ON B.Stuf_No=S.Stuf_No JOIN PDCounts A ON A.PDCounts_No=B.PDCounts_No "
-        "WHERE A.Add_Date >= '2026-11-13' AND A.Add_Date < '2026-12-14' AND %1 IS NOT NULL ORDER BY A.PDCounts_No DESC, B.PDCount_ID")
-                                         .arg(QLatin1String(c.lineColumn)));
+    const QStringList values =
+        query(QStringLiteral("SELECT %1 FROM PDCount B LEFT JOIN Prod P ON B.Prod_No=P.Prod_No LEFT JOIN Goods G ON "
+                             "B.Goods_No=G.Goods_No "
+                             "LEFT JOIN Stuf S ON B.Stuf_No=S.Stuf_No JOIN PDCounts A ON A.PDCounts_No=B.PDCounts_No "
+                             "WHERE A.Add_Date >= '2026-11-13' AND A.Add_Date < '2026-12-14' AND %1 IS NOT NULL ORDER "
+                             "BY A.PDCounts_No DESC, B.PDCount_ID")
+                  .arg(QLatin1String(c.lineColumn)));
     ASSERT_FALSE(values.isEmpty());
     const QString text = values.first().mid(1);
     QStringList listed;
@@ -274,23 +282,25 @@ TEST_P(LineFilters, ListTheSheetsWithAMatchingLine)
     ASSERT_FALSE(listed.isEmpty()) << text.toStdString();
     EXPECT_LT(listed.size(), 300);
     for (const QString& key : listed) {
-        const QStringList hits = query(QStringLiteral(
-            "SELECT COUNT(*) FROM PDCount B LEFT JOIN Prod P ON B.Prod_No=P.Prod_No LEFT JOIN Goods G ON B.Goods_No=G.Goods_No "
-            "LEFT JOIN Stuf S ON B.Stuf_No=S.Stuf_No WHERE B.PDCounts_No='%1' AND (%2)")
-                                           .arg(QString(key).replace(QLatin1String("'"), QLatin1String("''")),
-                                                QString::fromLatin1(c.check).arg(text)));
+        const QStringList hits =
+            query(QStringLiteral("SELECT COUNT(*) FROM PDCount B LEFT JOIN Prod P ON B.Prod_No=P.Prod_No LEFT JOIN "
+                                 "Goods G ON B.Goods_No=G.Goods_No "
+                                 "LEFT JOIN Stuf S ON B.Stuf_No=S.Stuf_No WHERE B.PDCounts_No='%1' AND (%2)")
+                      .arg(QString(key).replace(QLatin1String("'"), QLatin1String("''")),
+                           QString::fromLatin1(c.check).arg(text)));
         EXPECT_NE(hits, QStringList{QStringLiteral("0")}) << key.toStdString();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LineFilters,
-    ::testing::Values(LineCase{"OrderNumber", "txtProd", "P.Prod_No", "P.Prod_No LIKE '%%1%' OR P.Jo LIKE '%%1%'"},
-                      LineCase{"OrderJo", "txtProd", "P.Jo", "P.Prod_No LIKE '%%1%' OR P.Jo LIKE '%%1%'"},
-                      LineCase{"GoodsNumber", "txtGoods", "G.Goods_No", "G.Goods_No LIKE '%%1%' OR G.Goods_Name LIKE '%%1%'"},
-                      LineCase{"GoodsName", "txtGoods", "G.Goods_Name", "G.Goods_No LIKE '%%1%' OR G.Goods_Name LIKE '%%1%'"},
-                      LineCase{"WorkerNumber", "txtStuf", "S.Stuf_No", "S.Stuf_No LIKE '%%1%' OR S.Stuf_Na LIKE '%%1%'"},
-                      LineCase{"WorkerName", "txtStuf", "S.Stuf_Na", "S.Stuf_No LIKE '%%1%' OR S.Stuf_Na LIKE '%%1%'"}),
+    ::testing::Values(
+        LineCase{"OrderNumber", "txtProd", "P.Prod_No", "P.Prod_No LIKE '%%1%' OR P.Jo LIKE '%%1%'"},
+        LineCase{"OrderJo", "txtProd", "P.Jo", "P.Prod_No LIKE '%%1%' OR P.Jo LIKE '%%1%'"},
+        LineCase{"GoodsNumber", "txtGoods", "G.Goods_No", "G.Goods_No LIKE '%%1%' OR G.Goods_Name LIKE '%%1%'"},
+        LineCase{"GoodsName", "txtGoods", "G.Goods_Name", "G.Goods_No LIKE '%%1%' OR G.Goods_Name LIKE '%%1%'"},
+        LineCase{"WorkerNumber", "txtStuf", "S.Stuf_No", "S.Stuf_No LIKE '%%1%' OR S.Stuf_Na LIKE '%%1%'"},
+        LineCase{"WorkerName", "txtStuf", "S.Stuf_Na", "S.Stuf_No LIKE '%%1%' OR S.Stuf_Na LIKE '%%1%'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProcessCountDialog, EndDatesSearchAtOnceAndClearResetsThePanel)
@@ -303,7 +313,8 @@ TEST_F(ProcessCountDialog, EndDatesSearchAtOnceAndClearResetsThePanel)
         for (const QString& date : cells("Add_Date"))
             EXPECT_LT(date, QStringLiteral("2026-12-02")) << date.toStdString();
         child<forms::NullableDateEdit>("dtpBegin_Date(1)")->SetValue(QDate(2026, 11, 20));
-        EXPECT_TRUE(searches().last().contains(QStringLiteral(" AND (Add_Date>='2026-11-13')  AND (PostedDate>='2026-11-20')  AND (Add_Date<'2026-12-02') ")));
+        EXPECT_TRUE(searches().last().contains(QStringLiteral(
+            " AND (Add_Date>='2026-11-13')  AND (PostedDate>='2026-11-20')  AND (Add_Date<'2026-12-02') ")));
         type("txtGoods", QStringLiteral("G2"));
         click("chkPosted(1)");
         click("cmdClear");
@@ -324,7 +335,8 @@ TEST_F(ProcessCountDialog, SortDescFalseListsAscendingAndTheExtraConditionArrive
     EXPECT_TRUE(searches().last().endsWith(QStringLiteral(" AND (ADD_USER<>'X') ORDER BY PDCounts_No ")));
     ASSERT_GT(listed.size(), 2);
     QStringList sorted = listed;
-    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     EXPECT_EQ(listed, sorted);
 }
 
@@ -360,10 +372,12 @@ TEST_F(ProcessCountDialog, OkDoubleClickReturnAndTheCloseBoxWriteTheirResults)
     EXPECT_EQ(m_host.ResultSQL(), QStringLiteral("'%1','%2'").arg(ticked[0].trimmed(), ticked[1].trimmed()));
     const QString table = m_host.ResultTable().toString();
     ASSERT_TRUE(table.startsWith(QStringLiteral("##A0")));
-    EXPECT_EQ(query(QStringLiteral("SELECT PDCounts_No FROM ") + table), (QStringList{ticked[0].trimmed(), ticked[1].trimmed()}));
-    EXPECT_TRUE(m_trace.contains(QStringLiteral("CREATE TABLE ") + table + QStringLiteral("(PDCounts_No Varchar(15)) ")));
-    EXPECT_TRUE(m_trace.contains(QStringLiteral("INSERT INTO ") + table + QStringLiteral("(PDCounts_No) VALUES('") + ticked[1].trimmed()
-                                 + QStringLiteral("')")));
+    EXPECT_EQ(query(QStringLiteral("SELECT PDCounts_No FROM ") + table),
+              (QStringList{ticked[0].trimmed(), ticked[1].trimmed()}));
+    EXPECT_TRUE(
+        m_trace.contains(QStringLiteral("CREATE TABLE ") + table + QStringLiteral("(PDCounts_No Varchar(15)) ")));
+    EXPECT_TRUE(m_trace.contains(QStringLiteral("INSERT INTO ") + table + QStringLiteral("(PDCounts_No) VALUES('")
+                                 + ticked[1].trimmed() + QStringLiteral("')")));
 
     // The close box leaves the results as they are.
     pick([&](QDialog& dialog) { dialog.close(); });
@@ -444,7 +458,7 @@ TEST_F(ProcessCountDialog, FrameAndGridFollowTheFormsSize)
         frame = forms::GeometryInTwips(child("Frame1"));
         grid = forms::GeometryInTwips(child("VSG"));
         outer = forms::OuterSizeInTwips(&dialog); // the design's frame, whatever the window manager draws
-        dialog.setMinimumSize(0, 0); // the rule itself, below the smallest size a user can drag to
+        dialog.setMinimumSize(0, 0);              // the rule itself, below the smallest size a user can drag to
         dialog.resize(forms::TwipsToPixelsX(10000), forms::TwipsToPixelsY(1000));
         EXPECT_EQ(forms::GeometryInTwips(child("VSG")).height(), grid.height()); // would be negative: kept
     });
@@ -478,4 +492,3 @@ TEST_F(ProcessCountDialog, SelectAllAndOkWhileASearchReadsAnswerForTheWholeResul
 }
 
 } // namespace
-

@@ -198,9 +198,10 @@ TEST_F(Picker, ALevelOfOneAfterAResetAndEveryLevelWhenEmptied)
     EXPECT_EQ(level->itemText(0), QStringLiteral("1"));
     EXPECT_EQ(level->itemText(1), QStringLiteral("2"));
     ASSERT_EQ(searches().size(), 1);
-    EXPECT_EQ(searches().last(), QStringLiteral("SELECT IsSelected=CAST(0 AS Bit),Customer_ID,Abbrev,Region"
-                                                " ,[Group],Mathod,Province,City,Sort,Level "
-                                                " FROM Customer C  WHERE 1=1  AND (Level=1)    ORDER BY Customer_ID  "));
+    EXPECT_EQ(searches().last(),
+              QStringLiteral("SELECT IsSelected=CAST(0 AS Bit),Customer_ID,Abbrev,Region"
+                             " ,[Group],Mathod,Province,City,Sort,Level "
+                             " FROM Customer C  WHERE 1=1  AND (Level=1)    ORDER BY Customer_ID  "));
     EXPECT_EQ(distinct("Level"), QSet<QString>{QStringLiteral("1")});
 
     type("cmbFilter(6)", QString());
@@ -277,8 +278,8 @@ TEST_F(Picker, NoTickGivesAnEmptyListAndANewEmptyTable)
     m_trace.clear();
     const QString table = m_picker->ResultTable();
     ASSERT_TRUE(table.startsWith(QStringLiteral("##A0"))) << table.toStdString();
-    EXPECT_EQ(m_trace.filter(QStringLiteral("CREATE")), QStringList{QStringLiteral("CREATE TABLE ") + table
-                                                                      + QStringLiteral("([Customer_ID] Varchar(10))")});
+    EXPECT_EQ(m_trace.filter(QStringLiteral("CREATE")),
+              QStringList{QStringLiteral("CREATE TABLE ") + table + QStringLiteral("([Customer_ID] Varchar(10))")});
     EXPECT_TRUE(m_trace.filter(QStringLiteral("INSERT")).isEmpty());
     EXPECT_EQ(testsupport::QueryLines(*m_connection, QStringLiteral("SELECT COUNT(*) FROM ") + table),
               QStringList{QStringLiteral("0")});
@@ -297,12 +298,14 @@ TEST_F(Picker, TickedKeysGoIntoTheListAndTheTableWithApostrophesDoubled)
     grid().SetRow(3);
     EXPECT_EQ(m_picker->RusultNo(), column(3, "Customer_ID").trimmed());
     const bool quoteFirst = quoteRow < blankRow;
-    EXPECT_EQ(m_picker->ResultSQL(), quoteFirst ? QStringLiteral("'KH''OK','KH-2026-10'") : QStringLiteral("'KH-2026-10','KH''OK'"));
+    EXPECT_EQ(m_picker->ResultSQL(),
+              quoteFirst ? QStringLiteral("'KH''OK','KH-2026-10'") : QStringLiteral("'KH-2026-10','KH''OK'"));
     m_trace.clear();
     const QString table = m_picker->ResultTable();
     const QStringList inserts = m_trace.filter(QStringLiteral("INSERT"));
     ASSERT_EQ(inserts.size(), 2);
-    EXPECT_TRUE(inserts.contains(QStringLiteral("INSERT INTO ") + table + QStringLiteral("([Customer_ID]) VALUES('KH''OK') ")));
+    EXPECT_TRUE(
+        inserts.contains(QStringLiteral("INSERT INTO ") + table + QStringLiteral("([Customer_ID]) VALUES('KH''OK') ")));
     EXPECT_EQ(testsupport::QueryLines(*m_connection, QStringLiteral("SELECT * FROM ") + table).size(), 2);
 }
 
@@ -357,7 +360,8 @@ TEST_F(Picker, TheStoresClearButtonResetsAndSearches)
     EXPECT_EQ(child<QComboBox>("cmbFilter(0)")->currentText(), QString());
     ASSERT_EQ(searches().size(), 1);
     EXPECT_EQ(searches().last(),
-              QStringLiteral("SELECT IsSelected=CAST(0 AS Bit),MS.*  FROM m_Store MS  WHERE 1=1    ORDER BY MS.Store_ID  DESC "));
+              QStringLiteral(
+                  "SELECT IsSelected=CAST(0 AS Bit),MS.*  FROM m_Store MS  WHERE 1=1    ORDER BY MS.Store_ID  DESC "));
 }
 
 TEST_F(Picker, ChoosingAComboItemSearchesOnce)
@@ -422,32 +426,35 @@ INSTANTIATE_TEST_SUITE_P(
         ClauseCase{"customer", {{"cmbFilter(6)", "   "}}, ""},
         ClauseCase{"customer", {{"cmbFilter(1)", "一组"}}, " AND ([Group] LIKE '%一组%')  AND (Level=1) "},
         ClauseCase{"customer", {{"cmbFilter(3)", " 广东 "}, {"cmbFilter(6)", ""}}, " AND ([Province] LIKE '%广东%') "},
-        ClauseCase{"customer", {{"txtFilter(0)", "KH'O"}},
+        ClauseCase{"customer",
+                   {{"txtFilter(0)", "KH'O"}},
                    " AND (Level=1)  AND (Customer_ID LIKE '%KH''O%'  OR Abbrev LIKE '%KH''O%') "},
-        ClauseCase{"goods", {}, ""},
-        ClauseCase{"goods", {{"txtFilter(1)", "99.5x"}}, " AND UnitPrice=99.5"},
+        ClauseCase{"goods", {}, ""}, ClauseCase{"goods", {{"txtFilter(1)", "99.5x"}}, " AND UnitPrice=99.5"},
         ClauseCase{"goods", {{"txtFilter(1)", "abc"}}, " AND UnitPrice=0"},
-        ClauseCase{"goods", {{"txtFilter(0)", "衬衫"}, {"txtFilter(1)", ".5"}},
+        ClauseCase{"goods",
+                   {{"txtFilter(0)", "衬衫"}, {"txtFilter(1)", ".5"}},
                    " AND (Goods_No LIKE '%衬衫%'  OR Goods_Name LIKE '%衬衫%')  AND UnitPrice=0.5"},
-        ClauseCase{"goods", {{"cmbFilter(2)", "商务"}, {"cmbFilter(11)", "男装码"}},
+        ClauseCase{"goods",
+                   {{"cmbFilter(2)", "商务"}, {"cmbFilter(11)", "男装码"}},
                    " AND (Range LIKE '%商务%')  AND (Size_Class LIKE '%男装码%') "},
-        ClauseCase{"goods", {{"cmbFilter(4)", "2026"}, {"dtpNewOld", "2026-11-13"}, {"txtFilter(0)", "G'"}},
-                   " AND (Year LIKE '%2026%')  AND (NewOld='2026-11-13')  AND (Goods_No LIKE '%G''%'  OR Goods_Name LIKE '%G''%') "},
+        ClauseCase{"goods",
+                   {{"cmbFilter(4)", "2026"}, {"dtpNewOld", "2026-11-13"}, {"txtFilter(0)", "G'"}},
+                   " AND (Year LIKE '%2026%')  AND (NewOld='2026-11-13')  AND (Goods_No LIKE '%G''%'  OR Goods_Name "
+                   "LIKE '%G''%') "},
         ClauseCase{"supplier", {}, ""},
-        ClauseCase{"supplier", {{"cmbFilter(0)", "面料"}, {"cmbFilter(4)", "美元"}},
+        ClauseCase{"supplier",
+                   {{"cmbFilter(0)", "面料"}, {"cmbFilter(4)", "美元"}},
                    " AND (Type LIKE '%面料%')  AND (MoneyType LIKE '%美元%') "},
-        ClauseCase{"supplier", {{"txtFilter(0)", "GYS'"}},
-                   " AND (Supplier_ID LIKE '%GYS''%'  OR ShortName LIKE '%GYS''%') "},
-        ClauseCase{"store", {}, ""},
-        ClauseCase{"store", {{"cmbFilter(0)", "1"}}, " AND (MachType LIKE '%1%') "},
+        ClauseCase{
+            "supplier", {{"txtFilter(0)", "GYS'"}}, " AND (Supplier_ID LIKE '%GYS''%'  OR ShortName LIKE '%GYS''%') "},
+        ClauseCase{"store", {}, ""}, ClauseCase{"store", {{"cmbFilter(0)", "1"}}, " AND (MachType LIKE '%1%') "},
         ClauseCase{"store", {{"txtFilter(0)", "面料"}}, " AND (Store_ID LIKE '%面料%'  OR [Name] LIKE '%面料%') "}));
 
 TEST_F(Picker, TheUnitPriceFilterFindsThePricesOfItsNumber)
 {
     open("goods");
     type("txtFilter(1)", QStringLiteral("99.5x"));
-    EXPECT_EQ(distinct("Goods_No"),
-              (QSet<QString>{QStringLiteral("G990001"), QStringLiteral("G2026-SAMPLES-000001")}));
+    EXPECT_EQ(distinct("Goods_No"), (QSet<QString>{QStringLiteral("G990001"), QStringLiteral("G2026-SAMPLES-000001")}));
     type("txtFilter(1)", QStringLiteral("abc"));
     EXPECT_EQ(distinct("Goods_No"), (QSet<QString>{QStringLiteral("G'OK-0001"), QStringLiteral("G990002")}));
 }
@@ -456,8 +463,7 @@ TEST_F(Picker, MachiningTypeOneAlsoMatchesTenAndTwentyOne)
 {
     open("store");
     type("cmbFilter(0)", QStringLiteral("1"));
-    EXPECT_EQ(distinct("MachType"),
-              (QSet<QString>{QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("21")}));
+    EXPECT_EQ(distinct("MachType"), (QSet<QString>{QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("21")}));
 }
 
 TEST_F(Picker, TheLaunchDateFiltersThatDayAndAResetUnticksIt)
@@ -491,4 +497,3 @@ TEST_F(Picker, ASearchReadInSlicesEndsAsAWholeReadAndSelectAllTicksTheWholeResul
 }
 
 } // namespace
-

@@ -35,18 +35,18 @@ class PickerInitSql : public ::testing::TestWithParam<InitCase> {};
 
 TEST_P(PickerInitSql, KeepsTheLetterCase)
 {
-    EXPECT_EQ(pickers::NormalizePickerInitSQL(QString::fromUtf8(GetParam().given)), QString::fromUtf8(GetParam().stored));
+    EXPECT_EQ(pickers::NormalizePickerInitSQL(QString::fromUtf8(GetParam().given)),
+              QString::fromUtf8(GetParam().stored));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PickerInitSql,
-                         ::testing::Values(InitCase{"", ""}, InitCase{"   ", ""},
-                                           InitCase{"and Region='East'", " AND (Region='East')"},
-                                           InitCase{"  AND   City='X' ", " AND (City='X')"},
-                                           InitCase{"TmpQueryTable.City='X'", " AND (City='X')"},
-                                           InitCase{"tmpquerytable.City='x' OR TMPQUERYTABLE.Sort='a'",
-                                                    " AND (City='x' OR Sort='a')"},
-                                           InitCase{"AND", " AND (AND)"}, InitCase{"AND ", " AND (AND)"}, InitCase{"AND  X=1", " AND (X=1)"},
-                                           InitCase{"Android=1", " AND (Android=1)"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, PickerInitSql,
+    ::testing::Values(InitCase{"", ""}, InitCase{"   ", ""}, InitCase{"and Region='East'", " AND (Region='East')"},
+                      InitCase{"  AND   City='X' ", " AND (City='X')"},
+                      InitCase{"TmpQueryTable.City='X'", " AND (City='X')"},
+                      InitCase{"tmpquerytable.City='x' OR TMPQUERYTABLE.Sort='a'", " AND (City='x' OR Sort='a')"},
+                      InitCase{"AND", " AND (AND)"}, InitCase{"AND ", " AND (AND)"}, InitCase{"AND  X=1", " AND (X=1)"},
+                      InitCase{"Android=1", " AND (Android=1)"}));
 
 TEST(PickerClauses, PartsAsTheFiltersWriteThem)
 {

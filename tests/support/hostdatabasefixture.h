@@ -1,8 +1,8 @@
 #pragma once
 
 #include "demofixture.h"
-#include "errorboxes.h"
 #include "entry/dispatch.h"
+#include "errorboxes.h"
 #include "forms/errorpresenter.h"
 #include "qivbillselect/clsmain.h"
 #include "qivbillselect/errorhandler.h"

@@ -2,8 +2,8 @@
 
 #include "ado/connectionstring.h"
 #include "ado/odbcfactory.h"
-#include "ado/tsql/tsqltoken.h"
 #include "ado/tsql/tsqlrewriter.h"
+#include "ado/tsql/tsqltoken.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -30,10 +30,7 @@ namespace {
 // Long texts are read in pieces of this many UTF-16 units (plus the terminator).
 constexpr qsizetype kChunkChars = 4096;
 
-SQLWCHAR* wide(const QString& text)
-{
-    return reinterpret_cast<SQLWCHAR*>(const_cast<ushort*>(text.utf16()));
-}
+SQLWCHAR* wide(const QString& text) { return reinterpret_cast<SQLWCHAR*>(const_cast<ushort*>(text.utf16())); }
 
 QString fromWide(const SQLWCHAR* text, qsizetype length)
 {
@@ -56,9 +53,10 @@ int takeTimeLimit(QString& connectionString)
         bool ok = false;
         const qint64 value = attribute->value.trimmed().toLongLong(&ok);
         if (!ok || value < 0 || value > std::numeric_limits<int>::max())
-            throw DbError(-1, QStringLiteral("ODBC"),
-                          QStringLiteral("The database setting \"busy_timeout=%1\" needs a whole number of zero or more.")
-                              .arg(attribute->value));
+            throw DbError(
+                -1, QStringLiteral("ODBC"),
+                QStringLiteral("The database setting \"busy_timeout=%1\" needs a whole number of zero or more.")
+                    .arg(attribute->value));
         if (!found) // the last one written counts
             limit = int(value);
         found = true;
@@ -108,8 +106,7 @@ public:
     OdbcHandle& operator=(const OdbcHandle&) = delete;
     OdbcHandle(OdbcHandle&& other) noexcept
         : m_type(other.m_type), m_handle(std::exchange(other.m_handle, SQLHANDLE(nullptr))), m_owned(other.m_owned)
-    {
-    }
+    {}
     OdbcHandle& operator=(OdbcHandle&& other) noexcept
     {
         std::swap(m_type, other.m_type);
@@ -303,8 +300,8 @@ bool isBooleanColumn(SQLHANDLE stmt, SQLUSMALLINT column)
 {
     SQLWCHAR typeName[32] = {};
     SQLSMALLINT bytes = 0;
-    if (!SQL_SUCCEEDED(SQLColAttributeW(stmt, column, SQL_DESC_TYPE_NAME, typeName, SQLSMALLINT(sizeof typeName), &bytes,
-                                        nullptr)))
+    if (!SQL_SUCCEEDED(SQLColAttributeW(stmt, column, SQL_DESC_TYPE_NAME, typeName, SQLSMALLINT(sizeof typeName),
+                                        &bytes, nullptr)))
         return false;
     const qsizetype length = std::min<qsizetype>(bytes / qsizetype(sizeof(SQLWCHAR)), std::size(typeName) - 1);
     return fromWide(typeName, length) == QLatin1String("bool");
@@ -318,8 +315,7 @@ using OdbcStatement = OdbcHandle;
 /// the server and closes the cursor.
 class OdbcRowSource : public RowSource {
 public:
-    OdbcRowSource(const OdbcConnection& connection, OdbcStatement statement, std::vector<FieldType> types,
-                  bool search);
+    OdbcRowSource(const OdbcConnection& connection, OdbcStatement statement, std::vector<FieldType> types, bool search);
     ~OdbcRowSource() override;
     bool Fetch(Recordset& into, int rows, const std::function<bool()>& yield, bool& stopped) override;
     void Cancel() override;
@@ -364,7 +360,8 @@ OdbcConnection::OdbcConnection(const QString& givenString)
     const Utf8CharacterScope utf8;
     m_handles->environment = Handle(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
     if (!m_handles->environment)
-        throw DbError(-1, m_source, failure + QStringLiteral(": the ODBC driver manager could not allocate an environment."));
+        throw DbError(-1, m_source,
+                      failure + QStringLiteral(": the ODBC driver manager could not allocate an environment."));
     SQLHANDLE env = m_handles->environment.get();
     if (!SQL_SUCCEEDED(SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)))
         throwDiagnostics(SQL_HANDLE_ENV, env, failure);
@@ -377,7 +374,8 @@ OdbcConnection::OdbcConnection(const QString& givenString)
     SQLSetConnectAttrW(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(15)), 0);
 
     const auto connect = [&](const QString& text) {
-        const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, wide(text), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+        const SQLRETURN rc =
+            SQLDriverConnectW(dbc, nullptr, wide(text), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
         if (!SQL_SUCCEEDED(rc))
             throwDiagnostics(SQL_HANDLE_DBC, dbc, failure);
         m_handles->connected = true;
@@ -480,8 +478,8 @@ void OdbcConnection::probeTextPath()
     const QString probe = QStringLiteral("SELECT 'a\U0001F600b'");
     std::vector<SQLWCHAR> wideOut(64);
     SQLINTEGER length = 0;
-    const SQLRETURN wideRc = SQLNativeSqlW(dbc, wide(probe), SQLINTEGER(probe.size()), wideOut.data(),
-                                           SQLINTEGER(wideOut.size()), &length);
+    const SQLRETURN wideRc =
+        SQLNativeSqlW(dbc, wide(probe), SQLINTEGER(probe.size()), wideOut.data(), SQLINTEGER(wideOut.size()), &length);
     if (SQL_SUCCEEDED(wideRc)
         && fromWide(wideOut.data(), std::clamp<qsizetype>(length, 0, qsizetype(wideOut.size()) - 1)) == probe) {
         m_textPath = TextPath::Wide;
@@ -539,15 +537,9 @@ void OdbcConnection::searchStatement(void* statement) const
     m_handles->searchStatement = statement;
 }
 
-QString OdbcConnection::Description() const
-{
-    return m_description;
-}
+QString OdbcConnection::Description() const { return m_description; }
 
-QString OdbcConnection::scrub(const QString& text) const
-{
-    return MaskPasswordsInMessage(text, m_passwords);
-}
+QString OdbcConnection::scrub(const QString& text) const { return MaskPasswordsInMessage(text, m_passwords); }
 
 void OdbcConnection::throwDiagnostics(short handleType, void* handle, const QString& context) const
 {
@@ -595,10 +587,10 @@ RecordsetPtr OdbcConnection::startStatement(const QString& sql, bool search, boo
 {
     // SQLite reports no type for an expression; the rewriting tells which result columns
     // are casts to Bit, so those read as Boolean as on the server.
-    const tsql::SqliteStatement rewritten = inDialect                      ? tsql::SqliteStatement{sql, {}}
-                                          : m_dialect == Dialect::Sqlite   ? tsql::RewriteForSqliteTyped(sql)
-                                          : m_dialect == Dialect::Postgres ? tsql::RewriteForPostgresTyped(sql)
-                                                                           : tsql::SqliteStatement{sql, {}};
+    const tsql::SqliteStatement rewritten = inDialect                        ? tsql::SqliteStatement{sql, {}}
+                                            : m_dialect == Dialect::Sqlite   ? tsql::RewriteForSqliteTyped(sql)
+                                            : m_dialect == Dialect::Postgres ? tsql::RewriteForPostgresTyped(sql)
+                                                                             : tsql::SqliteStatement{sql, {}};
     const QString& statement = rewritten.sql;
     // A query is one statement. A T-SQL server also takes a second one without a
     // separator, which only the server can tell; the semicolon form is refused here.
@@ -698,8 +690,7 @@ OdbcRowSource::OdbcRowSource(const OdbcConnection& connection, OdbcStatement sta
                              bool search)
     : m_connection(connection), m_statement(std::move(statement)), m_types(std::move(types)), m_search(search),
       m_chunk(kChunkChars + 1)
-{
-}
+{}
 
 OdbcRowSource::~OdbcRowSource()
 {
@@ -839,8 +830,9 @@ void OdbcConnection::DoInsertRows(const InsertTarget& target, const QStringList&
     QString nativeHead;
     QString nativeClosing;
     if (m_dialect != Dialect::TSql) {
-        const QString probe = m_dialect == Dialect::Postgres ? tsql::RewriteForPostgres(InsertRowStatement(target, QStringLiteral("x")))
-                                                             : tsql::RewriteForSqlite(InsertRowStatement(target, QStringLiteral("x")));
+        const QString probe = m_dialect == Dialect::Postgres
+                                  ? tsql::RewriteForPostgres(InsertRowStatement(target, QStringLiteral("x")))
+                                  : tsql::RewriteForSqlite(InsertRowStatement(target, QStringLiteral("x")));
         const QString row = QStringLiteral("('x')");
         const qsizetype at = probe.indexOf(row);
         if (at >= 0 && probe.lastIndexOf(row) == at && tsql::IsOneStatement(probe)) {

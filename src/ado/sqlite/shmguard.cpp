@@ -209,9 +209,6 @@ void Guard(const QString& databasePath)
     }
 }
 
-unsigned Repairs()
-{
-    return g_repairs.load(std::memory_order_relaxed);
-}
+unsigned Repairs() { return g_repairs.load(std::memory_order_relaxed); }
 
 } // namespace ado::shmguard

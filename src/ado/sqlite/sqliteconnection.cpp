@@ -7,9 +7,9 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <limits>
+#include <sqlite3.h>
 #include <utility>
 #include <vector>
-#include <sqlite3.h>
 
 namespace ado {
 
@@ -107,9 +107,9 @@ OpenSettings settingsFromUrl(const QString& url)
         bool ok = false;
         const qint64 value = equals < 0 ? -1 : parameter.mid(equals + 1).trimmed().toLongLong(&ok);
         if (!ok || value < 0 || (target == &settings.busyTimeoutMs && value > std::numeric_limits<int>::max()))
-            throw DbError(SQLITE_MISUSE, kSource,
-                          QStringLiteral("The database setting \"%1\" needs a whole number of zero or more.")
-                              .arg(parameter));
+            throw DbError(
+                SQLITE_MISUSE, kSource,
+                QStringLiteral("The database setting \"%1\" needs a whole number of zero or more.").arg(parameter));
         *target = value;
     }
     return settings;
@@ -129,8 +129,7 @@ SqliteConnection::SqliteConnection(const QString& url, OpenMode mode)
     const QString& path = settings.path;
     const bool memory = path == QLatin1String(":memory:");
     if (!memory && mode == OpenMode::ExistingOnly && !QFileInfo::exists(path))
-        throw DbError(SQLITE_CANTOPEN, kSource,
-                      QStringLiteral("The database file \"%1\" does not exist.").arg(path));
+        throw DbError(SQLITE_CANTOPEN, kSource, QStringLiteral("The database file \"%1\" does not exist.").arg(path));
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (memory || mode == OpenMode::CreateIfMissing)
         flags |= SQLITE_OPEN_CREATE;
@@ -166,7 +165,8 @@ SqliteConnection::SqliteConnection(sqlite3* borrowed) : m_db(borrowed), m_ownsHa
         throw DbError(SQLITE_MISUSE, kSource, QStringLiteral("No open SQLite database was given."));
     // The host's own settings stay; the size guard only needs to know its memory map.
     sqlite3_stmt* mmap = nullptr;
-    if (sqlite3_prepare_v2(m_db, "PRAGMA mmap_size", -1, &mmap, nullptr) == SQLITE_OK && sqlite3_step(mmap) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(m_db, "PRAGMA mmap_size", -1, &mmap, nullptr) == SQLITE_OK
+        && sqlite3_step(mmap) == SQLITE_ROW)
         m_mmapBytes = sqlite3_column_int64(mmap, 0);
     sqlite3_finalize(mmap);
     m_seenFileSize = fileSize();
@@ -188,8 +188,8 @@ qint64 SqliteConnection::fileSize() const
 {
     sqlite3_file* file = nullptr;
     sqlite3_int64 size = -1;
-    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
-        || !file->pMethods || file->pMethods->xFileSize(file, &size) != SQLITE_OK) // one fstat
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods
+        || file->pMethods->xFileSize(file, &size) != SQLITE_OK) // one fstat
         return -1;
     return size;
 }
@@ -275,10 +275,7 @@ RecordsetPtr SqliteConnection::DoExecuteSearch(const QString& sql)
     return ReadOnReaderThread([this, sql] { return startStatement(sql); });
 }
 
-void SqliteConnection::InterruptRead()
-{
-    sqlite3_interrupt(m_db);
-}
+void SqliteConnection::InterruptRead() { sqlite3_interrupt(m_db); }
 
 namespace {
 
@@ -289,8 +286,7 @@ class SqliteRowSource : public RowSource {
 public:
     SqliteRowSource(sqlite3* db, sqlite3_stmt* statement, std::function<void()> fail, std::function<void()> checkIndex)
         : m_db(db), m_statement(statement), m_fail(std::move(fail)), m_checkIndex(std::move(checkIndex))
-    {
-    }
+    {}
     ~SqliteRowSource() override { sqlite3_finalize(m_statement); }
 
     bool Fetch(Recordset& into, int rows, const std::function<bool()>& yield, bool& stopped) override
@@ -362,7 +358,7 @@ private:
 
     sqlite3* m_db;
     sqlite3_stmt* m_statement;
-    std::function<void()> m_fail; // throws the connection's error for this statement
+    std::function<void()> m_fail;       // throws the connection's error for this statement
     std::function<void()> m_checkIndex; // throws when the "-shm" guard acted during the statement
     const std::function<bool()>* m_yield = nullptr;
     bool m_stopped = false;
@@ -434,7 +430,8 @@ RecordsetPtr SqliteConnection::startStatement(const QString& sql)
         records->AppendField(field.name, field.type, field.definedSize);
     }
     records->FinishFill();
-    records->SetSource(std::make_unique<SqliteRowSource>(m_db, std::exchange(statement.handle, nullptr), failure, checkIndex));
+    records->SetSource(
+        std::make_unique<SqliteRowSource>(m_db, std::exchange(statement.handle, nullptr), failure, checkIndex));
     return records;
 }
 
@@ -553,8 +550,8 @@ void SqliteConnection::DoInsertRows(const InsertTarget& target, const QStringLis
     };
     const qsizetype total = values.size();
     const qsizetype blockRows = std::min(total, kRowsPerInsert);
-    Statement block; // every full block
-    Statement tail;  // the shorter last block
+    Statement block;  // every full block
+    Statement tail;   // the shorter last block
     Statement single; // a failing block again, row by row
     prepare(block, blockRows, 0);
     inTransaction([&] {

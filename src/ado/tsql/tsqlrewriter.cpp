@@ -59,15 +59,9 @@ std::vector<Node> buildTree(const std::vector<TsqlToken>& tokens)
     return top;
 }
 
-bool isWord(const Node& node, QLatin1StringView word)
-{
-    return !node.isGroup && node.token.isWord(word);
-}
+bool isWord(const Node& node, QLatin1StringView word) { return !node.isGroup && node.token.isWord(word); }
 
-bool isSpace(const Node& node)
-{
-    return !node.isGroup && node.token.isSpace();
-}
+bool isSpace(const Node& node) { return !node.isGroup && node.token.isSpace(); }
 
 bool isOperator(const Node& node, QLatin1StringView op)
 {
@@ -87,12 +81,12 @@ bool isOneOf(const Node& node, std::initializer_list<const char*> words)
 // Words that end an operand chain and can never be a select-item alias.
 bool isKeyword(const Node& node)
 {
-    return isOneOf(node, {"SELECT", "FROM",   "WHERE", "AND",    "OR",     "NOT",    "ON",       "AS",
-                          "JOIN",   "LEFT",   "RIGHT", "INNER",  "OUTER",  "CROSS",  "FULL",     "GROUP",
-                          "BY",     "ORDER",  "HAVING", "UNION", "ALL",    "DISTINCT", "LIKE",   "IN",
-                          "IS",     "BETWEEN", "CASE", "WHEN",   "THEN",   "ELSE",   "END",      "DESC",
-                          "ASC",    "VALUES", "INTO",  "SET",    "TOP",    "EXISTS", "ESCAPE",   "INSERT",
-                          "UPDATE", "DELETE", "CREATE", "TABLE", "DROP",   "WITH",   "EXCEPT",   "INTERSECT"});
+    return isOneOf(node, {"SELECT", "FROM",    "WHERE",  "AND",   "OR",    "NOT",      "ON",     "AS",
+                          "JOIN",   "LEFT",    "RIGHT",  "INNER", "OUTER", "CROSS",    "FULL",   "GROUP",
+                          "BY",     "ORDER",   "HAVING", "UNION", "ALL",   "DISTINCT", "LIKE",   "IN",
+                          "IS",     "BETWEEN", "CASE",   "WHEN",  "THEN",  "ELSE",     "END",    "DESC",
+                          "ASC",    "VALUES",  "INTO",   "SET",   "TOP",   "EXISTS",   "ESCAPE", "INSERT",
+                          "UPDATE", "DELETE",  "CREATE", "TABLE", "DROP",  "WITH",     "EXCEPT", "INTERSECT"});
 }
 
 bool endsSelectList(const Node& node)
@@ -173,8 +167,8 @@ CastType parseCastType(const std::vector<Node>& nodes, size_t from, size_t to)
 bool isCharacterType(const QString& name)
 {
     return name == QLatin1String("char") || name == QLatin1String("nchar") || name == QLatin1String("character")
-        || name == QLatin1String("varchar") || name == QLatin1String("nvarchar") || name == QLatin1String("text")
-        || name == QLatin1String("ntext");
+           || name == QLatin1String("varchar") || name == QLatin1String("nvarchar") || name == QLatin1String("text")
+           || name == QLatin1String("ntext");
 }
 
 // Position of the AS that separates the value from the type in CAST(... AS type).
@@ -191,6 +185,7 @@ bool isPostgresReserved(const QString& lower)
 {
     static const QSet<QString> reserved = [] {
         QSet<QString> words;
+        // clang-format off
         for (const char* word :
              {"all", "analyse", "analyze", "and", "any", "array", "as", "asc", "asymmetric", "authorization", "binary",
               "both", "case", "cast", "check", "collate", "collation", "column", "concurrently", "constraint", "create",
@@ -204,6 +199,7 @@ bool isPostgresReserved(const QString& lower)
               "then", "to", "trailing", "true", "union", "unique", "user", "using", "variadic", "verbose", "when",
               "where", "window", "with"})
             words.insert(QLatin1String(word));
+        // clang-format on
         return words;
     }();
     return reserved.contains(lower);
@@ -235,7 +231,8 @@ struct DialectRules {
     // What a Char/Varchar(n) column of CREATE TABLE becomes: the type written instead of the
     // declared one (empty: kept) and the text after the column.
     QString (*columnType)(const CastType& declared);
-    QString (*columnSuffix)(const QString& shownName, const QString& columnName, const CastType& declared, bool collated);
+    QString (*columnSuffix)(const QString& shownName, const QString& columnName, const CastType& declared,
+                            bool collated);
 };
 
 QString sqliteCatalogue(bool temp)
@@ -261,10 +258,7 @@ bool isFixedCharType(const QString& name)
     return name == QLatin1String("char") || name == QLatin1String("nchar") || name == QLatin1String("character");
 }
 
-int castLength(const CastType& type)
-{
-    return type.length > 0 ? type.length : (type.length < 0 ? 30 : 1);
-}
+int castLength(const CastType& type) { return type.length > 0 ? type.length : (type.length < 0 ? 30 : 1); }
 
 QString sqliteCast(const QString& value, const CastType& type)
 {
@@ -289,7 +283,8 @@ QString sqliteCast(const QString& value, const CastType& type)
     }
     if (name == QLatin1String("date"))
         return QStringLiteral("date(%1)").arg(value);
-    if (name == QLatin1String("datetime") || name == QLatin1String("smalldatetime") || name == QLatin1String("datetime2"))
+    if (name == QLatin1String("datetime") || name == QLatin1String("smalldatetime")
+        || name == QLatin1String("datetime2"))
         return QStringLiteral("datetime(%1)").arg(value);
     return QStringLiteral("CAST(%1 AS %2)").arg(value, type.text);
 }
@@ -303,7 +298,8 @@ QString postgresCast(const QString& value, const CastType& type)
     }
     if (name == QLatin1String("varchar") || name == QLatin1String("nvarchar")) {
         if (type.length > 0 || type.length == -1)
-            return QStringLiteral("CAST(%1 AS varchar(%2))").arg(value, QString::number(type.length > 0 ? type.length : 30));
+            return QStringLiteral("CAST(%1 AS varchar(%2))")
+                .arg(value, QString::number(type.length > 0 ? type.length : 30));
         return QStringLiteral("CAST(%1 AS text)").arg(value); // Varchar(max)
     }
     if (name == QLatin1String("bit")) {
@@ -314,7 +310,8 @@ QString postgresCast(const QString& value, const CastType& type)
         // Through integer: booleans, numbers and '0'/'1' texts all cast; NULL stays NULL.
         return QStringLiteral("CAST(CAST(%1 AS integer) AS boolean)").arg(value);
     }
-    if (name == QLatin1String("datetime") || name == QLatin1String("smalldatetime") || name == QLatin1String("datetime2"))
+    if (name == QLatin1String("datetime") || name == QLatin1String("smalldatetime")
+        || name == QLatin1String("datetime2"))
         return QStringLiteral("CAST(%1 AS timestamp)").arg(value);
     if (name == QLatin1String("tinyint"))
         return QStringLiteral("CAST(%1 AS smallint)").arg(value);
@@ -325,10 +322,7 @@ QString postgresCast(const QString& value, const CastType& type)
     return QStringLiteral("CAST(%1 AS %2)").arg(value, type.text);
 }
 
-QString keepColumnType(const CastType&)
-{
-    return {};
-}
+QString keepColumnType(const CastType&) { return {}; }
 
 QString postgresColumnType(const CastType& declared)
 {
@@ -341,7 +335,8 @@ QString postgresColumnType(const CastType& declared)
         return QStringLiteral("text");
     if (name == QLatin1String("bit"))
         return QStringLiteral("boolean");
-    if (name == QLatin1String("datetime") || name == QLatin1String("smalldatetime") || name == QLatin1String("datetime2"))
+    if (name == QLatin1String("datetime") || name == QLatin1String("smalldatetime")
+        || name == QLatin1String("datetime2"))
         return QStringLiteral("timestamp");
     if (name == QLatin1String("tinyint"))
         return QStringLiteral("smallint");
@@ -350,7 +345,8 @@ QString postgresColumnType(const CastType& declared)
     return {};
 }
 
-QString checkConstraint(const QString& shownName, const QString& columnName, const CastType& declared, const char* length)
+QString checkConstraint(const QString& shownName, const QString& columnName, const CastType& declared,
+                        const char* length)
 {
     if (declared.length <= 0)
         return {};
@@ -363,7 +359,7 @@ QString checkConstraint(const QString& shownName, const QString& columnName, con
 QString sqliteColumnSuffix(const QString& shownName, const QString& columnName, const CastType& declared, bool collated)
 {
     return (collated ? QString() : QStringLiteral(" COLLATE RTRIM"))
-         + checkConstraint(shownName, columnName, declared, "length");
+           + checkConstraint(shownName, columnName, declared, "length");
 }
 
 QString postgresColumnSuffix(const QString& shownName, const QString& columnName, const CastType& declared, bool)
@@ -372,10 +368,11 @@ QString postgresColumnSuffix(const QString& shownName, const QString& columnName
     return checkConstraint(shownName, columnName, declared, "char_length");
 }
 
-const DialectRules kSqliteRules{"IFNULL", false, false, false, false, false,
-                                sqliteCatalogue, sqliteCast, keepColumnType, sqliteColumnSuffix};
-const DialectRules kPostgresRules{"COALESCE", true, true, true, true, true,
-                                  postgresCatalogue, postgresCast, postgresColumnType, postgresColumnSuffix};
+const DialectRules kSqliteRules{"IFNULL", false,           false,      false,          false,
+                                false,    sqliteCatalogue, sqliteCast, keepColumnType, sqliteColumnSuffix};
+const DialectRules kPostgresRules{
+    "COALESCE",          true, true, true, true, true, postgresCatalogue, postgresCast, postgresColumnType,
+    postgresColumnSuffix};
 
 class Rewriter {
 public:
@@ -395,12 +392,12 @@ public:
 private:
     // What renderLevel found out about one level of nodes before rendering it.
     struct Level {
-        QSet<size_t> concat;              // '+' operators that become '||'
-        std::map<size_t, size_t> aliased; // alias item start (the alias) -> item end
-        std::map<size_t, QString> after;  // text appended after a node
-        QSet<size_t> dropped;             // nodes not written (a TOP clause)
+        QSet<size_t> concat;                // '+' operators that become '||'
+        std::map<size_t, size_t> aliased;   // alias item start (the alias) -> item end
+        std::map<size_t, QString> after;    // text appended after a node
+        QSet<size_t> dropped;               // nodes not written (a TOP clause)
         std::map<size_t, QString> replaced; // nodes written as another text
-        QString limit;                    // the row count of the level's TOP clause, for its LIMIT
+        QString limit;                      // the row count of the level's TOP clause, for its LIMIT
         int depth = 0;
     };
 
@@ -416,10 +413,10 @@ private:
         if (isWord(call, QLatin1StringView("CAST"))) {
             const size_t as = castAs(nodes[group].children);
             return as != size_t(-1)
-                && isCharacterType(parseCastType(nodes[group].children, as + 1, nodes[group].children.size()).name);
+                   && isCharacterType(parseCastType(nodes[group].children, as + 1, nodes[group].children.size()).name);
         }
-        if (isOneOf(call, {"LTRIM", "RTRIM", "UPPER", "LOWER", "SUBSTRING", "LEFT", "RIGHT", "REPLACE", "CHAR",
-                           "NCHAR", "SPACE", "REPLICATE", "CONVERT"}))
+        if (isOneOf(call, {"LTRIM", "RTRIM", "UPPER", "LOWER", "SUBSTRING", "LEFT", "RIGHT", "REPLACE", "CHAR", "NCHAR",
+                           "SPACE", "REPLICATE", "CONVERT"}))
             return true;
         if (isOneOf(call, {"ISNULL", "COALESCE", "IFNULL"})) {
             const std::vector<Node>& args = nodes[group].children;
@@ -445,7 +442,7 @@ private:
         }
         const size_t third = nextSignificant(nodes, second + 1, to);
         return third >= to && !nodes[first].isGroup && nodes[first].token.kind == Kind::Identifier
-            && nodes[second].isGroup && isStringCall(nodes, first, second);
+               && nodes[second].isGroup && isStringCall(nodes, first, second);
     }
 
     static bool isChainBoundary(const Node& node)
@@ -468,7 +465,7 @@ private:
     }
 
     // Walks the '+' chains of nodes[from, to); for each chain calls `chain(pluses, stringy)`.
-    template<typename F>
+    template <typename F>
     void forEachChain(const std::vector<Node>& nodes, size_t from, size_t to, F chain) const
     {
         size_t start = from;
@@ -512,8 +509,9 @@ private:
             return {top, {}};
         const std::vector<Node>& inner = nodes[count].isGroup ? nodes[count].children : nodes;
         const size_t number = nodes[count].isGroup ? nextSignificant(inner, 0, inner.size()) : count;
-        const bool plain = number < inner.size() && !inner[number].isGroup && inner[number].token.kind == Kind::Number
-                        && (!nodes[count].isGroup || nextSignificant(inner, number + 1, inner.size()) >= inner.size());
+        const bool plain =
+            number < inner.size() && !inner[number].isGroup && inner[number].token.kind == Kind::Number
+            && (!nodes[count].isGroup || nextSignificant(inner, number + 1, inner.size()) >= inner.size());
         const size_t after = nextSignificant(nodes, count + 1, nodes.size());
         if (!plain || (after < nodes.size() && isOneOf(nodes[after], {"PERCENT", "WITH"})))
             return {top, {}};
@@ -566,11 +564,12 @@ private:
             size_t i = item;
             for (;; ++i) {
                 const bool last = i >= nodes.size() || endsSelectList(nodes[i])
-                    || (!nodes[i].isGroup && nodes[i].token.kind == Kind::Semicolon);
+                                  || (!nodes[i].isGroup && nodes[i].token.kind == Kind::Semicolon);
                 if (last || (!nodes[i].isGroup && nodes[i].token.kind == Kind::Comma)) {
                     const size_t alias = nextSignificant(nodes, item, i);
                     const size_t equals = alias < i ? nextSignificant(nodes, alias + 1, i) : i;
-                    const bool named = alias < i && !nodes[alias].isGroup
+                    const bool named =
+                        alias < i && !nodes[alias].isGroup
                         && ((nodes[alias].token.kind == Kind::Identifier && !isKeyword(nodes[alias]))
                             || nodes[alias].token.kind == Kind::Bracketed || nodes[alias].token.kind == Kind::Quoted);
                     if (named && equals < i && isOperator(nodes[equals], QLatin1StringView("=")))
@@ -596,7 +595,8 @@ private:
                 ++end;
             const size_t name = nextSignificant(nodes, start, end);
             const size_t type = name < end ? nextSignificant(nodes, name + 1, end) : end;
-            const bool column = name < end && !nodes[name].isGroup
+            const bool column =
+                name < end && !nodes[name].isGroup
                 && ((nodes[name].token.kind == Kind::Identifier
                      && !isOneOf(nodes[name], {"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"}))
                     || nodes[name].token.kind == Kind::Bracketed || nodes[name].token.kind == Kind::Quoted);
@@ -616,8 +616,8 @@ private:
                         collated = collated || (!nodes[k].isGroup && isWord(nodes[k], QLatin1StringView("COLLATE")));
                     const QString& written = nodes[name].token.text;
                     const QString columnName = m_rules.foldNames && nodes[name].token.kind != Kind::Identifier
-                        ? foldedName(bareName(written))
-                        : written;
+                                                   ? foldedName(bareName(written))
+                                                   : written;
                     level.after[last] += m_rules.columnSuffix(written, columnName, declared, collated);
                 }
             }
@@ -656,8 +656,8 @@ private:
                 continue;
             size_t item = by + 1;
             for (size_t k = item;; ++k) {
-                const bool last = k >= nodes.size()
-                    || (!nodes[k].isGroup && nodes[k].token.kind == Kind::Semicolon)
+                const bool last =
+                    k >= nodes.size() || (!nodes[k].isGroup && nodes[k].token.kind == Kind::Semicolon)
                     || isOneOf(nodes[k], {"LIMIT", "OFFSET", "FOR", "OPTION", "UNION", "EXCEPT", "INTERSECT", "FETCH"});
                 if (last || (!nodes[k].isGroup && nodes[k].token.kind == Kind::Comma)) {
                     const size_t end = previousSignificant(nodes, k);
@@ -665,8 +665,9 @@ private:
                     for (size_t j = item; j < k; ++j)
                         hasNulls = hasNulls || isWord(nodes[j], QLatin1StringView("NULLS"));
                     if (end != size_t(-1) && end >= item && !hasNulls)
-                        level.after[end] += isWord(nodes[end], QLatin1StringView("DESC")) ? QStringLiteral(" NULLS LAST")
-                                                                                           : QStringLiteral(" NULLS FIRST");
+                        level.after[end] += isWord(nodes[end], QLatin1StringView("DESC"))
+                                                ? QStringLiteral(" NULLS LAST")
+                                                : QStringLiteral(" NULLS FIRST");
                     if (last) {
                         i = k;
                         break;
@@ -718,10 +719,12 @@ private:
             return renderRange(nodes, 0, nodes.size(), level);
         // The LIMIT goes after the last node that is no blank, comment or semicolon.
         size_t end = nodes.size();
-        while (end > 0 && (isSpace(nodes[end - 1]) || (!nodes[end - 1].isGroup && nodes[end - 1].token.kind == Kind::Semicolon)))
+        while (
+            end > 0
+            && (isSpace(nodes[end - 1]) || (!nodes[end - 1].isGroup && nodes[end - 1].token.kind == Kind::Semicolon)))
             --end;
         return renderRange(nodes, 0, end, level) + QStringLiteral(" LIMIT ") + level.limit
-             + renderRange(nodes, end, nodes.size(), level);
+               + renderRange(nodes, end, nodes.size(), level);
     }
 
     QString renderRange(const std::vector<Node>& nodes, size_t from, size_t to, const Level& level)
@@ -777,7 +780,7 @@ private:
             m_spellings->insert(bareName(name).toLower(), bareName(name)); // the alias's spelling wins
         const QString written = m_rules.foldNames ? renderName(name) : name;
         return renderRange(nodes, exprBegin, exprEnd, level) + QStringLiteral(" AS ") + written
-            + rawText(nodes, exprEnd, end);
+               + rawText(nodes, exprEnd, end);
     }
 
     void noteColumnType(const std::vector<Node>& nodes, size_t from, size_t to, const QString& column)
@@ -810,7 +813,8 @@ private:
         const bool call = next < to && nodes[next].isGroup;
         switch (node.token.kind) {
         case Kind::String: {
-            const QString literal = node.token.text.startsWith(QLatin1Char('\'')) ? node.token.text : node.token.text.mid(1);
+            const QString literal =
+                node.token.text.startsWith(QLatin1Char('\'')) ? node.token.text : node.token.text.mid(1);
             if (m_rules.escapeBackslashes && literal.contains(QLatin1Char('\\'))) {
                 QString doubled = literal;
                 doubled.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
@@ -867,15 +871,18 @@ private:
             size_t k = i;
             const bool temp = node.token.isWord(QLatin1StringView("tempdb"));
             while (k < to && !isWord(nodes[k], QLatin1StringView("sysObjects"))
-                   && (k == i || isWord(nodes[k], QLatin1StringView("dbo")) || (!nodes[k].isGroup && nodes[k].token.kind == Kind::Dot)))
+                   && (k == i || isWord(nodes[k], QLatin1StringView("dbo"))
+                       || (!nodes[k].isGroup && nodes[k].token.kind == Kind::Dot)))
                 ++k;
             const size_t before = previousSignificant(nodes, i);
-            const bool qualified = before != size_t(-1) && !nodes[before].isGroup && nodes[before].token.kind == Kind::Dot;
+            const bool qualified =
+                before != size_t(-1) && !nodes[before].isGroup && nodes[before].token.kind == Kind::Dot;
             if (k < to && isWord(nodes[k], QLatin1StringView("sysObjects")) && !qualified) {
                 out += m_rules.catalogue(temp);
                 // PostgreSQL names every derived table: the catalogue's own name, unless one follows.
                 const size_t alias = nextSignificant(nodes, k + 1, to);
-                const bool named = alias < to && !nodes[alias].isGroup
+                const bool named =
+                    alias < to && !nodes[alias].isGroup
                     && ((nodes[alias].token.kind == Kind::Identifier && !isKeyword(nodes[alias])
                          && !isOneOf(nodes[alias], {"LIMIT", "OFFSET"}))
                         || nodes[alias].token.isWord(QLatin1StringView("AS"))
@@ -953,24 +960,12 @@ private:
 
 } // namespace
 
-SqliteStatement RewriteForSqliteTyped(const QString& sql)
-{
-    return Rewriter(kSqliteRules).run(sql);
-}
+SqliteStatement RewriteForSqliteTyped(const QString& sql) { return Rewriter(kSqliteRules).run(sql); }
 
-QString RewriteForSqlite(const QString& sql)
-{
-    return Rewriter(kSqliteRules).run(sql).sql;
-}
+QString RewriteForSqlite(const QString& sql) { return Rewriter(kSqliteRules).run(sql).sql; }
 
-SqliteStatement RewriteForPostgresTyped(const QString& sql)
-{
-    return Rewriter(kPostgresRules).run(sql);
-}
+SqliteStatement RewriteForPostgresTyped(const QString& sql) { return Rewriter(kPostgresRules).run(sql); }
 
-QString RewriteForPostgres(const QString& sql)
-{
-    return Rewriter(kPostgresRules).run(sql).sql;
-}
+QString RewriteForPostgres(const QString& sql) { return Rewriter(kPostgresRules).run(sql).sql; }
 
 } // namespace ado::tsql

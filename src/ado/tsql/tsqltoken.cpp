@@ -4,15 +4,12 @@ namespace ado::tsql {
 
 namespace {
 
-bool isIdentifierStart(QChar c)
-{
-    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('@');
-}
+bool isIdentifierStart(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('@'); }
 
 bool isIdentifierPart(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('$')
-        || c == QLatin1Char('#');
+           || c == QLatin1Char('#');
 }
 
 // End of a quoted run that starts at `begin` (on the opening quote) and closes with

@@ -23,7 +23,7 @@ struct TsqlToken {
         Comma,
         Dot,
         Semicolon,
-        Other       // anything else, passed through
+        Other // anything else, passed through
     };
 
     Kind kind = Kind::Other;

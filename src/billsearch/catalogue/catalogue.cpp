@@ -9,14 +9,8 @@ namespace {
 // The families in the order they are consulted; no kind belongs to two of them.
 using FamilyFunction = const CatalogueFamily& (*)();
 constexpr FamilyFunction kFamilies[] = {
-    WarehouseBills,
-    PurchaseAndBomSheets,
-    ProductionBills,
-    ProcessOutsourcing,
-    FinishedGoods,
-    MaterialProcessing,
-    PaymentsAndAttendance,
-    BlankUseStaffGroupsRegistration,
+    WarehouseBills, PurchaseAndBomSheets, ProductionBills,       ProcessOutsourcing,
+    FinishedGoods,  MaterialProcessing,   PaymentsAndAttendance, BlankUseStaffGroupsRegistration,
 };
 
 QString treated(const QString& clause, ClauseTreatment treatment)
@@ -45,8 +39,8 @@ const CatalogueEntry* FindCatalogueEntry(int kind)
 QString CatalogueStatement(const CatalogueEntry& entry, const QString& clause, const QString& initSQL, bool sortDesc)
 {
     const char* source = entry.derivedTable ? entry.derivedTable : entry.mainTable;
-    QString statement = QString::fromUtf8(entry.headBeforeTable) + QLatin1String(source)
-                        + QString::fromUtf8(entry.headAfterTable);
+    QString statement =
+        QString::fromUtf8(entry.headBeforeTable) + QLatin1String(source) + QString::fromUtf8(entry.headAfterTable);
     statement += QStringLiteral(" WHERE 1=1 ") + treated(clause, entry.treatment) + initSQL
                  + QString::fromUtf8(entry.grouping) + QStringLiteral(" ORDER BY A.") + QLatin1String(entry.keyColumn);
     if (sortDesc)

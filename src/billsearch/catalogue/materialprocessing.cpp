@@ -4,6 +4,8 @@
 
 #include "billsearch/catalogue/families.h"
 
+// The tables are laid out by hand: one entry, rule or statement fragment per line.
+// clang-format off
 namespace billsearch {
 
 namespace {
@@ -148,3 +150,4 @@ const CatalogueFamily& MaterialProcessing()
 }
 
 } // namespace billsearch
+// clang-format on

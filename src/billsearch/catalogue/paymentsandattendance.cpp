@@ -4,6 +4,8 @@
 #include "billsearch/catalogue/families.h"
 #include "billsearch/catalogue/sharedrows.h"
 
+// The tables are laid out by hand: one entry, rule or statement fragment per line.
+// clang-format off
 namespace billsearch {
 
 namespace {
@@ -171,3 +173,4 @@ const CatalogueFamily& PaymentsAndAttendance()
 }
 
 } // namespace billsearch
+// clang-format on

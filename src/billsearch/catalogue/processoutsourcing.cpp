@@ -4,6 +4,8 @@
 #include "billsearch/catalogue/families.h"
 #include "billsearch/catalogue/sharedrows.h"
 
+// The tables are laid out by hand: one entry, rule or statement fragment per line.
+// clang-format off
 namespace billsearch {
 
 namespace {
@@ -103,3 +105,4 @@ const CatalogueFamily& ProcessOutsourcing()
 }
 
 } // namespace billsearch
+// clang-format on

@@ -3,6 +3,8 @@
 #include "billsearch/catalogue/families.h"
 #include "billsearch/catalogue/sharedrows.h"
 
+// The tables are laid out by hand: one entry, rule or statement fragment per line.
+// clang-format off
 namespace billsearch {
 
 namespace {
@@ -120,3 +122,4 @@ const CatalogueFamily& ProductionBills()
 }
 
 } // namespace billsearch
+// clang-format on

@@ -3,6 +3,8 @@
 
 #include "billsearch/catalogue/families.h"
 
+// The tables are laid out by hand: one entry, rule or statement fragment per line.
+// clang-format off
 namespace billsearch {
 
 const CatalogueFamily& PurchaseAndBomSheets()
@@ -120,3 +122,4 @@ const CatalogueFamily& PurchaseAndBomSheets()
 }
 
 } // namespace billsearch
+// clang-format on

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+// The tables are laid out by hand: one entry, rule or statement fragment per line.
+// clang-format off
 namespace billsearch {
 
 // Column rules several families close their entries with, in this order.
@@ -22,3 +24,4 @@ inline const std::vector<ColumnRule> kEnteredPostedAndRemarkRules =
     Concat(kEnteredAndPostedRules, {{"Remark", "备注", false}});
 
 } // namespace billsearch
+// clang-format on

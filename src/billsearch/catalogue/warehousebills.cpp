@@ -3,6 +3,8 @@
 
 #include "billsearch/catalogue/families.h"
 
+// The tables are laid out by hand: one entry, rule or statement fragment per line.
+// clang-format off
 namespace billsearch {
 
 namespace {
@@ -269,3 +271,4 @@ const CatalogueFamily& WarehouseBills()
 }
 
 } // namespace billsearch
+// clang-format on
