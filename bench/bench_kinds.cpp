@@ -169,12 +169,6 @@ void dropRead(flexgrid::FlexGrid* grid)
     SearchRunner::WaitUntilIdle();
 }
 
-void setSilently(QLineEdit* text, const QString& value)
-{
-    const QSignalBlocker quiet(text);
-    text->setText(value);
-}
-
 // The statement of the search: the longest SELECT traced (the others a search may run are
 // short lookups, such as the material picker's captions).
 QString searchStatement(const QStringList& trace)
@@ -217,7 +211,7 @@ void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& datab
     };
     const auto prepare = [&] {
         dropRead(grid);
-        setSilently(text, QStringLiteral("x"));
+        bench::SetSilently(text, QStringLiteral("x"));
         text->setCursorPosition(1);
         text->setFocus();
     };

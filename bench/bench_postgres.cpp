@@ -295,20 +295,6 @@ private:
 
 // --- the dialog ---------------------------------------------------------------------------------
 
-void setSilently(QLineEdit* text, const QString& value)
-{
-    const QSignalBlocker quiet(text);
-    text->setText(value);
-}
-
-void typeKey(QLineEdit* text, QChar ch)
-{
-    QKeyEvent press(QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
-    QKeyEvent release(QEvent::KeyRelease, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(text, &press);
-    QApplication::sendEvent(text, &release);
-}
-
 void dropRead(flexgrid::FlexGrid* grid)
 {
     if (const ado::RecordsetPtr rows = grid->DataSource())
@@ -440,7 +426,7 @@ int main(int argc, char** argv)
              },
              [&] {
                  dropRead(grid);
-                 setSilently(text, QString());
+                 bench::SetSilently(text, QString());
              },
              {},
              serverCpu(backend)},
@@ -494,7 +480,7 @@ int main(int argc, char** argv)
         for (int round = 0; round < (part("cancel") ? rounds : 0); ++round) {
             for (const bool streaming : {false, true}) {
                 dropRead(grid);
-                setSilently(text, QString());
+                bench::SetSilently(text, QString());
                 calls::Reset();
                 long long key = 0;
                 bool computing = false;
@@ -509,7 +495,7 @@ int main(int argc, char** argv)
                     computing = calls::execsInDriver > 0;
                     calls::Reset();
                     key = calls::NowNs();
-                    typeKey(text, QLatin1Char('l'));
+                    bench::TypeKey(text, QLatin1Char('l'));
                 });
                 if (!streaming)
                     poll.start(1);

@@ -39,20 +39,6 @@ namespace {
 
 using common::SearchRunner;
 
-void setSilently(QLineEdit* text, const QString& value)
-{
-    const QSignalBlocker quiet(text);
-    text->setText(value);
-}
-
-void typeKey(QLineEdit* text, QChar ch)
-{
-    QKeyEvent press(QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
-    QKeyEvent release(QEvent::KeyRelease, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(text, &press);
-    QApplication::sendEvent(text, &release);
-}
-
 double cpuNow()
 {
     timespec now{};
@@ -93,7 +79,7 @@ void typeOnTimer(QLineEdit* text, const QString& keys, const QElapsedTimer& wall
             *firstKey = now;
         if (last && lastKey)
             *lastKey = now;
-        typeKey(text, keys[index]);
+        bench::TypeKey(text, keys[index]);
         if (last)
             typing.quit();
     });
@@ -169,7 +155,7 @@ int main(int argc, char** argv)
          },
          [&] {
              dropRead(grid);
-             setSilently(text, QString());
+             bench::SetSilently(text, QString());
              dialog.trace.clear();
          },
          {}},
@@ -180,7 +166,7 @@ int main(int argc, char** argv)
          },
          [&] {
              dropRead(grid);
-             setSilently(text, firstKeys);
+             bench::SetSilently(text, firstKeys);
              dialog.trace.clear();
          },
          {}},
@@ -231,7 +217,7 @@ int main(int argc, char** argv)
          },
          [&] {
              dropRead(grid);
-             setSilently(text, QString());
+             bench::SetSilently(text, QString());
          },
          {}},
         {"bare statement to its first row", [&] { checksum += bareFirstRow(bare, rewritten); }, {}, {}},
@@ -243,7 +229,7 @@ int main(int argc, char** argv)
 
     // --- responsiveness -------------------------------------------------------------------------
     dropRead(grid);
-    setSilently(text, QString());
+    bench::SetSilently(text, QString());
     std::vector<double> gaps;
     int handled = 0;
     double worstGap = 0;
@@ -290,7 +276,7 @@ int main(int argc, char** argv)
                     grid->Rows() - grid->FixedRows(), longest);
         gaps.push_back(longest);
         worstGap = std::max(worstGap, longest);
-        setSilently(text, QString());
+        bench::SetSilently(text, QString());
     }
     std::printf("input events handled: %d\n", handled);
 

@@ -7,10 +7,12 @@
 #include "flexgrid/flexgrid.h"
 #include "forms/nullabledateedit.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTest>
@@ -286,6 +288,20 @@ qint64 RunBare(sqlite3* db, const QByteArray& sql)
                                                                          : sqlite3_column_int64(statement, c);
     sqlite3_finalize(statement);
     return checksum;
+}
+
+void SetSilently(QLineEdit* text, const QString& value)
+{
+    const QSignalBlocker quiet(text);
+    text->setText(value);
+}
+
+void TypeKey(QLineEdit* text, QChar ch)
+{
+    QKeyEvent press(QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+    QKeyEvent release(QEvent::KeyRelease, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(text, &press);
+    QApplication::sendEvent(text, &release);
 }
 
 } // namespace bench

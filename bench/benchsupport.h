@@ -86,6 +86,11 @@ void Figure(const std::string& key, double value, const char* format = "%.3f");
 /// The value of "--name N" among the arguments, or the fallback.
 int IntArgument(int argc, char** argv, const char* name, int fallback);
 
+/// Sets a text box's text without its change signals (no search is asked for).
+void SetSilently(QLineEdit* text, const QString& value);
+/// One key typed into a text box, as the window system delivers it (press and release).
+void TypeKey(QLineEdit* text, QChar ch);
+
 /// What every bench program reads from its command line: --rows N (100000), --rounds R,
 /// --whole 0|1 (the whole table instead of the last month; default from a million rows on).
 struct Options {
