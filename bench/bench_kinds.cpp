@@ -54,23 +54,16 @@ namespace {
 
 using common::SearchRunner;
 
-double cpuNow()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 // A point in time, CPU and wall.
 struct Clock {
     QElapsedTimer wall;
     double cpu0 = 0;
     void Start()
     {
-        cpu0 = cpuNow();
+        cpu0 = bench::CpuNowMs();
         wall.start();
     }
-    bench::Timing Now() const { return {cpuNow() - cpu0, double(wall.nsecsElapsed()) / 1e6}; }
+    bench::Timing Now() const { return {bench::CpuNowMs() - cpu0, double(wall.nsecsElapsed()) / 1e6}; }
 };
 
 // The demo database with `rows` records in every document table, dated around 2026-12-13

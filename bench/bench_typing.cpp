@@ -39,18 +39,11 @@ namespace {
 
 using common::SearchRunner;
 
-double cpuNow()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 // A moment, as CPU time of the process and as wall time.
 struct Moment {
     double cpuMs = 0;
     double wallMs = 0;
-    static Moment Now(const QElapsedTimer& wall) { return {cpuNow(), double(wall.nsecsElapsed()) / 1e6}; }
+    static Moment Now(const QElapsedTimer& wall) { return {bench::CpuNowMs(), double(wall.nsecsElapsed()) / 1e6}; }
     bench::Timing Since(const Moment& start) const { return {cpuMs - start.cpuMs, wallMs - start.wallMs}; }
 };
 

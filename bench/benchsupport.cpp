@@ -25,14 +25,14 @@
 
 namespace bench {
 
-namespace {
-
-double cpuNow()
+double CpuNowMs()
 {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
+
+namespace {
 
 void exec(sqlite3* db, const QString& sql)
 {
@@ -98,11 +98,11 @@ Timing Measure(const std::function<void()>& run, const std::function<double()>& 
 {
     QElapsedTimer wall;
     const double other = otherCpuMs ? otherCpuMs() : 0;
-    const double cpu = cpuNow();
+    const double cpu = CpuNowMs();
     wall.start();
     run();
     const double wallMs = double(wall.nsecsElapsed()) / 1e6;
-    const double cpuMs = cpuNow() - cpu;
+    const double cpuMs = CpuNowMs() - cpu;
     return {cpuMs + (otherCpuMs ? otherCpuMs() - other : 0), wallMs};
 }
 

@@ -84,6 +84,9 @@ std::vector<double> WallMs(const Contender& contender);
 void Figure(const std::string& key, double value, const char* format = "%.3f");
 
 /// The value of "--name N" among the arguments, or the fallback.
+/// The process's CPU time so far, in milliseconds.
+double CpuNowMs();
+
 int IntArgument(int argc, char** argv, const char* name, int fallback);
 
 /// Sets a text box's text without its change signals (no search is asked for).

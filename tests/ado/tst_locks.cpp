@@ -37,6 +37,17 @@ protected:
         });
     }
 
+    // A read that fails on the lock, with the engine's message.
+    static void expectLockedOut(ado::Connection& reader)
+    {
+        try {
+            reader.Execute(QStringLiteral("SELECT COUNT(*) FROM t"));
+            ADD_FAILURE() << "read through a lock";
+        } catch (const DbError& error) {
+            EXPECT_TRUE(error.description.contains(QStringLiteral("locked"))) << error.what();
+        }
+    }
+
     QTemporaryDir m_dir;
     QString m_url;
     ConnectionPtr m_holder;
@@ -70,12 +81,7 @@ TEST_F(Locks, ALockLongerThanTheTimeoutFailsAfterIt)
     std::thread release = holdLockFor(3000);
     QElapsedTimer clock;
     clock.start();
-    try {
-        reader->Execute(QStringLiteral("SELECT COUNT(*) FROM t"));
-        ADD_FAILURE() << "read through a lock";
-    } catch (const DbError& error) {
-        EXPECT_TRUE(error.description.contains(QStringLiteral("locked"))) << error.what();
-    }
+    expectLockedOut(*reader);
     EXPECT_GE(clock.elapsed(), 90);
     EXPECT_LT(clock.elapsed(), 1000); // it gave up long before the lock went
     release.join();
@@ -101,12 +107,7 @@ TEST_F(Locks, OdbcStatementsFailAfterTheTimeLimit)
         ++rows;
         QElapsedTimer clock;
         clock.start();
-        try {
-            reader->Execute(QStringLiteral("SELECT COUNT(*) FROM t"));
-            ADD_FAILURE() << "read through a lock";
-        } catch (const DbError& error) {
-            EXPECT_TRUE(error.description.contains(QStringLiteral("locked"))) << error.what();
-        }
+        expectLockedOut(*reader);
         EXPECT_GE(clock.elapsed(), c.atLeast) << c.attribute;
         EXPECT_LT(clock.elapsed(), c.below) << c.attribute; // it gave up before the lock went
         release.join();
