@@ -251,12 +251,6 @@ RecordsetPtr Reader::Read(std::function<RecordsetPtr()> start, std::function<voi
     return front;
 }
 
-bool Reader::IsIdle() const
-{
-    const std::lock_guard lock(m_mutex);
-    return m_jobs.empty() && !m_running;
-}
-
 void Reader::WaitIdle()
 {
     std::unique_lock lock(m_mutex);

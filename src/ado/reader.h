@@ -51,8 +51,6 @@ public:
     /// engine while the reader thread is inside that statement. The recordset returned here
     /// gets the fields and rows as they come; its Cancel stops the read.
     RecordsetPtr Read(std::function<RecordsetPtr()> start, std::function<void()> interrupt, const ReadPace& pace);
-    /// Whether no read is in flight.
-    bool IsIdle() const;
     /// Waits until no read is in flight: the connection is the caller's again.
     void WaitIdle();
     /// Stops every read in flight and waits until they have ended.
@@ -73,7 +71,7 @@ private:
         ReadPace pace;
     };
 
-    mutable std::mutex m_mutex;
+    std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Job> m_jobs;
     std::shared_ptr<Channel> m_running;
