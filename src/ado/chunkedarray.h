@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <memory>
@@ -81,6 +82,38 @@ public:
     {
         const auto [chunk, offset] = Layout::Locate(index);
         return m_chunks[chunk][offset];
+    }
+
+    /// Calls run(values, n) for the first `count` values, a chunk's stretch at a time.
+    template <typename Run>
+    void ForEachRun(std::size_t count, Run&& run) const
+    {
+        for (std::size_t chunk = 0; count > 0; ++chunk) {
+            const std::size_t n = std::min(count, Layout::ChunkSize(chunk));
+            run(static_cast<const T*>(m_chunks[chunk].get()), n);
+            count -= n;
+        }
+    }
+
+    /// Appends convert(v) for each of the first `count` values of `from`, in stretches that
+    /// the compiler can turn into vector code.
+    template <typename S, typename Convert>
+    void AppendConverted(const ChunkedArray<S>& from, std::size_t count, Convert&& convert)
+    {
+        from.ForEachRun(count, [&](const S* values, std::size_t n) {
+            while (n > 0) {
+                if (m_room == 0)
+                    grow();
+                const std::size_t k = std::min(n, m_room);
+                for (std::size_t i = 0; i < k; ++i)
+                    m_tail[i] = convert(values[i]);
+                m_tail += k;
+                m_room -= k;
+                m_size += k;
+                values += k;
+                n -= k;
+            }
+        });
     }
 
     void clear()

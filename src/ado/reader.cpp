@@ -30,8 +30,7 @@ struct Reader::Channel {
     bool finished = false;
     bool stopped = false;
     std::optional<DbError> failure;
-    bool inEngine = false;   // inside the statement: `interrupt` may be called
-    bool firstTaken = false; // the first screenful has been taken
+    bool inEngine = false; // inside the statement: `interrupt` may be called
 
     // Written by the owning thread.
     std::atomic<bool> cancel{false};
@@ -117,7 +116,6 @@ private:
     {
         Reader::Channel& channel = *m_channel;
         channel.notified = false;
-        channel.firstTaken = channel.firstTaken || !channel.slices.empty();
         if (channel.fieldsKnown && into.FieldCountKnown() == 0)
             into.SetFields(channel.fields);
         std::deque<std::unique_ptr<Recordset>> slices;
@@ -295,18 +293,11 @@ void Reader::run()
 void Reader::read(Channel& channel, const std::function<RecordsetPtr()>& start, const ReadPace& pace)
 {
     const auto stopAsked = [&channel] { return channel.cancel.load(); };
-    // A slice joins the last one still waiting to be taken (never the first screenful): while
-    // the owning thread is busy, the rows gather into one larger slice.
-    const auto handOverLocked = [&channel](std::unique_ptr<Recordset> slice) {
-        if (channel.slices.size() > 1 || (channel.slices.size() == 1 && channel.firstTaken))
-            channel.slices.back()->AppendRows(std::move(*slice));
-        else
-            channel.slices.push_back(std::move(slice));
-    };
+    // A slice is queued as it is: its cells are copied once, when the owning thread takes it.
     const auto handOver = [&](RecordsetPtr& rows) {
         std::unique_ptr<Recordset> slice = rows->TakeRows();
         const std::lock_guard lock(channel.mutex);
-        handOverLocked(std::move(slice));
+        channel.slices.push_back(std::move(slice));
         channel.notifyLocked();
     };
     RecordsetPtr rows;
@@ -337,7 +328,9 @@ void Reader::read(Channel& channel, const std::function<RecordsetPtr()>& start, 
                     || (ms > 0 && rows->RowCount() > 0 && Clock::now() - since >= std::chrono::milliseconds(ms));
                 if (due && rows->IsReading() && !stopAsked()) {
                     handOver(rows);
-                    target = std::max(1, pace.sliceRows);
+                    // After the first screenful, a slice every sliceMs: a few large slices
+                    // cost the owning thread far less than many small ones.
+                    target = pace.sliceMs > 0 ? INT_MAX : std::max(1, pace.sliceRows);
                     ms = pace.sliceMs;
                     since = Clock::now();
                 }
@@ -359,7 +352,7 @@ void Reader::read(Channel& channel, const std::function<RecordsetPtr()>& start, 
     rows.reset(); // the statement is closed here, on the thread that ran it
     const std::lock_guard lock(channel.mutex);
     if (last)
-        handOverLocked(std::move(last));
+        channel.slices.push_back(std::move(last));
     channel.finished = true;
     channel.stopped = stopped;
     if (!stopped)

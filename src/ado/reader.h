@@ -16,8 +16,8 @@ namespace ado {
 
 /// How a reader thread hands a search's rows over. The first slice is handed over once it
 /// holds firstRows rows (the whole result when negative) or, with at least one row, once
-/// firstMs have passed; every later slice at sliceRows rows or after sliceMs. A time of 0
-/// hands over by row count only.
+/// firstMs have passed; every later slice sliceMs after the one before, or at sliceRows rows
+/// when sliceMs is 0 (rows are then read sliceRows at a time between looks at the clock).
 struct ReadPace {
     int firstRows = 100;
     int firstMs = 20;

@@ -219,16 +219,14 @@ void Recordset::appendColumn(Column& to, const Column& from, size_t have, size_t
     const Kind kind = from.kind;
     const qint64 shift = kind == Kind::Text ? qint64(textBase) : 0;
     if (!to.wide) {
-        for (size_t r = 0; r < count; ++r)
-            to.narrow.push_back(quint32(qint64(from.narrow[r]) + shift));
+        const auto textShift = quint32(shift);
+        to.narrow.AppendConverted(from.narrow, count, [textShift](quint32 slot) { return slot + textShift; });
     } else if (from.wide) {
-        for (size_t r = 0; r < count; ++r)
-            to.values.push_back(from.values[r] + shift);
+        to.values.AppendConverted(from.values, count, [shift](qint64 slot) { return slot + shift; });
+    } else if (kind == Kind::Integer) {
+        to.values.AppendConverted(from.narrow, count, [](quint32 slot) { return qint64(qint32(slot)); });
     } else {
-        for (size_t r = 0; r < count; ++r) {
-            const quint32 narrow = from.narrow[r];
-            to.values.push_back((kind == Kind::Integer ? qint64(qint32(narrow)) : qint64(narrow)) + shift);
-        }
+        to.values.AppendConverted(from.narrow, count, [shift](quint32 slot) { return qint64(slot) + shift; });
     }
 }
 

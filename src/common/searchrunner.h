@@ -105,7 +105,7 @@ public:
 
     /// How the reading is paced. The first screenful holds firstRows rows (the whole result
     /// when negative), or what the reader thread has read after firstMs; each later slice
-    /// sliceRows rows or what was read in sliceMs (0: by rows only). The grid hears of new
+    /// what was read in sliceMs (0: sliceRows rows). The grid hears of new
     /// rows at most every announceMs (each time it lays out and repaints).
     struct Pace {
         int firstRows = 100;
