@@ -266,7 +266,10 @@ QString UntunedCopy(const QString& tunedPath)
 sqlite3* OpenBare(const QString& path, bool tuned)
 {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    // Without a connection mutex, as the component's connection opens: each is used by one
+    // thread at a time.
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK)
         throw std::runtime_error("cannot open " + path.toStdString());
     if (tuned)
         // The settings the component's connection applies: no memory map (a file another

@@ -73,6 +73,9 @@ public:
         ++m_size;
     }
 
+    /// The last value; only when not empty.
+    T& back() { return m_tail[-1]; }
+
     T& operator[](std::size_t index)
     {
         const auto [chunk, offset] = Layout::Locate(index);

@@ -370,10 +370,6 @@ void Recordset::AddNew(const QVariantList& values)
     }
 }
 
-void Recordset::PutNull() { put(Kind::Null, 0); }
-
-void Recordset::PutInteger(qint64 value) { put(Kind::Integer, value); }
-
 void Recordset::PutDouble(double value)
 {
     qint64 bits;
@@ -381,12 +377,9 @@ void Recordset::PutDouble(double value)
     put(Kind::Double, bits);
 }
 
-void Recordset::PutText(const char* utf8, qsizetype length)
+void Recordset::failTextsFull()
 {
-    quint32 address = 0;
-    if (!m_texts.Append(utf8, size_t(length), address))
-        fail(-2147024882, QStringLiteral("The result holds more text than a recordset can keep (4 GB)."));
-    put(Kind::Text, address);
+    fail(-2147024882, QStringLiteral("The result holds more text than a recordset can keep (4 GB)."));
 }
 
 void Recordset::PutText(const QString& value)
@@ -395,7 +388,7 @@ void Recordset::PutText(const QString& value)
     PutText(utf8.constData(), utf8.size());
 }
 
-void Recordset::put(Kind kind, qint64 slot)
+void Recordset::putCell(Kind kind, qint64 slot)
 {
     if (m_columns.empty())
         fail(3001, QStringLiteral("A recordset needs at least one field before it is filled."));

@@ -87,10 +87,16 @@ public:
     void AddNew(const QVariantList& values);
 
     // --- filling by a backend: one Put per cell, row after row ---------------------------
-    void PutNull();
-    void PutInteger(qint64 value);
+    void PutNull() { put(Kind::Null, 0); }
+    void PutInteger(qint64 value) { put(Kind::Integer, value); }
     void PutDouble(double value);
-    void PutText(const char* utf8, qsizetype length);
+    void PutText(const char* utf8, qsizetype length)
+    {
+        quint32 address = 0;
+        if (!m_texts.Append(utf8, size_t(length), address)) [[unlikely]]
+            failTextsFull();
+        put(Kind::Text, address);
+    }
     void PutText(const QString& value);
     /// Marks the end of filling: the cursor goes to the first row.
     void FinishFill();
@@ -201,7 +207,30 @@ private:
         qint64 slot;
     };
 
-    void put(Kind kind, qint64 slot);
+    void put(Kind kind, qint64 slot)
+    {
+        // The common cell, inline: a NULL, or a text or small integer of its column's kind,
+        // in a narrow column and not the first of a word of null bits.
+        if (size_t(m_putColumn) < m_columns.size()) [[likely]] {
+            Column& column = m_columns[size_t(m_putColumn)];
+            const bool fits = kind == Kind::Null
+                              || (column.kind == kind
+                                  && (kind == Kind::Text || (kind == Kind::Integer && slot == qint64(qint32(slot)))));
+            if (fits && !column.wide && m_rows % 64 != 0) [[likely]] {
+                if (kind == Kind::Null)
+                    column.nulls.back() |= quint64(1) << (m_rows % 64);
+                column.narrow.push_back(quint32(slot));
+                if (++m_putColumn == int(m_fields.size())) {
+                    m_putColumn = 0;
+                    ++m_rows;
+                }
+                return;
+            }
+        }
+        putCell(kind, slot);
+    }
+    void putCell(Kind kind, qint64 slot);
+    [[noreturn]] static void failTextsFull();
     /// Appends the cell of `row` to a column that holds the rows before it.
     static void appendCell(Column& column, size_t row, Kind kind, qint64 slot);
     /// Appends `count` cells of a slice's column to a column of `have` rows; the slice's

@@ -23,7 +23,7 @@ constexpr int kRegionLog2 = 16;
 
 } // namespace
 
-bool TextArena::Append(const char* utf8, std::size_t length, quint32& address)
+bool TextArena::appendToNewPlace(const char* utf8, std::size_t length, quint32& address)
 {
     const std::size_t need = lengthBytes(length) + length;
     auto [block, offset] = Layout::Locate(m_used);
@@ -59,8 +59,13 @@ bool TextArena::Append(const char* utf8, std::size_t length, quint32& address)
     if (length)
         std::memcpy(out, utf8, length);
     m_used += need;
-    if (m_blocks.size() > block + 1) // a long text's run: nothing else goes after it
+    if (m_blocks.size() > block + 1) { // a long text's run: nothing else goes after it
         m_used = Layout::ChunkStart(m_blocks.size());
+        m_room = Room();
+    } else {
+        m_room.tail = out + length;
+        m_room.left = Layout::ChunkSize(block) - (offset + need);
+    }
     return true;
 }
 
@@ -99,6 +104,7 @@ void TextArena::close(Segment segment)
 
 void TextArena::Trim()
 {
+    m_room = Room();
     if (m_used == 0)
         return;
     // The last block gets only the bytes in use (no text is appended to it any more).
@@ -128,6 +134,7 @@ bool TextArena::Adopt(TextArena&& other, quint32& adoptedBase)
     if (m_used > 0) {
         // What was appended here so far stays where it is; appending goes on after the
         // adopted texts.
+        m_room = Room();
         close({m_base, m_base + m_used, std::move(m_blocks)});
         m_base += m_used;
         m_blocks = {};

@@ -3,7 +3,9 @@
 #include "ado/chunkedarray.h"
 
 #include <QtGlobal>
+#include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace ado {
 
@@ -18,7 +20,20 @@ namespace ado {
 class TextArena {
 public:
     /// Stores a text and returns its address; false when the arena is full.
-    bool Append(const char* utf8, std::size_t length, quint32& address);
+    bool Append(const char* utf8, std::size_t length, quint32& address)
+    {
+        // A short text that fits the block being filled: its length byte and its bytes.
+        if (length < 0x80 && length < m_room.left) [[likely]] {
+            address = quint32(m_base + m_used);
+            *m_room.tail = char(length);
+            std::memcpy(m_room.tail + 1, utf8, length);
+            m_room.tail += length + 1;
+            m_room.left -= length + 1;
+            m_used += length + 1;
+            return true;
+        }
+        return appendToNewPlace(utf8, length, address);
+    }
     std::string_view At(quint32 address) const
     {
         if (address >= m_base) [[likely]]
@@ -44,6 +59,24 @@ private:
         std::vector<char*> blocks; // by block number of the address less base
     };
 
+    // The free end of the block being filled. Moving an arena leaves the old one none.
+    struct Room {
+        char* tail = nullptr;
+        std::size_t left = 0;
+        Room() = default;
+        Room(Room&& other) noexcept
+            : tail(std::exchange(other.tail, nullptr)), left(std::exchange(other.left, 0))
+        {
+        }
+        Room& operator=(Room&& other) noexcept
+        {
+            tail = std::exchange(other.tail, nullptr);
+            left = std::exchange(other.left, 0);
+            return *this;
+        }
+    };
+
+    bool appendToNewPlace(const char* utf8, std::size_t length, quint32& address);
     static std::string_view read(const std::vector<char*>& blocks, std::size_t address);
     std::string_view closedAt(quint32 address) const;
     void close(Segment segment);
@@ -56,6 +89,7 @@ private:
     std::vector<quint32> m_regions; // per 64 KB of addresses: the first closed segment reaching it
     std::vector<std::unique_ptr<char[]>> m_owned;
     std::size_t m_allocated = 0;
+    Room m_room;
 };
 
 } // namespace ado

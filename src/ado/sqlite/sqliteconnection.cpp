@@ -318,19 +318,22 @@ public:
                 m_fail();
             }
             for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(m_statement, c)) {
+                // One call into the statement per cell; the value is read at once, on the
+                // one thread that uses the connection.
+                sqlite3_value* cell = sqlite3_column_value(m_statement, c);
+                switch (sqlite3_value_type(cell)) {
                 case SQLITE_NULL:
                     into.PutNull();
                     break;
                 case SQLITE_INTEGER:
-                    into.PutInteger(sqlite3_column_int64(m_statement, c));
+                    into.PutInteger(sqlite3_value_int64(cell));
                     break;
                 case SQLITE_FLOAT:
-                    into.PutDouble(sqlite3_column_double(m_statement, c));
+                    into.PutDouble(sqlite3_value_double(cell));
                     break;
                 default: { // text, and a blob as its bytes
-                    const char* value = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, c));
-                    into.PutText(value ? value : "", sqlite3_column_bytes(m_statement, c));
+                    const char* value = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+                    into.PutText(value ? value : "", sqlite3_value_bytes(cell));
                 }
                 }
             }
