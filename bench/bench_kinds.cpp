@@ -91,6 +91,8 @@ struct Row {
     std::vector<bench::Timing> full, first, bareFull, bareFirst;
     std::vector<double> gaps;
     std::vector<double> gapCpu; // CPU time of the GUI thread within the longest gap
+    std::vector<double> waits;    // the longest time a posted wheel turn waited to be handled
+    std::vector<double> postGaps; // the longest pause of the posting thread between two turns
     QString statement;
     bool ok = false;
 };
@@ -174,11 +176,11 @@ QString searchStatement(const QStringList& trace)
 }
 
 struct WheelCounter : QObject {
-    std::function<void()> onWheel;
+    std::function<void(const QInputEvent&)> onWheel;
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Wheel)
-            onWheel();
+            onWheel(*static_cast<QInputEvent*>(event));
         return false;
     }
 };
@@ -266,16 +268,34 @@ void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& datab
             lastHandled = now;
             lastThreadCpu = cpu;
         };
-        counter.onWheel = handled;
+        // Each turn carries the time it was posted: how long it waited tells a GUI thread
+        // that did not answer from a posting thread that did not get a core to post.
+        const auto origin = std::chrono::steady_clock::now();
+        const auto sinceMs = [origin] {
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - origin).count();
+        };
+        double waited = 0;
+        double postGap = 0;
+        counter.onWheel = [&](const QInputEvent& event) {
+            waited = std::max(waited, sinceMs() - double(event.timestamp()) / 1e3);
+            handled();
+        };
         QWidget* target = grid->viewport();
         target->installEventFilter(&counter);
         std::atomic<bool> reading{true};
         const QPointF at = target->rect().center();
         const QPointF global = target->mapToGlobal(at);
         std::thread input([&] {
+            double lastPost = -1;
             while (reading) {
-                QCoreApplication::postEvent(target, new QWheelEvent(at, global, QPoint(), QPoint(0, -120), Qt::NoButton,
-                                                                    Qt::NoModifier, Qt::NoScrollPhase, false));
+                const double now = sinceMs();
+                if (lastPost >= 0)
+                    postGap = std::max(postGap, now - lastPost);
+                lastPost = now;
+                auto* turn = new QWheelEvent(at, global, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                                             Qt::NoScrollPhase, false);
+                turn->setTimestamp(ulong(now * 1e3));
+                QCoreApplication::postEvent(target, turn);
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         });
@@ -291,6 +311,8 @@ void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& datab
         target->removeEventFilter(&counter);
         row.gaps.push_back(longest);
         row.gapCpu.push_back(longestCpu);
+        row.waits.push_back(waited);
+        row.postGaps.push_back(postGap);
     }
     dropRead(grid);
     row.ok = checksum != 42;
@@ -353,13 +375,15 @@ int main(int argc, char** argv)
         std::printf(
             "kind %2d: %d rows; full %.1f ms cpu / %.1f ms wall, bare %.1f / %.1f; first screenful %.1f / %.1f, "
             "bare first row %.1f / %.1f; ratios cpu %.3f %.3f, wall %.3f %.3f; longest input gap %.1f ms "
-            "(GUI thread CPU within it %.1f ms)\n"
+            "(GUI thread CPU within it %.1f ms; longest wait of a wheel turn %.1f ms, of the posting thread "
+            "between two turns %.1f ms)\n"
             "  statement: %s\n",
             kind, row.rows, median(row.full, true), median(row.full, false), median(row.bareFull, true),
             median(row.bareFull, false), median(row.first, true), median(row.first, false), median(row.bareFirst, true),
             median(row.bareFirst, false), ratio(row.full, row.bareFull, true), ratio(row.first, row.bareFirst, true),
             ratio(row.full, row.bareFull, false), ratio(row.first, row.bareFirst, false), bench::Median(row.gaps),
-            bench::Median(row.gapCpu), qPrintable(row.statement));
+            bench::Median(row.gapCpu), bench::Median(row.waits), bench::Median(row.postGaps),
+            qPrintable(row.statement));
         std::fflush(stdout);
         table.push_back(row);
     }
