@@ -11,6 +11,8 @@
 #include <chrono>
 #include <climits>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -66,6 +68,80 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+/// Frees rows on a thread of its own. Most of a result's memory comes from the reader
+/// thread's malloc arena, and freeing it takes that arena's lock, which the reader thread's
+/// engine may hold for long stretches (a sort giving back a million records at once): the
+/// GUI thread must not wait there, so the slices it has copied from and the results it
+/// drops are freed here.
+class Disposer {
+public:
+    static Disposer& Instance()
+    {
+        static Disposer disposer;
+        return disposer;
+    }
+
+    void Free(Recordset* rows)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_open) {
+                if (!m_thread.joinable())
+                    m_thread = std::thread(&Disposer::run, this);
+                m_waiting.push_back(rows);
+                m_changed.notify_one();
+                return;
+            }
+        }
+        delete rows; // at exit, after the thread has ended
+    }
+
+    ~Disposer()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_open = false;
+        }
+        m_changed.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    Disposer() = default;
+
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return !m_open || !m_waiting.empty(); });
+            std::vector<Recordset*> rows = std::exchange(m_waiting, {});
+            lock.unlock();
+            for (Recordset* one : rows)
+                delete one;
+            lock.lock();
+            if (!m_open && m_waiting.empty())
+                return;
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Recordset*> m_waiting;
+    bool m_open = true;
+    std::thread m_thread;
+};
+
+// A recordset still reading is stopped where it is dropped (its read is stopped at once);
+// one whose rows are all in is freed by the disposer.
+void freeRows(Recordset* rows)
+{
+    if (rows->IsReading())
+        delete rows;
+    else
+        Disposer::Instance().Free(rows);
+}
+
 // Every read that has not ended, for WaitForStoppedReads.
 std::mutex readsMutex;
 std::vector<std::weak_ptr<Reader::Channel>>& reads()
@@ -118,22 +194,25 @@ private:
         channel.notified = false;
         if (channel.fieldsKnown && into.FieldCountKnown() == 0)
             into.SetFields(channel.fields);
-        std::deque<std::unique_ptr<Recordset>> slices;
+        const auto append = [&into](std::unique_ptr<Recordset> slice) {
+            into.AppendRows(std::move(*slice));
+            freeRows(slice.release()); // what was copied from it is freed off this thread
+        };
         if (oneSlice && channel.slices.size() > 1) {
-            slices.push_back(std::move(channel.slices.front()));
+            std::unique_ptr<Recordset> slice = std::move(channel.slices.front());
             channel.slices.pop_front();
             channel.notifyLocked(); // the rest on the next turn
             lock.unlock();
-            into.AppendRows(std::move(*slices.front()));
+            append(std::move(slice));
             return true;
         }
-        slices = std::exchange(channel.slices, {});
+        std::deque<std::unique_ptr<Recordset>> slices = std::exchange(channel.slices, {});
         const bool ended = channel.finished;
         const std::optional<DbError> failure = channel.failure;
         const bool wasStopped = channel.stopped;
         lock.unlock();
         for (auto& slice : slices)
-            into.AppendRows(std::move(*slice));
+            append(std::move(slice));
         if (!ended)
             return true;
         if (failure)
@@ -217,7 +296,7 @@ RecordsetPtr Reader::Read(std::function<RecordsetPtr()> start, std::function<voi
 {
     auto channel = std::make_shared<Channel>();
     channel->interrupt = std::move(interrupt);
-    auto front = std::make_shared<Recordset>();
+    auto front = std::shared_ptr<Recordset>(new Recordset, freeRows);
     // Rows are delivered on this thread, while the recordset lives and wants them.
     channel->wakeFd = m_wake ? m_wakeFd : -1;
     channel->listening = true;
