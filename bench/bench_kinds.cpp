@@ -48,6 +48,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <thread>
 
 namespace {
@@ -90,7 +91,7 @@ struct Row {
     int rows = 0;
     std::vector<bench::Timing> full, first, bareFull, bareFirst;
     std::vector<double> gaps;
-    std::vector<double> gapCpu; // CPU time of the GUI thread within the longest gap
+    std::vector<double> gapCpu;   // CPU time of the GUI thread within the longest gap
     std::vector<double> waits;    // the longest time a posted wheel turn waited to be handled
     std::vector<double> postGaps; // the longest pause of the posting thread between two turns
     QString statement;
@@ -318,6 +319,49 @@ void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& datab
     row.ok = checksum != 42;
 }
 
+// What each kind's dialog picks, for the table.
+const std::map<int, const char*> kKindNames = {
+    {0, "production material returns"},
+    {1, "production material issues"},
+    {2, "purchase orders"},
+    {3, "purchase receipts"},
+    {4, "purchase returns"},
+    {5, "stock-count sheets"},
+    {6, "stock gain and loss sheets"},
+    {7, "store transfers out"},
+    {8, "store transfers in"},
+    {9, "production orders"},
+    {10, "BOM sheets"},
+    {11, "bulk-material checks"},
+    {12, "production plans"},
+    {13, "payments"},
+    {14, "material picker"},
+    {15, "customer picker"},
+    {16, "goods picker"},
+    {18, "supplier picker"},
+    {20, "store picker"},
+    {23, "customer order forms"},
+    {24, "process outsourcing instructions"},
+    {25, "process send-out notes"},
+    {26, "process call-back notes"},
+    {27, "process payments"},
+    {28, "finished-goods store"},
+    {29, "packing lists"},
+    {30, "deliveries"},
+    {31, "finished-goods receipts"},
+    {32, "charge apportioning"},
+    {33, "material-processing compositions"},
+    {34, "material-processing instructions"},
+    {35, "material-processing send-out"},
+    {36, "material-processing call-back"},
+    {37, "production-order gain and loss"},
+    {38, "blank-material issues"},
+    {39, "staff groups"},
+    {40, "group registrations"},
+    {41, "attendance records"},
+    {42, "process-count sheets"},
+};
+
 std::vector<int> kindsArgument(int argc, char** argv)
 {
     std::vector<int> kinds;
@@ -389,16 +433,18 @@ int main(int argc, char** argv)
     }
 
     // The README table: one line per kind, CPU ratios with CPU, wall ratios with wall.
-    std::printf("TABLE | kind | rows | full read ÷ bare, CPU (wall) | bare full read, CPU ms | first screenful ÷ bare "
-                "first row, CPU (wall) | bare first row, CPU ms | longest input gap, ms wall (GUI thread CPU in it) | "
-                "goals met |\n");
-    std::printf("TABLE |---|---|---|---|---|---|---|---|\n");
+    std::printf("TABLE | kind | rows | full read ÷ bare, CPU (wall) | bare full read, ms CPU | first screenful ÷ bare "
+                "first row, CPU (wall) | first screenful, ms CPU | bare first row, ms CPU | longest input gap, ms wall "
+                "(GUI thread CPU in it; longest wait of a wheel turn) | goals |\n");
+    std::printf("TABLE |---|---|---|---|---|---|---|---|---|\n");
     for (const Row& row : table) {
         const double fullCpu = ratio(row.full, row.bareFull, true);
         const double firstCpu = ratio(row.first, row.bareFirst, true);
         const auto worst = std::max_element(row.gaps.begin(), row.gaps.end());
+        const auto at = size_t(worst - row.gaps.begin());
         const double gap = row.gaps.empty() ? 0 : *worst;
-        const double gapCpu = row.gaps.empty() ? 0 : row.gapCpu[size_t(worst - row.gaps.begin())];
+        const double gapCpu = row.gaps.empty() ? 0 : row.gapCpu[at];
+        const double wait = row.waits.empty() ? 0 : *std::max_element(row.waits.begin(), row.waits.end());
         const double fullGoal = row.kind == 0 ? 1.1 : 1.2;
         QStringList missed;
         if (fullCpu > fullGoal)
@@ -407,10 +453,16 @@ int main(int argc, char** argv)
             missed << QStringLiteral("first");
         if (gap > 50)
             missed << QStringLiteral("gap");
-        std::printf("TABLE | %d | %d | %.2f (%.2f) | %.1f | %.2f (%.2f) | %.1f | %.1f (%.1f) | %s |\n", row.kind,
-                    row.rows, fullCpu, ratio(row.full, row.bareFull, false), median(row.bareFull, true), firstCpu,
-                    ratio(row.first, row.bareFirst, false), median(row.bareFirst, true), gap, gapCpu,
-                    missed.isEmpty() ? "yes" : qPrintable(QStringLiteral("no: ") + missed.join(QStringLiteral(", "))));
+        QString goals =
+            missed.isEmpty() ? QStringLiteral("met") : QStringLiteral("not met: ") + missed.join(QStringLiteral(", "));
+        if (row.rows < 1000)
+            goals += QStringLiteral(" (table does not grow)");
+        const auto name = kKindNames.find(row.kind);
+        std::printf("TABLE | %d %s | %d | %.2f (%.2f) | %.1f | %.2f (%.2f) | %.1f | %.1f | %.1f (%.1f; %.1f) | %s |\n",
+                    row.kind, name == kKindNames.end() ? "" : name->second, row.rows, fullCpu,
+                    ratio(row.full, row.bareFull, false), median(row.bareFull, true), firstCpu,
+                    ratio(row.first, row.bareFirst, false), median(row.first, true), median(row.bareFirst, true), gap,
+                    gapCpu, wait, qPrintable(goals));
         bench::Figure("kind" + std::to_string(row.kind) + "_full_ratio" + suffix, fullCpu);
         bench::Figure("kind" + std::to_string(row.kind) + "_first_ratio" + suffix, firstCpu);
         bench::Figure("kind" + std::to_string(row.kind) + "_gap_ms" + suffix, gap, "%.1f");
