@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -150,12 +151,14 @@ QString helpTail()
                     .arg(caption);
     }
     text += QStringLiteral("  Any other number opens nothing. A kind that opens nothing returns at once and prints\n"
-                           "  the results unchanged; --do actions given to it are refused (exit status 2).\n");
+                           "  the results unchanged; --do actions given to it are refused (exit status 2), but for\n"
+                           "  exit and close alone, which it has done already.\n");
     text +=
         QStringLiteral("\nExit status:\n"
                        "  0  done; for a pick the results are printed (BillID=, ResultSQL=, ResultTable=)\n"
                        "  1  the database cannot be opened, or the statement, the demo database or the dialog failed\n"
-                       "  2  bad arguments (an empty --exec, --do actions for a kind that opens nothing, ...), or an\n"
+                       "  2  bad arguments (an empty --exec, --do actions but exit and close for a kind that opens\n"
+                       "     nothing, ...), or an\n"
                        "     action that could not be done or came after the dialog had closed (one line on stderr\n"
                        "     says why)\n"
                        "  3  the pick ran to its end, but showed at least one error box (printed on stderr\n"
@@ -292,9 +295,16 @@ std::variant<Options, Message, QString> readOptions(const QStringList& arguments
             return error;
         options.actions << *action;
     }
-    // Actions need a dialog to act on: a kind that opens none would drop them unseen.
-    if (!options.actions.isEmpty() && !entry::OpensDialog(options.kind))
-        return QStringLiteral("kind %1 opens no dialog: the --do actions cannot be run").arg(positional[0]);
+    // Actions need a dialog to act on: a kind that opens none would drop them unseen. The
+    // ways out (exit, close) are the exception: such a kind has already returned.
+    if (!entry::OpensDialog(options.kind)) {
+        const auto wayOut = [](const ScriptAction& action) {
+            return action.verb == QLatin1String("exit") || action.verb == QLatin1String("close");
+        };
+        if (!std::all_of(options.actions.cbegin(), options.actions.cend(), wayOut))
+            return QStringLiteral("kind %1 opens no dialog: the --do actions cannot be run").arg(positional[0]);
+        options.actions.clear();
+    }
     if (options.actions.isEmpty() && entry::OpensDialog(options.kind)
         && QGuiApplication::platformName() == QLatin1String("offscreen"))
         return QStringLiteral("no display: give the pick as --do actions");

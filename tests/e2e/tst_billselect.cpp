@@ -100,7 +100,7 @@ TEST(BillSelect, BadArgumentsExitWithTwoAndOneLine)
          "kind 17 opens no dialog: the --do actions cannot be run"},
         {QStringList{QStringLiteral("gBillTypeSupply")} + actions({"set txtFilter(0) TL", "ok"}),
          "kind gBillTypeSupply opens no dialog"},
-        {QStringList{QStringLiteral("warehouse")} + actions({"exit"}), "kind warehouse opens no dialog"},
+        {QStringList{QStringLiteral("warehouse")} + actions({"exit", "shot x.png"}), "kind warehouse opens no dialog"},
         {QStringList{QStringLiteral("22")} + actions({"ok"}), "kind 22 opens no dialog"},
     };
     for (const Case& c : cases) {
@@ -114,8 +114,17 @@ TEST(BillSelect, BadArgumentsExitWithTwoAndOneLine)
 
 TEST(BillSelect, KindsWithoutADialogReturnAtOnce)
 {
-    for (const char* kind : {"17", "43", "gBillTypeQivOrder", "warehouse"}) {
-        const Outcome run = billselect(QStringList{QString::fromLatin1(kind)});
+    // Also when the script only leaves (a loop that opens every kind with --do exit).
+    const QList<QStringList> runs = {{QStringLiteral("17")},
+                                     {QStringLiteral("43")},
+                                     {QStringLiteral("gBillTypeQivOrder")},
+                                     {QStringLiteral("warehouse")},
+                                     QStringList{QStringLiteral("19")} + actions({"exit"}),
+                                     QStringList{QStringLiteral("21")} + actions({"close"}),
+                                     QStringList{QStringLiteral("22")} + actions({"exit", "close"})};
+    for (const QStringList& arguments : runs) {
+        const std::string kind = arguments.join(QLatin1Char(' ')).toStdString();
+        const Outcome run = billselect(arguments);
         EXPECT_EQ(run.exitCode, 0) << kind;
         EXPECT_EQ(run.out, (QStringList{QStringLiteral("BillID="), QStringLiteral("ResultSQL="),
                                         QStringLiteral("ResultTable="), QStringLiteral("ResultRows=")}))
