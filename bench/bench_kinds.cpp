@@ -71,19 +71,7 @@ struct Clock {
 // (as `billselect --make-demo FILE --rows N --today 2026-12-13` writes it), kept in BENCH_DATA.
 QString demoDatabase(int rows)
 {
-    const QString directory =
-        qEnvironmentVariableIsSet("BENCH_DATA") ? qEnvironmentVariable("BENCH_DATA") : QStringLiteral("bench-data");
-    QDir().mkpath(directory);
-    const QString path = QDir(directory).filePath(QStringLiteral("demo-%1.db").arg(rows));
-    if (!QFileInfo::exists(path)) {
-        std::printf("writing %s (%d records per document table)...\n", qPrintable(path), rows);
-        std::fflush(stdout);
-        QElapsedTimer clock;
-        clock.start();
-        demo::MakeDemoDatabase(path, {rows, QDate(2026, 12, 13)});
-        std::printf("written in %.0f s\n", double(clock.elapsed()) / 1e3);
-    }
-    return path;
+    return bench::KeptDemoDatabase(QStringLiteral("demo-%1.db").arg(rows), {rows, QDate(2026, 12, 13)});
 }
 
 struct Row {

@@ -208,22 +208,30 @@ Options::Options(int argc, char** argv, int defaultRounds)
       suffix("_" + std::to_string(rows))
 {}
 
-QString KindZeroDatabase(int rows)
+QString KeptDemoDatabase(const QString& fileName, const demo::DemoOptions& options)
 {
     const QString directory =
         qEnvironmentVariableIsSet("BENCH_DATA") ? qEnvironmentVariable("BENCH_DATA") : QStringLiteral("bench-data");
     QDir().mkpath(directory);
-    const QString path = QDir(directory).filePath(QStringLiteral("kind0-%1.db").arg(rows));
+    const QString path = QDir(directory).filePath(fileName);
     if (!QFileInfo::exists(path)) {
-        std::printf("writing %s (%d bills)...\n", qPrintable(path), rows);
+        std::printf("writing %s (%d records per large table)...\n", qPrintable(path), options.rows);
         std::fflush(stdout);
-        demo::DemoOptions options;
-        options.rows = rows;
-        options.today = QDate(2026, 12, 13);
-        options.largeTables = {QStringLiteral("m_Back"), QStringLiteral("Prod")};
+        QElapsedTimer clock;
+        clock.start();
         demo::MakeDemoDatabase(path, options);
+        std::printf("written in %.0f s\n", double(clock.elapsed()) / 1e3);
     }
     return path;
+}
+
+QString KindZeroDatabase(int rows)
+{
+    demo::DemoOptions options;
+    options.rows = rows;
+    options.today = QDate(2026, 12, 13);
+    options.largeTables = {QStringLiteral("m_Back"), QStringLiteral("Prod")};
+    return KeptDemoDatabase(QStringLiteral("kind0-%1.db").arg(rows), options);
 }
 
 QString UntunedCopy(const QString& tunedPath)

@@ -14,6 +14,7 @@
 
 #include "ado/connection.h"
 #include "billsearch/ctlbillmultiver.h"
+#include "demodatabase.h"
 
 class QLineEdit;
 struct sqlite3;
@@ -106,6 +107,9 @@ struct Options {
     std::string suffix;
 };
 
+/// A demo database written with `options` once and kept under BENCH_DATA (default:
+/// bench-data in the working directory) as `fileName`.
+QString KeptDemoDatabase(const QString& fileName, const demo::DemoOptions& options);
 /// A demo database for the kind-0 benchmarks with `rows` production material returns (and
 /// as many production orders; other document tables kept small), dated around the bench's
 /// today, made once and kept under BENCH_DATA (default: bench-data in the working directory).

@@ -139,6 +139,30 @@ TEST(Recordset, FilterKeepsMatchingRowsIgnoringCase)
     EXPECT_THROW(rules->SetFilter(QStringLiteral("ColumnName LIKE 'x'")), ado::DbError);
 }
 
+TEST(TextArena, AnArenaMovedFromWritesNoTextIntoTheBlocksItGaveAway)
+{
+    // Short texts go into the free end of the block being filled; that end moves with the
+    // blocks, and the arena left behind starts a block of its own.
+    ado::TextArena given;
+    quint32 first = 0;
+    ASSERT_TRUE(given.Append("kept", 4, first));
+    ado::TextArena taker(std::move(given));
+    quint32 second = 0;
+    ASSERT_TRUE(given.Append("left", 4, second));
+    quint32 third = 0;
+    ASSERT_TRUE(taker.Append("more", 4, third));
+    EXPECT_EQ(taker.At(first), "kept");
+    EXPECT_EQ(taker.At(third), "more");
+    EXPECT_EQ(given.At(second), "left");
+    ado::TextArena assigned;
+    assigned = std::move(taker);
+    quint32 fourth = 0;
+    ASSERT_TRUE(taker.Append("anew", 4, fourth));
+    EXPECT_EQ(assigned.At(first), "kept");
+    EXPECT_EQ(assigned.At(third), "more");
+    EXPECT_EQ(taker.At(fourth), "anew");
+}
+
 TEST(Recordset, BackendFillIsCompact)
 {
     Recordset records;
