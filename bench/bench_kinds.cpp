@@ -10,6 +10,10 @@
 // - first screenful: the same key until the grid has painted its first screenful, against
 //   the bare statement's prepare and first step with its first row read. Both come from the
 //   same runs: one run of the dialog and one of the bare loop per round, interleaved;
+// - the peer's first screenful: the same statement shown by a plain Qt program, a
+//   QSqlQueryModel over the QSQLITE driver (its first fetch) in a QTableView of the grid's size,
+//   from setQuery until the view has painted: what showing the first rows costs without the
+//   component, where the statement's own first row takes a fraction of a millisecond;
 // - input gap: while one more search reads the whole result, another thread posts a wheel
 //   turn over the grid every 5 ms, as the window system would; the longest time between two
 //   of them being handled, from the key until the read has ended.
@@ -38,6 +42,11 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -77,7 +86,7 @@ QString demoDatabase(int rows)
 struct Row {
     int kind = 0;
     int rows = 0;
-    std::vector<bench::Timing> full, first, bareFull, bareFirst;
+    std::vector<bench::Timing> full, first, bareFull, bareFirst, peerFirst;
     std::vector<double> gaps;
     std::vector<double> gapCpu;   // CPU time of the GUI thread within the longest gap
     std::vector<double> waits;    // the longest time a posted wheel turn waited to be handled
@@ -129,6 +138,55 @@ qint64 runBare(sqlite3* db, const QByteArray& sql, bench::Timing& first, bench::
     return checksum;
 }
 
+// A plain Qt program's table of the same statement, on a connection of its own with the
+// settings of the component's connection.
+class Peer {
+public:
+    explicit Peer(const QString& database)
+        : m_db(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peer")))
+    {
+        m_db.setDatabaseName(database);
+        if (!m_db.open())
+            std::printf("peer: %s\n", qPrintable(m_db.lastError().text()));
+        QSqlQuery settings(m_db);
+        for (const char* pragma : {"PRAGMA mmap_size=0", "PRAGMA cache_size=-65536", "PRAGMA temp_store=MEMORY"})
+            settings.exec(QLatin1String(pragma));
+        m_view.setModel(&m_model);
+    }
+    ~Peer()
+    {
+        m_view.setModel(nullptr);
+        m_model.clear();
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("peer"));
+    }
+    void Show(const QSize& size)
+    {
+        m_view.resize(size);
+        m_view.show();
+    }
+    // From the statement until its first screenful is painted; the previous result is
+    // dropped before, as the dialog's is.
+    bench::Timing FirstScreenful(const QString& sql)
+    {
+        m_model.clear();
+        Clock clock;
+        clock.Start();
+        m_model.setQuery(sql, m_db);
+        m_view.viewport()->repaint();
+        const bench::Timing first = clock.Now();
+        if (m_model.lastError().isValid())
+            std::printf("peer: %s\n", qPrintable(m_model.lastError().text()));
+        return first;
+    }
+
+private:
+    QSqlDatabase m_db;
+    QSqlQueryModel m_model;
+    QTableView m_view;
+};
+
 QLineEdit* searchText(QDialog& dialog)
 {
     for (const char* name : {"txtFilter(0)", "txtMatNo", "txtNo"})
@@ -174,7 +232,8 @@ struct WheelCounter : QObject {
     }
 };
 
-void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& database, int rounds, int gapRounds)
+void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& database, int rounds, int gapRounds,
+             Peer& peer)
 {
     SearchRunner::WaitUntilIdle();
     QLineEdit* text = searchText(dialog);
@@ -209,8 +268,11 @@ void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& datab
     sqlite3* bare = bench::OpenBare(database, true);
     qint64 checksum = 0;
     bench::Timing unused;
-    if (rounds > 0)
+    peer.Show(grid->viewport()->size());
+    if (rounds > 0) {
         checksum += runBare(bare, rewritten, unused, unused);
+        peer.FirstScreenful(QString::fromUtf8(rewritten));
+    }
 
     // The run above, which found the statement, warmed the caches: every round counts.
     for (int round = 0; round < rounds; ++round) {
@@ -224,6 +286,7 @@ void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& datab
         const bench::Timing full = clock.Now();
         bench::Timing bareFirst, bareFull;
         checksum += runBare(bare, rewritten, bareFirst, bareFull);
+        row.peerFirst.push_back(peer.FirstScreenful(QString::fromUtf8(rewritten)));
         row.first.push_back(first);
         row.full.push_back(full);
         row.bareFirst.push_back(bareFirst);
@@ -384,6 +447,7 @@ int main(int argc, char** argv)
     connection->SetTraceSink([&trace](const QString& sql) { trace << sql; });
     clsMain host;
     host.Connect(connection);
+    Peer peer(database);
 
     std::vector<Row> table;
     for (const int kind : kinds) {
@@ -393,7 +457,7 @@ int main(int argc, char** argv)
         row.kind = kind;
         entry::SetDialogShownHook([&](QDialog& dialog) {
             QTimer::singleShot(0, &dialog, [&] {
-                measure(dialog, row, trace, database, rounds, gapRounds);
+                measure(dialog, row, trace, database, rounds, gapRounds, peer);
                 dialog.close();
             });
         });
@@ -406,14 +470,17 @@ int main(int argc, char** argv)
             continue;
         std::printf(
             "kind %2d: %d rows; full %.1f ms cpu / %.1f ms wall, bare %.1f / %.1f; first screenful %.1f / %.1f, "
-            "bare first row %.1f / %.1f; ratios cpu %.3f %.3f, wall %.3f %.3f; longest input gap %.1f ms "
+            "bare first row %.1f / %.1f, peer's first screenful %.1f / %.1f; ratios cpu %.3f %.3f %.3f, wall %.3f "
+            "%.3f %.3f; longest input gap %.1f ms "
             "(GUI thread CPU within it %.1f ms; longest wait of a wheel turn %.1f ms, of the posting thread "
             "between two turns %.1f ms)\n"
             "  statement: %s\n",
             kind, row.rows, median(row.full, true), median(row.full, false), median(row.bareFull, true),
             median(row.bareFull, false), median(row.first, true), median(row.first, false), median(row.bareFirst, true),
-            median(row.bareFirst, false), ratio(row.full, row.bareFull, true), ratio(row.first, row.bareFirst, true),
-            ratio(row.full, row.bareFull, false), ratio(row.first, row.bareFirst, false), bench::Median(row.gaps),
+            median(row.bareFirst, false), median(row.peerFirst, true), median(row.peerFirst, false),
+            ratio(row.full, row.bareFull, true), ratio(row.first, row.bareFirst, true),
+            ratio(row.first, row.peerFirst, true), ratio(row.full, row.bareFull, false),
+            ratio(row.first, row.bareFirst, false), ratio(row.first, row.peerFirst, false), bench::Median(row.gaps),
             bench::Median(row.gapCpu), bench::Median(row.waits), bench::Median(row.postGaps),
             qPrintable(row.statement));
         std::fflush(stdout);
@@ -422,9 +489,10 @@ int main(int argc, char** argv)
 
     // The README table: one line per kind, CPU ratios with CPU, wall ratios with wall.
     std::printf("TABLE | kind | rows | full read ÷ bare, CPU (wall) | bare full read, ms CPU | first screenful ÷ bare "
-                "first row, CPU (wall) | first screenful, ms CPU | bare first row, ms CPU | longest input gap, ms wall "
-                "(GUI thread CPU in it; longest wait of a wheel turn) | goals |\n");
-    std::printf("TABLE |---|---|---|---|---|---|---|---|---|\n");
+                "first row, CPU (wall) | first screenful, ms CPU | bare first row, ms CPU | first screenful ÷ the "
+                "peer's, CPU (wall) | longest input gap, ms wall (GUI thread CPU in it; longest wait of a wheel turn) "
+                "| goals |\n");
+    std::printf("TABLE |---|---|---|---|---|---|---|---|---|---|\n");
     for (const Row& row : table) {
         const double fullCpu = ratio(row.full, row.bareFull, true);
         const double firstCpu = ratio(row.first, row.bareFirst, true);
@@ -446,13 +514,17 @@ int main(int argc, char** argv)
         if (row.rows < 1000)
             goals += QStringLiteral(" (table does not grow)");
         const auto name = kKindNames.find(row.kind);
-        std::printf("TABLE | %d %s | %d | %.2f (%.2f) | %.1f | %.2f (%.2f) | %.1f | %.1f | %.1f (%.1f; %.1f) | %s |\n",
-                    row.kind, name == kKindNames.end() ? "" : name->second, row.rows, fullCpu,
-                    ratio(row.full, row.bareFull, false), median(row.bareFull, true), firstCpu,
-                    ratio(row.first, row.bareFirst, false), median(row.first, true), median(row.bareFirst, true), gap,
-                    gapCpu, wait, qPrintable(goals));
+        std::printf(
+            "TABLE | %d %s | %d | %.2f (%.2f) | %.1f | %.2f (%.2f) | %.1f | %.1f | %.2f (%.2f) | %.1f (%.1f; %.1f) | %s |\n",
+            row.kind, name == kKindNames.end() ? "" : name->second, row.rows, fullCpu,
+            ratio(row.full, row.bareFull, false), median(row.bareFull, true), firstCpu,
+            ratio(row.first, row.bareFirst, false), median(row.first, true), median(row.bareFirst, true),
+            ratio(row.first, row.peerFirst, true), ratio(row.first, row.peerFirst, false), gap, gapCpu, wait,
+            qPrintable(goals));
         bench::Figure("kind" + std::to_string(row.kind) + "_full_ratio" + suffix, fullCpu);
         bench::Figure("kind" + std::to_string(row.kind) + "_first_ratio" + suffix, firstCpu);
+        bench::Figure("kind" + std::to_string(row.kind) + "_first_peer_ratio" + suffix,
+                      ratio(row.first, row.peerFirst, true));
         bench::Figure("kind" + std::to_string(row.kind) + "_gap_ms" + suffix, gap, "%.1f");
     }
     return 0;

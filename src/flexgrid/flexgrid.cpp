@@ -42,19 +42,26 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new GridModel(
     connect(m_model, &GridModel::hiddenStateReset, this, &FlexGrid::reapplyHidden);
 
     // A column fitted by the grid follows its caption: the header named after the field at
-    // binding is then given its caption, which must show whole. A width set by the user or
-    // the component stays as set.
+    // binding is then given its caption, which must show whole. The same caption given again
+    // after a new search keeps the width (columns do not jump while the user types). A width
+    // set by the user or the component stays as set.
     connect(m_model, &QAbstractItemModel::headerDataChanged, this,
             [this](Qt::Orientation orientation, int first, int last) {
                 if (orientation != Qt::Horizontal)
                     return;
-                for (int section = std::max(first, 0); section <= last && section < int(m_fitted.size()); ++section)
-                    if (m_fitted[size_t(section)])
+                for (int section = std::max(first, 0); section <= last && section < int(m_fittedTo.size());
+                     ++section) {
+                    std::optional<QString>& fittedTo = m_fittedTo[size_t(section)];
+                    const QString caption = TextMatrix(0, section + FixedCols());
+                    if (fittedTo && *fittedTo != caption) {
+                        fittedTo = caption;
                         fitSection(section, fittedWidth(section + FixedCols()));
+                    }
+                }
             });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int) {
-        if (!m_fitting && section >= 0 && section < int(m_fitted.size()))
-            m_fitted[size_t(section)] = false;
+        if (!m_fitting && section >= 0 && section < int(m_fittedTo.size()))
+            m_fittedTo[size_t(section)].reset();
     });
 
     // The header row, the row numbers and the corner are parts of the grid for the mouse.
@@ -90,23 +97,30 @@ void FlexGrid::SetDataSource(const ado::RecordsetPtr& recordset)
         }
         return names;
     };
-    QHash<QString, int> widths;
+    struct Kept {
+        int width;
+        std::optional<QString> fittedTo;
+    };
+    QHash<QString, Kept> kept;
     const QStringList before = columnNames();
-    for (int col = FixedCols(); col < Cols(); ++col)
-        widths.insert(before[col - FixedCols()], horizontalHeader()->sectionSize(col - FixedCols()));
-    std::vector<bool> fittedBefore;
-    fittedBefore.swap(m_fitted);
-    QHash<QString, bool> wasFitted;
-    for (int col = FixedCols(); col < Cols() && size_t(col - FixedCols()) < fittedBefore.size(); ++col)
-        wasFitted.insert(before[col - FixedCols()], fittedBefore[size_t(col - FixedCols())]);
+    for (int col = FixedCols(); col < Cols(); ++col) {
+        const auto section = size_t(col - FixedCols());
+        kept.insert(before[int(section)], {horizontalHeader()->sectionSize(int(section)),
+                                           section < m_fittedTo.size() ? m_fittedTo[section] : std::nullopt});
+    }
     m_model->SetDataSource(recordset);
     const QStringList after = columnNames();
-    m_fitted.assign(size_t(std::max(0, Cols() - FixedCols())), false);
+    m_fittedTo.assign(size_t(std::max(0, Cols() - FixedCols())), std::nullopt);
     for (int col = FixedCols(); col < Cols(); ++col) {
-        const QString& name = after[col - FixedCols()];
-        const auto kept = widths.constFind(name);
-        m_fitted[size_t(col - FixedCols())] = kept == widths.cend() || wasFitted.value(name, false);
-        fitSection(col - FixedCols(), kept != widths.cend() ? *kept : fittedWidth(col));
+        const auto section = size_t(col - FixedCols());
+        const auto same = kept.constFind(after[int(section)]);
+        if (same == kept.cend()) {
+            m_fittedTo[section] = TextMatrix(0, col);
+            fitSection(int(section), fittedWidth(col));
+        } else {
+            m_fittedTo[section] = same->fittedTo;
+            fitSection(int(section), same->width);
+        }
     }
     if (Rows() > FixedRows() && Cols() > FixedCols())
         selectionModel()->setCurrentIndex(m_model->index(0, 0),
@@ -245,8 +259,8 @@ void FlexGrid::SetColWidth(int col, int twips)
     }
     if (col < FixedCols() || col >= Cols())
         return;
-    if (size_t(col - FixedCols()) < m_fitted.size())
-        m_fitted[size_t(col - FixedCols())] = false;
+    if (size_t(col - FixedCols()) < m_fittedTo.size())
+        m_fittedTo[size_t(col - FixedCols())].reset();
     horizontalHeader()->resizeSection(col - FixedCols(), forms::TwipsToPixelsX(twips));
 }
 

@@ -4,6 +4,7 @@
 
 #include <QTableView>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace flexgrid {
@@ -164,7 +165,9 @@ private:
     void fitSection(int section, int pixels);
 
     GridModel* m_model;
-    std::vector<bool> m_fitted; // per model column: its width is the grid's own fit, refitted when its caption changes
+    // Per model column: the caption its width was fitted to by the grid, refitted when the
+    // caption changes; none once the user or the component has set the width.
+    std::vector<std::optional<QString>> m_fittedTo;
     bool m_fitting = false;
     KeyFilter m_keyFilter;
     bool m_redispatching = false; // a header or corner event is being handled before it is reported

@@ -121,6 +121,28 @@ TEST_F(FlexGridTest, ColumnsFitTheirTextAndKeepTheirWidthsWhenTheSameFieldsAreBo
     EXPECT_FALSE(flexgrid::GridCellDelegate::TextIsCut(option, m_grid.Model()->index(0, 1), m_grid.viewport()));
 }
 
+// A search control binds every new result and then gives the columns their captions again:
+// a column stays as wide as it was while the user types, whatever rows the new search found,
+// and is fitted again only when its caption changes.
+TEST_F(FlexGridTest, AColumnKeepsItsWidthWhenANewResultGetsTheSameCaption)
+{
+    const auto bindWithCaption = [this](const ado::RecordsetPtr& rows, const QString& caption) {
+        m_grid.SetDataSource(rows);
+        m_grid.SetTextMatrix(0, 2, caption);
+        return m_grid.ColWidth(2);
+    };
+    const auto longCodes = [] {
+        auto rs = makeRecordset(0);
+        rs->AddNew({false, QStringLiteral("WWWWWWWWWW"), QStringLiteral("Name")});
+        return rs;
+    };
+    const int first = bindWithCaption(makeRecordset(3), QStringLiteral("单号"));
+    EXPECT_EQ(bindWithCaption(longCodes(), QStringLiteral("单号")), first);
+    EXPECT_EQ(bindWithCaption(makeRecordset(0), QStringLiteral("单号")), first);
+    // A new caption fits the column to it and to the rows shown.
+    EXPECT_GT(bindWithCaption(longCodes(), QStringLiteral("单据号")), first);
+}
+
 TEST_F(FlexGridTest, NumbersStandRightTextsLeftAndCheckBoxesInTheMiddle)
 {
     auto rs = std::make_shared<ado::Recordset>();
