@@ -11,9 +11,10 @@
 //   the bare statement's prepare and first step with its first row read. Both come from the
 //   same runs: one run of the dialog and one of the bare loop per round, interleaved;
 // - the peer's first screenful: the same statement shown by a plain Qt program, a
-//   QSqlQueryModel over the QSQLITE driver (its first fetch) in a QTableView of the grid's size,
-//   from setQuery until the view has painted: what showing the first rows costs without the
-//   component, where the statement's own first row takes a fraction of a millisecond;
+//   QSqlQueryModel over the QSQLITE driver (its first fetch) in a QTableView showing the grid's
+//   screenful (its size, font, row height and columns), from setQuery until the view has
+//   painted: what showing the first rows costs without the component, where the statement's
+//   own first row takes a fraction of a millisecond;
 // - input gap: while one more search reads the whole result, another thread posts a wheel
 //   turn over the grid every 5 ms, as the window system would; the longest time between two
 //   of them being handled, from the key until the read has ended.
@@ -40,6 +41,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSqlDatabase>
@@ -161,19 +163,31 @@ public:
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("peer"));
     }
-    void Show(const QSize& size)
+    // The same screenful as the grid's: its size, font, row height, row header and columns.
+    void Show(const flexgrid::FlexGrid& grid)
     {
-        m_view.resize(size);
+        m_grid = &grid;
+        m_view.setFont(grid.font());
+        m_view.verticalHeader()->setDefaultSectionSize(grid.verticalHeader()->defaultSectionSize());
+        m_view.verticalHeader()->setFixedWidth(grid.verticalHeader()->width());
+        m_view.resize(grid.size());
         m_view.show();
     }
     // From the statement until its first screenful is painted; the previous result is
-    // dropped before, as the dialog's is.
+    // dropped before, as the dialog's is. The columns are given the grid's widths and hidden
+    // state again after each query (a new query resets them).
     bench::Timing FirstScreenful(const QString& sql)
     {
         m_model.clear();
+        QCoreApplication::processEvents();
         Clock clock;
         clock.Start();
         m_model.setQuery(sql, m_db);
+        QHeaderView* header = m_view.horizontalHeader();
+        for (int section = 0; section < header->count() && section < m_grid->horizontalHeader()->count(); ++section) {
+            m_view.setColumnHidden(section, m_grid->isColumnHidden(section));
+            header->resizeSection(section, m_grid->columnWidth(section));
+        }
         m_view.viewport()->repaint();
         const bench::Timing first = clock.Now();
         if (m_model.lastError().isValid())
@@ -185,6 +199,7 @@ private:
     QSqlDatabase m_db;
     QSqlQueryModel m_model;
     QTableView m_view;
+    const flexgrid::FlexGrid* m_grid = nullptr;
 };
 
 QLineEdit* searchText(QDialog& dialog)
@@ -257,6 +272,9 @@ void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& datab
         bench::SetSilently(text, QStringLiteral("x"));
         text->setCursorPosition(1);
         text->setFocus();
+        // What the event loop does between two keys of a typist: the window painted, the
+        // posted events handled.
+        QCoreApplication::processEvents();
     };
 
     prepare();
@@ -268,7 +286,7 @@ void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& datab
     sqlite3* bare = bench::OpenBare(database, true);
     qint64 checksum = 0;
     bench::Timing unused;
-    peer.Show(grid->viewport()->size());
+    peer.Show(*grid);
     if (rounds > 0) {
         checksum += runBare(bare, rewritten, unused, unused);
         peer.FirstScreenful(QString::fromUtf8(rewritten));

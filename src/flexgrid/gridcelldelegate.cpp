@@ -38,13 +38,15 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
     if (!onlyCheckBox(opt)) {
-        QStyledItemDelegate::paint(painter, option, index);
+        // As QStyledItemDelegate paints, with the option already made (making it again would
+        // ask the model for every role of the cell twice).
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         return;
     }
     // The background, highlight and focus as for any cell; the box in the middle.
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
     QStyleOptionViewItem cell = opt;
     cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
     style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
