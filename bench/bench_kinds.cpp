@@ -105,7 +105,31 @@ double median(const std::vector<bench::Timing>& times, bool cpu)
     return bench::Median(values);
 }
 
+// The median of the rounds' own ratios: each round's two runs follow each other within a
+// second or two, while this machine's speed drifts by a third over a minute (other guests on
+// the same cores), so a round's pair shares its conditions where the medians of a whole
+// process do not.
 double ratio(const std::vector<bench::Timing>& a, const std::vector<bench::Timing>& b, bool cpu)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const double below = cpu ? b[i].cpuMs : b[i].wallMs;
+        if (below > 0)
+            ratios.push_back((cpu ? a[i].cpuMs : a[i].wallMs) / below);
+    }
+    return ratios.empty() ? 0 : bench::Median(ratios);
+}
+
+// Each round's full read ÷ bare, CPU, in the order run.
+QString roundRatios(const std::vector<bench::Timing>& a, const std::vector<bench::Timing>& b)
+{
+    QStringList ratios;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        ratios << QString::number(b[i].cpuMs > 0 ? a[i].cpuMs / b[i].cpuMs : 0, 'f', 2);
+    return ratios.join(QLatin1Char(' '));
+}
+
+double ratioOfMedians(const std::vector<bench::Timing>& a, const std::vector<bench::Timing>& b, bool cpu)
 {
     const double below = median(b, cpu);
     return below > 0 ? median(a, cpu) / below : 0;
@@ -488,8 +512,9 @@ int main(int argc, char** argv)
             continue;
         std::printf(
             "kind %2d: %d rows; full %.1f ms cpu / %.1f ms wall, bare %.1f / %.1f; first screenful %.1f / %.1f, "
-            "bare first row %.1f / %.1f, peer's first screenful %.1f / %.1f; ratios cpu %.3f %.3f %.3f, wall %.3f "
-            "%.3f %.3f; longest input gap %.1f ms "
+            "bare first row %.1f / %.1f, peer's first screenful %.1f / %.1f; ratios (medians of the rounds' own) cpu "
+            "%.3f %.3f %.3f, wall %.3f %.3f %.3f; full read's ratio of the medians cpu %.3f; full read's rounds "
+            "cpu %s; longest input gap %.1f ms "
             "(GUI thread CPU within it %.1f ms; longest wait of a wheel turn %.1f ms, of the posting thread "
             "between two turns %.1f ms)\n"
             "  statement: %s\n",
@@ -498,7 +523,9 @@ int main(int argc, char** argv)
             median(row.bareFirst, false), median(row.peerFirst, true), median(row.peerFirst, false),
             ratio(row.full, row.bareFull, true), ratio(row.first, row.bareFirst, true),
             ratio(row.first, row.peerFirst, true), ratio(row.full, row.bareFull, false),
-            ratio(row.first, row.bareFirst, false), ratio(row.first, row.peerFirst, false), bench::Median(row.gaps),
+            ratio(row.first, row.bareFirst, false), ratio(row.first, row.peerFirst, false),
+            ratioOfMedians(row.full, row.bareFull, true), qPrintable(roundRatios(row.full, row.bareFull)),
+            bench::Median(row.gaps),
             bench::Median(row.gapCpu), bench::Median(row.waits), bench::Median(row.postGaps),
             qPrintable(row.statement));
         std::fflush(stdout);

@@ -43,25 +43,20 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new GridModel(
 
     // A column fitted by the grid follows its caption: the header named after the field at
     // binding is then given its caption, which must show whole. The same caption given again
-    // after a new search keeps the width (columns do not jump while the user types). A width
-    // set by the user or the component stays as set.
+    // after a new search keeps the width (columns do not jump while the user types), unless
+    // the column was fitted when there were no rows to measure. A width set by the user or
+    // the component stays as set.
     connect(m_model, &QAbstractItemModel::headerDataChanged, this,
             [this](Qt::Orientation orientation, int first, int last) {
                 if (orientation != Qt::Horizontal)
                     return;
-                for (int section = std::max(first, 0); section <= last && section < int(m_fittedTo.size());
-                     ++section) {
-                    std::optional<QString>& fittedTo = m_fittedTo[size_t(section)];
-                    const QString caption = TextMatrix(0, section + FixedCols());
-                    if (fittedTo && *fittedTo != caption) {
-                        fittedTo = caption;
-                        fitSection(section, fittedWidth(section + FixedCols()));
-                    }
-                }
+                for (int section = std::max(first, 0); section <= last && section < int(m_fits.size()); ++section)
+                    if (fitIsStale(section + FixedCols()))
+                        fitColumn(section + FixedCols());
             });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int) {
-        if (!m_fitting && section >= 0 && section < int(m_fittedTo.size()))
-            m_fittedTo[size_t(section)].reset();
+        if (!m_fitting && section >= 0 && section < int(m_fits.size()))
+            m_fits[size_t(section)].reset();
     });
 
     // The header row, the row numbers and the corner are parts of the grid for the mouse.
@@ -99,28 +94,30 @@ void FlexGrid::SetDataSource(const ado::RecordsetPtr& recordset)
     };
     struct Kept {
         int width;
-        std::optional<QString> fittedTo;
+        std::optional<Fit> fit;
     };
     QHash<QString, Kept> kept;
     const QStringList before = columnNames();
     for (int col = FixedCols(); col < Cols(); ++col) {
         const auto section = size_t(col - FixedCols());
-        kept.insert(before[int(section)], {horizontalHeader()->sectionSize(int(section)),
-                                           section < m_fittedTo.size() ? m_fittedTo[section] : std::nullopt});
+        kept.insert(before[int(section)],
+                    {horizontalHeader()->sectionSize(int(section)), section < m_fits.size() ? m_fits[section] : std::nullopt});
     }
     m_model->SetDataSource(recordset);
     const QStringList after = columnNames();
-    m_fittedTo.assign(size_t(std::max(0, Cols() - FixedCols())), std::nullopt);
+    m_fits.assign(size_t(std::max(0, Cols() - FixedCols())), std::nullopt);
     for (int col = FixedCols(); col < Cols(); ++col) {
         const auto section = size_t(col - FixedCols());
         const auto same = kept.constFind(after[int(section)]);
         if (same == kept.cend()) {
-            m_fittedTo[section] = TextMatrix(0, col);
-            fitSection(int(section), fittedWidth(col));
-        } else {
-            m_fittedTo[section] = same->fittedTo;
-            fitSection(int(section), same->width);
+            fitColumn(col);
+            continue;
         }
+        m_fits[section] = same->fit;
+        if (same->fit && !same->fit->withRows && Rows() > FixedRows())
+            fitColumn(col);
+        else
+            fitSection(int(section), same->width);
     }
     if (Rows() > FixedRows() && Cols() > FixedCols())
         selectionModel()->setCurrentIndex(m_model->index(0, 0),
@@ -142,6 +139,18 @@ int FlexGrid::fittedWidth(int col) const
         std::max(horizontalHeader()->sectionSizeHint(col - FixedCols()), HeaderTextWidth(col) + kPadding);
     return std::max({std::min(widest + kPadding, forms::TwipsToPixelsX(kMaxFittedWidthTwips)), header,
                      horizontalHeader()->minimumSectionSize()});
+}
+
+void FlexGrid::fitColumn(int col)
+{
+    m_fits[size_t(col - FixedCols())] = Fit{TextMatrix(0, col), Rows() > FixedRows()};
+    fitSection(col - FixedCols(), fittedWidth(col));
+}
+
+bool FlexGrid::fitIsStale(int col) const
+{
+    const std::optional<Fit>& fit = m_fits[size_t(col - FixedCols())];
+    return fit && (fit->caption != TextMatrix(0, col) || (!fit->withRows && Rows() > FixedRows()));
 }
 
 void FlexGrid::fitSection(int section, int pixels)
@@ -259,8 +268,8 @@ void FlexGrid::SetColWidth(int col, int twips)
     }
     if (col < FixedCols() || col >= Cols())
         return;
-    if (size_t(col - FixedCols()) < m_fittedTo.size())
-        m_fittedTo[size_t(col - FixedCols())].reset();
+    if (size_t(col - FixedCols()) < m_fits.size())
+        m_fits[size_t(col - FixedCols())].reset();
     horizontalHeader()->resizeSection(col - FixedCols(), forms::TwipsToPixelsX(twips));
 }
 

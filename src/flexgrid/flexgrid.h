@@ -163,11 +163,21 @@ private:
 
     /// Sets a column's width as the grid's own fitting (not the user or the component).
     void fitSection(int section, int pixels);
+    /// Fits a column to its caption and first rows, and notes what it was fitted to.
+    void fitColumn(int col);
+    /// Whether a column fitted by the grid is to be fitted again: its caption changed, or it
+    /// was fitted before there were rows and now there are.
+    bool fitIsStale(int col) const;
 
     GridModel* m_model;
-    // Per model column: the caption its width was fitted to by the grid, refitted when the
-    // caption changes; none once the user or the component has set the width.
-    std::vector<std::optional<QString>> m_fittedTo;
+    // A width the grid fitted: to which caption, and whether rows were there to measure.
+    struct Fit {
+        QString caption;
+        bool withRows = false;
+    };
+    // Per model column: the grid's fit, made again when the caption changes or when rows come
+    // to a column fitted without any; none once the user or the component has set the width.
+    std::vector<std::optional<Fit>> m_fits;
     bool m_fitting = false;
     KeyFilter m_keyFilter;
     bool m_redispatching = false; // a header or corner event is being handled before it is reported

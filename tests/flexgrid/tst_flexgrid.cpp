@@ -122,8 +122,9 @@ TEST_F(FlexGridTest, ColumnsFitTheirTextAndKeepTheirWidthsWhenTheSameFieldsAreBo
 }
 
 // A search control binds every new result and then gives the columns their captions again:
-// a column stays as wide as it was while the user types, whatever rows the new search found,
-// and is fitted again only when its caption changes.
+// a column stays as wide as it was while the user types, whatever rows the new search found.
+// It is fitted again when its caption changes, or when rows come to a column that was fitted
+// while there were none (a dialog that opened on an empty result).
 TEST_F(FlexGridTest, AColumnKeepsItsWidthWhenANewResultGetsTheSameCaption)
 {
     const auto bindWithCaption = [this](const ado::RecordsetPtr& rows, const QString& caption) {
@@ -136,11 +137,15 @@ TEST_F(FlexGridTest, AColumnKeepsItsWidthWhenANewResultGetsTheSameCaption)
         rs->AddNew({false, QStringLiteral("WWWWWWWWWW"), QStringLiteral("Name")});
         return rs;
     };
-    const int first = bindWithCaption(makeRecordset(3), QStringLiteral("单号"));
-    EXPECT_EQ(bindWithCaption(longCodes(), QStringLiteral("单号")), first);
-    EXPECT_EQ(bindWithCaption(makeRecordset(0), QStringLiteral("单号")), first);
+    const QString caption = QStringLiteral("单号");
+    const int empty = bindWithCaption(makeRecordset(0), caption);
+    const int fitted = bindWithCaption(longCodes(), caption);
+    EXPECT_GT(fitted, empty);
+    EXPECT_EQ(bindWithCaption(makeRecordset(3), caption), fitted);
+    EXPECT_EQ(bindWithCaption(makeRecordset(0), caption), fitted);
+    EXPECT_EQ(bindWithCaption(longCodes(), caption), fitted);
     // A new caption fits the column to it and to the rows shown.
-    EXPECT_GT(bindWithCaption(longCodes(), QStringLiteral("单据号")), first);
+    EXPECT_LT(bindWithCaption(makeRecordset(3), QStringLiteral("单据号")), fitted);
 }
 
 TEST_F(FlexGridTest, NumbersStandRightTextsLeftAndCheckBoxesInTheMiddle)
