@@ -197,12 +197,10 @@ public:
         m_view.resize(grid.size());
         m_view.show();
     }
-    // From the statement until its first screenful is painted; the previous result is
-    // dropped before, as the dialog's is. The columns are given the grid's widths and hidden
+    // From the statement until its first screenful is painted. The columns are given the grid's widths and hidden
     // state again after each query (a new query resets them).
     bench::Timing FirstScreenful(const QString& sql)
     {
-        m_model.clear();
         QCoreApplication::processEvents();
         Clock clock;
         clock.Start();
@@ -216,6 +214,8 @@ public:
         const bench::Timing first = clock.Now();
         if (m_model.lastError().isValid())
             std::printf("peer: %s\n", qPrintable(m_model.lastError().text()));
+        // Its statement is not left open (with a sort's memory) while the dialog searches.
+        m_model.clear();
         return first;
     }
 
