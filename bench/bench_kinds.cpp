@@ -175,8 +175,8 @@ public:
         if (!m_db.open())
             std::printf("peer: %s\n", qPrintable(m_db.lastError().text()));
         QSqlQuery settings(m_db);
-        for (const char* pragma : {"PRAGMA mmap_size=0", "PRAGMA cache_size=-65536", "PRAGMA temp_store=MEMORY"})
-            settings.exec(QLatin1String(pragma));
+        for (const char* setting : bench::kConnectionSettings)
+            settings.exec(QLatin1String(setting));
         m_view.setModel(&m_model);
     }
     ~Peer()

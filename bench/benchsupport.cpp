@@ -280,9 +280,8 @@ sqlite3* OpenBare(const QString& path, bool tuned)
         != SQLITE_OK)
         throw std::runtime_error("cannot open " + path.toStdString());
     if (tuned)
-        // The settings the component's connection applies: no memory map (a file another
-        // program truncates must not kill the reader), a 64 MiB page cache.
-        exec(db, QStringLiteral("PRAGMA mmap_size=0; PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY;"));
+        for (const char* setting : kConnectionSettings)
+            exec(db, QString::fromLatin1(setting));
     return db;
 }
 

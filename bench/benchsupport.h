@@ -119,6 +119,11 @@ QString KindZeroDatabase(int rows);
 /// order they were written, no statistics. Made once next to the tuned file.
 QString UntunedCopy(const QString& tunedPath);
 
+/// The settings the component's connection applies, one statement each: no memory map (a
+/// file another program truncates must not kill the reader), a 64 MiB page cache, temporary
+/// tables in memory.
+inline constexpr const char* kConnectionSettings[] = {"PRAGMA mmap_size=0", "PRAGMA cache_size=-65536",
+                                                     "PRAGMA temp_store=MEMORY"};
 /// Opens a file through the bare SQLite API, with the settings the component's
 /// connection applies (tuned) or SQLite's own defaults.
 sqlite3* OpenBare(const QString& path, bool tuned);

@@ -114,7 +114,7 @@ void FlexGrid::SetDataSource(const ado::RecordsetPtr& recordset)
             continue;
         }
         m_fits[section] = same->fit;
-        if (same->fit && !same->fit->withRows && Rows() > FixedRows())
+        if (fitLacksRows(col)) // the header still has the field's name: only the rows count here
             fitColumn(col);
         else
             fitSection(int(section), same->width);
@@ -150,7 +150,13 @@ void FlexGrid::fitColumn(int col)
 bool FlexGrid::fitIsStale(int col) const
 {
     const std::optional<Fit>& fit = m_fits[size_t(col - FixedCols())];
-    return fit && (fit->caption != TextMatrix(0, col) || (!fit->withRows && Rows() > FixedRows()));
+    return fit && (fit->caption != TextMatrix(0, col) || fitLacksRows(col));
+}
+
+bool FlexGrid::fitLacksRows(int col) const
+{
+    const std::optional<Fit>& fit = m_fits[size_t(col - FixedCols())];
+    return fit && !fit->withRows && Rows() > FixedRows();
 }
 
 void FlexGrid::fitSection(int section, int pixels)

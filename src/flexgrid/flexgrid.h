@@ -165,9 +165,10 @@ private:
     void fitSection(int section, int pixels);
     /// Fits a column to its caption and first rows, and notes what it was fitted to.
     void fitColumn(int col);
-    /// Whether a column fitted by the grid is to be fitted again: its caption changed, or it
-    /// was fitted before there were rows and now there are.
+    /// Whether a column fitted by the grid is to be fitted again: its caption changed, or
+    /// rows have come to it since it was fitted without any (fitLacksRows).
     bool fitIsStale(int col) const;
+    bool fitLacksRows(int col) const;
 
     GridModel* m_model;
     // A width the grid fitted: to which caption, and whether rows were there to measure.

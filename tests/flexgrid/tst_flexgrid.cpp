@@ -146,6 +146,16 @@ TEST_F(FlexGridTest, AColumnKeepsItsWidthWhenANewResultGetsTheSameCaption)
     EXPECT_EQ(bindWithCaption(longCodes(), caption), fitted);
     // A new caption fits the column to it and to the rows shown.
     EXPECT_LT(bindWithCaption(makeRecordset(3), QStringLiteral("单据号")), fitted);
+
+    // A column left under its field's name (no caption is given after binding) is fitted to
+    // the rows when they come, by the binding itself.
+    FlexGrid picker;
+    picker.SetDataSource(makeRecordset(0));
+    const int nameOnly = picker.ColWidth(3);
+    auto longNames = makeRecordset(0);
+    longNames->AddNew({false, QStringLiteral("C001"), QStringLiteral("WWWWWWWWWWWWWWWWWWWW")});
+    picker.SetDataSource(longNames);
+    EXPECT_GT(picker.ColWidth(3), nameOnly);
 }
 
 TEST_F(FlexGridTest, NumbersStandRightTextsLeftAndCheckBoxesInTheMiddle)
