@@ -28,7 +28,10 @@ struct Reader::Channel {
     // Written by the reader thread.
     bool fieldsKnown = false;
     std::vector<Field> fields;
-    std::deque<std::unique_ptr<Recordset>> slices; // rows read, not yet taken
+    // Rows read, not yet taken, oldest first. Their table grows on the reader thread only
+    // (a vector keeps its storage when emptied), so the owning thread never frees what the
+    // reader thread allocated (see Disposer).
+    std::vector<std::unique_ptr<Recordset>> slices;
     bool finished = false;
     bool stopped = false;
     std::optional<DbError> failure;
@@ -200,13 +203,15 @@ private:
         };
         if (oneSlice && channel.slices.size() > 1) {
             std::unique_ptr<Recordset> slice = std::move(channel.slices.front());
-            channel.slices.pop_front();
+            channel.slices.erase(channel.slices.begin());
             channel.notifyLocked(); // the rest on the next turn
             lock.unlock();
             append(std::move(slice));
             return true;
         }
-        std::deque<std::unique_ptr<Recordset>> slices = std::exchange(channel.slices, {});
+        std::vector<std::unique_ptr<Recordset>> slices(std::make_move_iterator(channel.slices.begin()),
+                                                       std::make_move_iterator(channel.slices.end()));
+        channel.slices.clear();
         const bool ended = channel.finished;
         const std::optional<DbError> failure = channel.failure;
         const bool wasStopped = channel.stopped;

@@ -5,6 +5,7 @@
 #include <QScopedValueRollback>
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace ado {
 
@@ -136,13 +137,6 @@ void Recordset::AppendRows(Recordset&& slice)
 {
     if (slice.m_rows == 0)
         return;
-    if (m_rows == 0 && !m_filtered && m_putColumn == 0) {
-        // The first rows are taken over as they are.
-        std::swap(m_columns, slice.m_columns);
-        std::swap(m_texts, slice.m_texts);
-        m_rows = std::exchange(slice.m_rows, 0);
-        return;
-    }
     const size_t have = size_t(m_rows);
     const auto whole = [](const Column& column, size_t rows) {
         return (column.wide ? column.values.size() : column.narrow.size()) == rows
@@ -159,6 +153,7 @@ void Recordset::AppendRows(Recordset&& slice)
             appendColumn(m_columns[c], slice.m_columns[c], have, size_t(slice.m_rows), base);
         m_rows += slice.m_rows;
     } else {
+        // Cell by cell; the slice's texts stay with it.
         const int columns = int(m_fields.size());
         for (int row = 0; row < slice.m_rows; ++row) {
             for (int c = 0; c < columns; ++c) {
@@ -172,8 +167,11 @@ void Recordset::AppendRows(Recordset&& slice)
             }
         }
     }
+    if (slice.m_givenUp.empty())
+        slice.m_givenUp.swap(slice.m_columns);
+    else
+        std::move(slice.m_columns.begin(), slice.m_columns.end(), std::back_inserter(slice.m_givenUp));
     slice.m_columns.clear();
-    slice.m_texts = TextArena();
     slice.m_rows = 0;
 }
 

@@ -138,7 +138,10 @@ public:
     /// Moves the rows read so far into a new recordset of the same fields; this one keeps
     /// reading from where it was, with no rows. Only between whole rows.
     std::unique_ptr<Recordset> TakeRows();
-    /// Appends the rows of `slice` (same fields), leaving it empty.
+    /// Appends the rows of `slice` (same fields), leaving it empty. What the slice held and
+    /// this recordset did not take over is freed with the slice, not here: a reader
+    /// thread's slice comes from that thread's malloc arena, and the thread that appends
+    /// must not wait on that arena's lock (Reader frees its slices on a thread of its own).
     void AppendRows(Recordset&& slice);
 
     // --- navigation (honours the Filter; finishes a read first) -----------------------------
@@ -256,6 +259,7 @@ private:
 
     std::vector<Field> m_fields;
     std::vector<Column> m_columns;
+    std::vector<Column> m_givenUp; // columns whose rows AppendRows took: freed with the recordset
     TextArena m_texts;
     int m_rows = 0;             // complete rows
     int m_putColumn = 0;        // column of the next Put

@@ -150,7 +150,16 @@ bool TextArena::Adopt(TextArena&& other, quint32& adoptedBase)
     for (std::unique_ptr<char[]>& block : other.m_owned)
         m_owned.push_back(std::move(block));
     m_allocated += other.m_allocated;
-    other = TextArena();
+    // `other` is left empty, its tables' storage kept: it is freed with `other`, on the
+    // thread that allocated it (see Recordset::AppendRows).
+    other.m_owned.clear();
+    other.m_closed.clear();
+    other.m_regions.clear();
+    other.m_blocks.clear();
+    other.m_used = 0;
+    other.m_base = 0;
+    other.m_allocated = 0;
+    other.m_room = Room();
     adoptedBase = quint32(base);
     return true;
 }
