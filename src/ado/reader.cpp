@@ -135,14 +135,12 @@ private:
     std::thread m_thread;
 };
 
-// A recordset still reading is stopped where it is dropped (its read is stopped at once);
-// one whose rows are all in is freed by the disposer.
+// Every recordset of a read is freed by the disposer. One still reading lets go of its read
+// first, here: the read stops at once, and its channel ends on this thread.
 void freeRows(Recordset* rows)
 {
-    if (rows->IsReading())
-        delete rows;
-    else
-        Disposer::Instance().Free(rows);
+    rows->Abandon();
+    Disposer::Instance().Free(rows);
 }
 
 // Every read that has not ended, for WaitForStoppedReads.

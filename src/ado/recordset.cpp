@@ -247,6 +247,16 @@ void Recordset::Cancel()
     rowsArrived();
 }
 
+void Recordset::Abandon()
+{
+    if (!m_source)
+        return;
+    m_source->Cancel();
+    m_source.reset();
+    m_putColumn = 0;
+    m_cancelled = true;
+}
+
 void Recordset::AddRowsListener(const void* owner, std::function<void()> listener)
 {
     m_listeners.emplace_back(owner, std::move(listener));

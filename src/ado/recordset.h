@@ -121,6 +121,9 @@ public:
     void FetchAll();
     /// Stops the read: the statement is closed and no more rows come.
     void Cancel();
+    /// Stops the read and lets go of its source without telling any listener: for a
+    /// recordset that is being dropped, before it is freed on another thread.
+    void Abandon();
     /// Whether the read was stopped before its end (Cancel, or a yield that answered true).
     bool WasCancelled() const { return m_cancelled; }
     /// The failure that ended the read, if one did.

@@ -1,7 +1,8 @@
-// While a search's rows arrive, the owning thread frees nothing the reader thread allocated.
-// Freeing a block takes the lock of the malloc arena it came from, and the reader thread
-// holds its arena's lock all the time it reads: a GUI thread freeing the slices it has taken
-// in waited there, slice after slice, and stopped answering input for 150 ms at a time.
+// While a search's rows arrive, and when its result is dropped, the owning thread frees nothing
+// the reader thread allocated. Freeing a block takes the lock of the malloc arena it came
+// from, which the reader thread takes for every block it allocates while it reads: a GUI
+// thread that freed the slices it had taken in queued for that lock, slice after slice, and
+// left input unanswered for 150 ms at a time.
 //
 // This program replaces operator new and delete to know which thread made each block.
 
@@ -58,33 +59,56 @@ void operator delete[](void* block, std::size_t) noexcept { release(block); }
 
 namespace {
 
-TEST(ReaderFrees, TheOwningThreadFreesNothingTheReaderThreadMadeWhileRowsArrive)
+// Texts, integers and a column that mixes kinds and NULLs: every way a cell is taken in.
+QString rowsOf(int count)
 {
-    const ado::ReadPace before = ado::Connection::CurrentReadPace();
-    ado::Connection::SetReadPace({10, 0, 100, 0}); // many small slices
-    const ado::ConnectionPtr db = ado::OpenConnection(QStringLiteral("sqlite::memory:"));
-    // Texts, integers and a column that mixes kinds and NULLs: every way a cell is taken in.
-    const ado::RecordsetPtr rows = db->ExecuteSearch(QStringLiteral(
-        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c LIMIT 50000) "
-        "SELECT 'T' || x AS Name, x AS N, CASE WHEN x % 7 = 0 THEN NULL WHEN x % 5 = 0 THEN 'five' ELSE x END AS M "
-        "FROM c"));
-    ASSERT_TRUE(rows->ReadsOnAnotherThread());
+    return QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c LIMIT %1) "
+                          "SELECT 'T' || x AS Name, x AS N, "
+                          "CASE WHEN x % 7 = 0 THEN NULL WHEN x % 5 = 0 THEN 'five' ELSE x END AS M FROM c")
+        .arg(count);
+}
 
-    watched = std::this_thread::get_id();
-    foreignFrees = 0;
-    watching = true;
+// Counts this thread's frees of blocks another thread made, while it lives.
+class ForeignFrees {
+public:
+    ForeignFrees()
+    {
+        watched = std::this_thread::get_id();
+        foreignFrees = 0;
+        watching = true;
+    }
+    ~ForeignFrees() { watching = false; }
+    int Count() const { return foreignFrees; }
+};
+
+class ReaderFrees : public ::testing::Test {
+protected:
+    ReaderFrees() : m_before(ado::Connection::CurrentReadPace())
+    {
+        ado::Connection::SetReadPace({10, 0, 100, 0}); // many small slices
+    }
+    ~ReaderFrees() override { ado::Connection::SetReadPace(m_before); }
+
+    ado::ReadPace m_before;
+    ado::ConnectionPtr m_db = ado::OpenConnection(QStringLiteral("sqlite::memory:"));
+};
+
+TEST_F(ReaderFrees, NotWhileRowsArrive)
+{
+    const ado::RecordsetPtr rows = m_db->ExecuteSearch(rowsOf(50000));
+    ASSERT_TRUE(rows->ReadsOnAnotherThread());
     int slices = 0;
     int foreignWhileReading = 0;
-    rows->AddRowsListener(&slices, [&] {
-        ++slices;
-        if (rows->IsReading()) // the slice that ends the read also lets go of the read
-            foreignWhileReading = foreignFrees;
-    });
-    while (rows->IsReading())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    watching = false;
-    ado::Connection::SetReadPace(before);
-
+    {
+        const ForeignFrees frees;
+        rows->AddRowsListener(&slices, [&] {
+            ++slices;
+            if (rows->IsReading()) // the slice that ends the read also lets go of the read
+                foreignWhileReading = frees.Count();
+        });
+        while (rows->IsReading())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
     EXPECT_GE(slices, 20);
     EXPECT_EQ(foreignWhileReading, 0);
     ASSERT_EQ(rows->RecordCount(), 50000);
@@ -92,6 +116,22 @@ TEST(ReaderFrees, TheOwningThreadFreesNothingTheReaderThreadMadeWhileRowsArrive)
     EXPECT_EQ(rows->Value(34, 2), QVariant()); // 35: NULL
     EXPECT_EQ(rows->Text(24, 2), QStringLiteral("five"));
     EXPECT_EQ(rows->Value(47, 2).toInt(), 48);
+}
+
+// As when a key starts the next search while the last one is still reading.
+TEST_F(ReaderFrees, NotWhenAResultIsDroppedWhileItReads)
+{
+    ado::RecordsetPtr rows = m_db->ExecuteSearch(rowsOf(10000000));
+    while (rows->RowCount() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    ASSERT_TRUE(rows->IsReading());
+    {
+        const ForeignFrees frees;
+        rows.reset();
+        EXPECT_EQ(frees.Count(), 0);
+    }
+    // The read stopped: the connection is free for the next statement at once.
+    EXPECT_EQ(m_db->Execute(QStringLiteral("SELECT 42 AS N"))->Value(0, 0).toInt(), 42);
 }
 
 } // namespace
