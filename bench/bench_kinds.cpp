@@ -214,8 +214,11 @@ public:
         const bench::Timing first = clock.Now();
         if (m_model.lastError().isValid())
             std::printf("peer: %s\n", qPrintable(m_model.lastError().text()));
-        // Its statement is not left open (with a sort's memory) while the dialog searches.
+        // Its statement is not left open (with a sort's memory) while the dialog searches, and
+        // the emptied view is laid out and painted now, not inside the dialog's next key.
         m_model.clear();
+        m_view.doItemsLayout();
+        m_view.repaint();
         return first;
     }
 
@@ -296,9 +299,11 @@ void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& datab
         bench::SetSilently(text, QStringLiteral("x"));
         text->setCursorPosition(1);
         text->setFocus();
-        // What the event loop does between two keys of a typist: the window painted, the
-        // posted events handled.
-        QCoreApplication::processEvents();
+        // What the event loop does between two keys of a typist, in less time than any
+        // typist's pause: every window painted, the posted events and the zero-time timers
+        // handled (the peer's view lays itself out on a timer once it is cleared; handled
+        // once, it still had a paint pending that fell into the next key's time).
+        QTest::qWait(30);
     };
 
     prepare();
