@@ -214,8 +214,9 @@ public:
         const bench::Timing first = clock.Now();
         if (m_model.lastError().isValid())
             std::printf("peer: %s\n", qPrintable(m_model.lastError().text()));
-        // Its statement is not left open (with a sort's memory) while the dialog searches, and
-        // the emptied view is laid out and painted now, not inside the dialog's next key.
+        // Its statement is not left open (with a sort's memory) while the dialog searches. The
+        // emptied view is laid out and painted here, and what it schedules after that runs in
+        // the pause before the dialog's next key (prepare), so none of it counts for the dialog.
         m_model.clear();
         m_view.doItemsLayout();
         m_view.repaint();
@@ -530,8 +531,7 @@ int main(int argc, char** argv)
             ratio(row.first, row.peerFirst, true), ratio(row.full, row.bareFull, false),
             ratio(row.first, row.bareFirst, false), ratio(row.first, row.peerFirst, false),
             ratioOfMedians(row.full, row.bareFull, true), qPrintable(roundRatios(row.full, row.bareFull)),
-            bench::Median(row.gaps),
-            bench::Median(row.gapCpu), bench::Median(row.waits), bench::Median(row.postGaps),
+            bench::Median(row.gaps), bench::Median(row.gapCpu), bench::Median(row.waits), bench::Median(row.postGaps),
             qPrintable(row.statement));
         std::fflush(stdout);
         table.push_back(row);
@@ -564,13 +564,13 @@ int main(int argc, char** argv)
         if (row.rows < 1000)
             goals += QStringLiteral(" (table does not grow)");
         const auto name = kKindNames.find(row.kind);
-        std::printf(
-            "TABLE | %d %s | %d | %.2f (%.2f) | %.1f | %.2f (%.2f) | %.1f | %.1f | %.2f (%.2f) | %.1f (%.1f; %.1f) | %s |\n",
-            row.kind, name == kKindNames.end() ? "" : name->second, row.rows, fullCpu,
-            ratio(row.full, row.bareFull, false), median(row.bareFull, true), firstCpu,
-            ratio(row.first, row.bareFirst, false), median(row.first, true), median(row.bareFirst, true),
-            ratio(row.first, row.peerFirst, true), ratio(row.first, row.peerFirst, false), gap, gapCpu, wait,
-            qPrintable(goals));
+        std::printf("TABLE | %d %s | %d | %.2f (%.2f) | %.1f | %.2f (%.2f) | %.1f | %.1f | %.2f (%.2f) | %.1f (%.1f; "
+                    "%.1f) | %s |\n",
+                    row.kind, name == kKindNames.end() ? "" : name->second, row.rows, fullCpu,
+                    ratio(row.full, row.bareFull, false), median(row.bareFull, true), firstCpu,
+                    ratio(row.first, row.bareFirst, false), median(row.first, true), median(row.bareFirst, true),
+                    ratio(row.first, row.peerFirst, true), ratio(row.first, row.peerFirst, false), gap, gapCpu, wait,
+                    qPrintable(goals));
         bench::Figure("kind" + std::to_string(row.kind) + "_full_ratio" + suffix, fullCpu);
         bench::Figure("kind" + std::to_string(row.kind) + "_first_ratio" + suffix, firstCpu);
         bench::Figure("kind" + std::to_string(row.kind) + "_first_peer_ratio" + suffix,

@@ -25,8 +25,8 @@ struct alignas(std::max_align_t) Maker {
 };
 
 std::atomic<bool> watching{false};
-std::thread::id watched;             // the thread whose frees are counted
-std::atomic<int> foreignFrees{0};    // its frees of blocks another thread made
+std::thread::id watched;          // the thread whose frees are counted
+std::atomic<int> foreignFrees{0}; // its frees of blocks another thread made
 
 void* allocate(std::size_t size)
 {
@@ -42,8 +42,7 @@ void release(void* block) noexcept
     if (!block)
         return;
     Maker* maker = static_cast<Maker*>(block) - 1;
-    if (watching.load(std::memory_order_relaxed) && std::this_thread::get_id() == watched
-        && maker->thread != watched)
+    if (watching.load(std::memory_order_acquire) && std::this_thread::get_id() == watched && maker->thread != watched)
         foreignFrees.fetch_add(1, std::memory_order_relaxed);
     std::free(maker);
 }
