@@ -105,11 +105,8 @@ double median(const std::vector<bench::Timing>& times, bool cpu)
     return bench::Median(values);
 }
 
-// The median of the rounds' own ratios: each round's two runs follow each other within a
-// second or two, while this machine's speed drifts by a third over a minute (other guests on
-// the same cores), so a round's pair shares its conditions where the medians of a whole
-// process do not.
-double ratio(const std::vector<bench::Timing>& a, const std::vector<bench::Timing>& b, bool cpu)
+// Each round's own ratio a ÷ b, in the order run (rounds where b took no time left out).
+std::vector<double> roundRatios(const std::vector<bench::Timing>& a, const std::vector<bench::Timing>& b, bool cpu)
 {
     std::vector<double> ratios;
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
@@ -117,16 +114,25 @@ double ratio(const std::vector<bench::Timing>& a, const std::vector<bench::Timin
         if (below > 0)
             ratios.push_back((cpu ? a[i].cpuMs : a[i].wallMs) / below);
     }
+    return ratios;
+}
+
+// The median of the rounds' own ratios: each round's two runs follow each other within a
+// second or two, while this machine's speed drifts by a third over a minute (other guests on
+// the same cores), so a round's pair shares its conditions where the medians of a whole
+// process do not.
+double ratio(const std::vector<bench::Timing>& a, const std::vector<bench::Timing>& b, bool cpu)
+{
+    const std::vector<double> ratios = roundRatios(a, b, cpu);
     return ratios.empty() ? 0 : bench::Median(ratios);
 }
 
-// Each round's full read ÷ bare, CPU, in the order run.
-QString roundRatios(const std::vector<bench::Timing>& a, const std::vector<bench::Timing>& b)
+QString listed(const std::vector<double>& values)
 {
-    QStringList ratios;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        ratios << QString::number(b[i].cpuMs > 0 ? a[i].cpuMs / b[i].cpuMs : 0, 'f', 2);
-    return ratios.join(QLatin1Char(' '));
+    QStringList texts;
+    for (const double value : values)
+        texts << QString::number(value, 'f', 2);
+    return texts.join(QLatin1Char(' '));
 }
 
 double ratioOfMedians(const std::vector<bench::Timing>& a, const std::vector<bench::Timing>& b, bool cpu)
@@ -214,12 +220,10 @@ public:
         const bench::Timing first = clock.Now();
         if (m_model.lastError().isValid())
             std::printf("peer: %s\n", qPrintable(m_model.lastError().text()));
-        // Its statement is not left open (with a sort's memory) while the dialog searches. The
-        // emptied view is laid out and painted here, and what it schedules after that runs in
-        // the pause before the dialog's next key (prepare), so none of it counts for the dialog.
+        // Its statement is not left open (with a sort's memory) while the dialog searches; the
+        // emptied view lays itself out and paints in the pause before the dialog's next key
+        // (prepare), so none of it counts for the dialog.
         m_model.clear();
-        m_view.doItemsLayout();
-        m_view.repaint();
         return first;
     }
 
@@ -530,7 +534,7 @@ int main(int argc, char** argv)
             ratio(row.full, row.bareFull, true), ratio(row.first, row.bareFirst, true),
             ratio(row.first, row.peerFirst, true), ratio(row.full, row.bareFull, false),
             ratio(row.first, row.bareFirst, false), ratio(row.first, row.peerFirst, false),
-            ratioOfMedians(row.full, row.bareFull, true), qPrintable(roundRatios(row.full, row.bareFull)),
+            ratioOfMedians(row.full, row.bareFull, true), qPrintable(listed(roundRatios(row.full, row.bareFull, true))),
             bench::Median(row.gaps), bench::Median(row.gapCpu), bench::Median(row.waits), bench::Median(row.postGaps),
             qPrintable(row.statement));
         std::fflush(stdout);

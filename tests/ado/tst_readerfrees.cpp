@@ -129,7 +129,7 @@ TEST_F(ReaderFrees, NotWhenAResultIsDroppedWhileItReads)
         rows.reset();
         EXPECT_EQ(frees.Count(), 0);
     }
-    // The read stopped: the connection is free for the next statement at once.
+    // The read stopped and gave the connection back: the next statement runs.
     EXPECT_EQ(m_db->Execute(QStringLiteral("SELECT 42 AS N"))->Value(0, 0).toInt(), 42);
 }
 
