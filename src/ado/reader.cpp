@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -70,6 +71,10 @@ struct Reader::Channel {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr auto kYieldEvery = std::chrono::microseconds(500);
+
+/// Names the calling thread: top -H, perf and debuggers show it.
+void nameThread(const char* name) { pthread_setname_np(pthread_self(), name); }
 
 /// Frees rows on a thread of its own. Most of a result's memory comes from the reader
 /// thread's malloc arena, and freeing it takes that arena's lock, which the reader thread's
@@ -115,6 +120,12 @@ private:
 
     void run()
     {
+        nameThread("QivDisposer");
+        // Nobody waits for a free: the thread runs only when nothing else of the process
+        // wants its core. A thread that wakes (the GUI thread, or the threads Qt's raster
+        // painter hands a large fill to and then waits for) takes the core from it at once.
+        sched_param idle{};
+        pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_changed.wait(lock, [this] { return !m_open || !m_waiting.empty(); });
@@ -351,6 +362,7 @@ void Reader::StopAll()
 
 void Reader::run()
 {
+    nameThread("QivReader");
     for (;;) {
         Job job;
         {
@@ -401,13 +413,23 @@ void Reader::read(Channel& channel, const std::function<RecordsetPtr()>& start, 
             int target = pace.firstRows < 0 ? INT_MAX : std::max(1, pace.firstRows);
             int ms = pace.firstRows < 0 ? 0 : pace.firstMs;
             Clock::time_point since = Clock::now();
+            Clock::time_point yielded = since;
             while (rows->IsReading() && !stopAsked()) {
                 const int missing = target - rows->RowCount();
                 rows->FetchRows(std::clamp(missing > 0 ? missing : pace.sliceRows, 1, std::max(1, pace.sliceRows)),
                                 stopAsked);
-                const bool due =
-                    rows->RowCount() >= target
-                    || (ms > 0 && rows->RowCount() > 0 && Clock::now() - since >= std::chrono::milliseconds(ms));
+                // Every half millisecond the threads waiting for this core go first. The GUI
+                // thread's paint waits for the threads Qt's raster painter hands large fills
+                // to, and the scheduler queues a woken thread behind a running one for the
+                // rest of its time slice: on a two-core machine a scroll bar's paint waited up
+                // to 5 ms behind the reader. With nobody waiting, a yield returns at once.
+                const Clock::time_point now = Clock::now();
+                if (now - yielded >= kYieldEvery) {
+                    std::this_thread::yield();
+                    yielded = now;
+                }
+                const bool due = rows->RowCount() >= target
+                                 || (ms > 0 && rows->RowCount() > 0 && now - since >= std::chrono::milliseconds(ms));
                 if (due && rows->IsReading() && !stopAsked()) {
                     handOver(rows);
                     // After the first screenful, a slice every sliceMs: a few large slices

@@ -1,11 +1,18 @@
 // A search's statement runs on its connection's reader thread: its rows come back in slices,
 // whole; a cancel stops even a statement that would never end; every other statement waits
-// for the read; a failure part way is kept; and a recordset may outlive its connection.
+// for the read; a failure part way is kept; a recordset may outlive its connection; and the
+// threads behind it are named, the one that frees dropped results running only when idle.
 
 #include "ado/connection.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sched.h>
+#include <vector>
 
 namespace {
 
@@ -137,6 +144,51 @@ TEST_F(ReaderThread, ARecordsetOutlivesItsConnection)
         EXPECT_EQ(reading->Value(0, 0).toInt(), 1);
         // Dropping it touches nothing of the connection either.
     }
+}
+
+
+// /proc/self/task/<id>/stat: the name between parentheses, then fields from the state on;
+// the scheduling policy is field 41 of the whole line.
+struct ThreadState {
+    QString name;
+    int policy = -1;
+};
+
+std::vector<ThreadState> threadsOfThisProcess()
+{
+    std::vector<ThreadState> threads;
+    for (const QString& id : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(QStringLiteral("/proc/self/task/%1/stat").arg(id));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = file.readAll();
+        const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
+        const QList<QByteArray> fields = line.mid(close + 2).split(' '); // fields[0] is field 3
+        threads.push_back({QString::fromUtf8(line.mid(open + 1, close - open - 1)),
+                           fields.size() > 38 ? fields[38].toInt() : -1});
+    }
+    return threads;
+}
+
+TEST_F(ReaderThread, TheThreadsAreNamedAndAFreeNeverTakesACoreFromAnotherThread)
+{
+    const RecordsetPtr reading = m_db->ExecuteSearch(counter(2000000));
+    ASSERT_TRUE(reading->FetchRows(1));
+    {
+        // A result dropped while it reads goes to the disposer thread.
+        const RecordsetPtr dropped = m_db->ExecuteSearch(counter(1000));
+        dropped->FetchAll();
+    }
+    reading->Cancel();
+    const std::vector<ThreadState> threads = threadsOfThisProcess();
+    const auto named = [&](const char* name) {
+        return std::find_if(threads.begin(), threads.end(),
+                            [&](const ThreadState& t) { return t.name == QLatin1String(name); });
+    };
+    ASSERT_NE(named("QivReader"), threads.end());
+    EXPECT_EQ(named("QivReader")->policy, SCHED_OTHER);
+    ASSERT_NE(named("QivDisposer"), threads.end());
+    EXPECT_EQ(named("QivDisposer")->policy, SCHED_IDLE);
 }
 
 } // namespace
