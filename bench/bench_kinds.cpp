@@ -10,11 +10,12 @@
 // - first screenful: the same key until the grid has painted its first screenful, against
 //   the bare statement's prepare and first step with its first row read. Both come from the
 //   same runs: one run of the dialog and one of the bare loop per round, interleaved;
-// - the peer's first screenful: the same statement shown by a plain Qt program, a
-//   QSqlQueryModel over the QSQLITE driver (its first fetch) in a QTableView showing the grid's
-//   screenful (its size, font, row height and columns), from setQuery until the view has
-//   painted: what showing the first rows costs without the component, where the statement's
-//   own first row takes a fraction of a millisecond;
+// - the peer's first screenful: the same statement shown by a plain Qt program, a text box
+//   above a QTableView of a QSqlQueryModel over the QSQLITE driver (its first fetch), the table
+//   showing the grid's screenful (its size, font, row height and columns): the same key in its
+//   text box runs the statement, until the table has painted. What a key's first screenful
+//   costs without the component, where the statement's own first row takes a fraction of a
+//   millisecond;
 // - input gap: while one more search reads the whole result, another thread posts a wheel
 //   turn over the grid every 5 ms, as the window system would; the longest time between two
 //   of them being handled, from the key until the read has ended.
@@ -51,6 +52,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <sqlite3.h>
 
@@ -170,8 +172,9 @@ qint64 runBare(sqlite3* db, const QByteArray& sql, bench::Timing& first, bench::
     return checksum;
 }
 
-// A plain Qt program's table of the same statement, on a connection of its own with the
-// settings of the component's connection.
+// A plain Qt program with a text box and a table of the same statement, on a connection of
+// its own with the settings of the component's connection: a key in the text box runs the
+// statement.
 class Peer {
 public:
     explicit Peer(const QString& database)
@@ -184,6 +187,10 @@ public:
         for (const char* setting : bench::kConnectionSettings)
             settings.exec(QLatin1String(setting));
         m_view.setModel(&m_model);
+        auto* layout = new QVBoxLayout(&m_window);
+        layout->addWidget(&m_text);
+        layout->addWidget(&m_view);
+        QObject::connect(&m_text, &QLineEdit::textChanged, [this] { query(); });
     }
     ~Peer()
     {
@@ -200,22 +207,23 @@ public:
         m_view.setFont(grid.font());
         m_view.verticalHeader()->setDefaultSectionSize(grid.verticalHeader()->defaultSectionSize());
         m_view.verticalHeader()->setFixedWidth(grid.verticalHeader()->width());
-        m_view.resize(grid.size());
-        m_view.show();
+        m_view.setFixedSize(grid.size());
+        m_window.show();
     }
-    // From the statement until its first screenful is painted. The columns are given the grid's widths and hidden
-    // state again after each query (a new query resets them).
+    // From the key in the text box until the table's first screenful is painted, as the dialog
+    // is measured.
     bench::Timing FirstScreenful(const QString& sql)
     {
-        QCoreApplication::processEvents();
+        m_sql = sql;
+        bench::SetSilently(&m_text, QStringLiteral("x"));
+        m_text.setCursorPosition(1);
+        m_text.setFocus();
+        QTest::qWait(30);
         Clock clock;
         clock.Start();
-        m_model.setQuery(sql, m_db);
-        QHeaderView* header = m_view.horizontalHeader();
-        for (int section = 0; section < header->count() && section < m_grid->horizontalHeader()->count(); ++section) {
-            m_view.setColumnHidden(section, m_grid->isColumnHidden(section));
-            header->resizeSection(section, m_grid->columnWidth(section));
-        }
+        // What the text box does with the key (input to a window behind the modal dialog is
+        // blocked): the text changes, the table's statement runs.
+        m_text.backspace();
         m_view.viewport()->repaint();
         const bench::Timing first = clock.Now();
         if (m_model.lastError().isValid())
@@ -228,9 +236,24 @@ public:
     }
 
 private:
+    // The statement, its columns given the grid's widths and hidden state (a new query resets
+    // them).
+    void query()
+    {
+        m_model.setQuery(m_sql, m_db);
+        QHeaderView* header = m_view.horizontalHeader();
+        for (int section = 0; section < header->count() && section < m_grid->horizontalHeader()->count(); ++section) {
+            m_view.setColumnHidden(section, m_grid->isColumnHidden(section));
+            header->resizeSection(section, m_grid->columnWidth(section));
+        }
+    }
+
     QSqlDatabase m_db;
     QSqlQueryModel m_model;
+    QWidget m_window;
+    QLineEdit m_text;
     QTableView m_view;
+    QString m_sql;
     const flexgrid::FlexGrid* m_grid = nullptr;
 };
 
