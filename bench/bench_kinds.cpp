@@ -573,6 +573,10 @@ int main(int argc, char** argv)
     for (const Row& row : table) {
         const double fullCpu = ratio(row.full, row.bareFull, true);
         const double firstCpu = ratio(row.first, row.bareFirst, true);
+        // The first screenful is a latency: wall time. Its floor is what showing the statement's
+        // first screenful costs without the component, the peer's: the bare first row and the
+        // paint (where the statement works before its first row, the bare first row is most of it).
+        const double firstPeerWall = ratio(row.first, row.peerFirst, false);
         const auto worst = std::max_element(row.gaps.begin(), row.gaps.end());
         const auto at = size_t(worst - row.gaps.begin());
         const double gap = row.gaps.empty() ? 0 : *worst;
@@ -582,7 +586,7 @@ int main(int argc, char** argv)
         QStringList missed;
         if (fullCpu > fullGoal)
             missed << QStringLiteral("full");
-        if (firstCpu > 1.2)
+        if (firstPeerWall > 1.2)
             missed << QStringLiteral("first");
         if (gap > 50)
             missed << QStringLiteral("gap");
@@ -596,7 +600,7 @@ int main(int argc, char** argv)
                     row.kind, name == kKindNames.end() ? "" : name->second, row.rows, fullCpu,
                     ratio(row.full, row.bareFull, false), median(row.bareFull, true), firstCpu,
                     ratio(row.first, row.bareFirst, false), median(row.first, true), median(row.bareFirst, true),
-                    ratio(row.first, row.peerFirst, true), ratio(row.first, row.peerFirst, false), gap, gapCpu, wait,
+                    ratio(row.first, row.peerFirst, true), firstPeerWall, gap, gapCpu, wait,
                     qPrintable(goals));
         bench::Figure("kind" + std::to_string(row.kind) + "_full_ratio" + suffix, fullCpu);
         bench::Figure("kind" + std::to_string(row.kind) + "_first_ratio" + suffix, firstCpu);
