@@ -73,8 +73,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kYieldEvery = std::chrono::microseconds(500);
 
-/// Names the calling thread: top -H, perf and debuggers show it.
-void nameThread(const char* name) { pthread_setname_np(pthread_self(), name); }
+/// Names a thread: top -H, perf and debuggers show it.
+void nameThread(std::thread& thread, const char* name) { pthread_setname_np(thread.native_handle(), name); }
 
 /// Frees rows on a thread of its own. Most of a result's memory comes from the reader
 /// thread's malloc arena, and freeing it takes that arena's lock, which the reader thread's
@@ -95,7 +95,7 @@ public:
             const std::lock_guard lock(m_mutex);
             if (m_open) {
                 if (!m_thread.joinable())
-                    m_thread = std::thread(&Disposer::run, this);
+                    start();
                 m_waiting.push_back(rows);
                 m_changed.notify_one();
                 return;
@@ -118,14 +118,19 @@ public:
 private:
     Disposer() = default;
 
-    void run()
+    void start()
     {
-        nameThread("QivDisposer");
+        m_thread = std::thread(&Disposer::run, this);
+        nameThread(m_thread, "QivDisposer");
         // Nobody waits for a free: the thread runs only when nothing else of the process
         // wants its core. A thread that wakes (the GUI thread, or the threads Qt's raster
         // painter hands a large fill to and then waits for) takes the core from it at once.
         sched_param idle{};
-        pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+        pthread_setschedparam(m_thread.native_handle(), SCHED_IDLE, &idle);
+    }
+
+    void run()
+    {
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_changed.wait(lock, [this] { return !m_open || !m_waiting.empty(); });
@@ -335,8 +340,10 @@ RecordsetPtr Reader::Read(std::function<RecordsetPtr()> start, std::function<voi
     {
         const std::lock_guard lock(m_mutex);
         m_jobs.push_back({std::move(channel), std::move(start), pace});
-        if (!m_thread.joinable())
+        if (!m_thread.joinable()) {
             m_thread = std::thread(&Reader::run, this);
+            nameThread(m_thread, "QivReader");
+        }
     }
     m_changed.notify_all();
     return front;
@@ -362,7 +369,6 @@ void Reader::StopAll()
 
 void Reader::run()
 {
-    nameThread("QivReader");
     for (;;) {
         Job job;
         {

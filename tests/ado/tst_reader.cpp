@@ -146,7 +146,6 @@ TEST_F(ReaderThread, ARecordsetOutlivesItsConnection)
     }
 }
 
-
 // /proc/self/task/<id>/stat: the name between parentheses, then fields from the state on;
 // the scheduling policy is field 41 of the whole line.
 struct ThreadState {
@@ -172,14 +171,11 @@ std::vector<ThreadState> threadsOfThisProcess()
 
 TEST_F(ReaderThread, TheThreadsAreNamedAndAFreeNeverTakesACoreFromAnotherThread)
 {
-    const RecordsetPtr reading = m_db->ExecuteSearch(counter(2000000));
-    ASSERT_TRUE(reading->FetchRows(1));
     {
-        // A result dropped while it reads goes to the disposer thread.
+        // Every result of a read is freed on the disposer thread, which starts with the first.
         const RecordsetPtr dropped = m_db->ExecuteSearch(counter(1000));
         dropped->FetchAll();
     }
-    reading->Cancel();
     const std::vector<ThreadState> threads = threadsOfThisProcess();
     const auto named = [&](const char* name) {
         return std::find_if(threads.begin(), threads.end(),
