@@ -172,6 +172,19 @@ qint64 runBare(sqlite3* db, const QByteArray& sql, bench::Timing& first, bench::
     return checksum;
 }
 
+// A one-character text, put in silently, that the next Backspace empties: the key then asks
+// for the whole table. Then what the event loop does between two keys of a typist, in less
+// time than any typist's pause: every window painted, the posted events and the zero-time
+// timers handled (the peer's view lays itself out on a timer once it is cleared; handled once,
+// it still had a paint pending that fell into the next key's time).
+void readyForBackspace(QLineEdit* text)
+{
+    bench::SetSilently(text, QStringLiteral("x"));
+    text->setCursorPosition(1);
+    text->setFocus();
+    QTest::qWait(30);
+}
+
 // A plain Qt program with a text box and a table of the same statement, on a connection of
 // its own with the settings of the component's connection: a key in the text box runs the
 // statement.
@@ -215,10 +228,7 @@ public:
     bench::Timing FirstScreenful(const QString& sql)
     {
         m_sql = sql;
-        bench::SetSilently(&m_text, QStringLiteral("x"));
-        m_text.setCursorPosition(1);
-        m_text.setFocus();
-        QTest::qWait(30);
+        readyForBackspace(&m_text);
         Clock clock;
         clock.Start();
         // What the text box does with the key (input to a window behind the modal dialog is
@@ -324,14 +334,7 @@ void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& datab
     };
     const auto prepare = [&] {
         dropRead(grid);
-        bench::SetSilently(text, QStringLiteral("x"));
-        text->setCursorPosition(1);
-        text->setFocus();
-        // What the event loop does between two keys of a typist, in less time than any
-        // typist's pause: every window painted, the posted events and the zero-time timers
-        // handled (the peer's view lays itself out on a timer once it is cleared; handled
-        // once, it still had a paint pending that fell into the next key's time).
-        QTest::qWait(30);
+        readyForBackspace(text);
     };
 
     prepare();
@@ -604,8 +607,7 @@ int main(int argc, char** argv)
                     qPrintable(goals));
         bench::Figure("kind" + std::to_string(row.kind) + "_full_ratio" + suffix, fullCpu);
         bench::Figure("kind" + std::to_string(row.kind) + "_first_ratio" + suffix, firstCpu);
-        bench::Figure("kind" + std::to_string(row.kind) + "_first_peer_ratio" + suffix,
-                      ratio(row.first, row.peerFirst, true));
+        bench::Figure("kind" + std::to_string(row.kind) + "_first_peer_wall_ratio" + suffix, firstPeerWall);
         bench::Figure("kind" + std::to_string(row.kind) + "_gap_ms" + suffix, gap, "%.1f");
     }
     return 0;

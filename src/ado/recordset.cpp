@@ -240,10 +240,7 @@ void Recordset::Cancel()
 {
     if (!m_source || m_fetching)
         return;
-    m_source->Cancel();
-    m_source.reset();
-    m_putColumn = 0;
-    m_cancelled = true;
+    Abandon();
     rowsArrived();
 }
 
