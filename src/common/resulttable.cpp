@@ -6,6 +6,8 @@
 #include "common/temptable.h"
 #include "flexgrid/flexgrid.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -41,13 +43,23 @@ QStringList TickedKeys(const flexgrid::FlexGrid& grid, int keyColumn, int tickCo
 {
     QStringList keys;
     // Room for every row: OK after select-all ticks them all.
-    keys.reserve(std::max(grid.Rows() - grid.FixedRows(), 0));
+    const qsizetype rows = std::max(grid.Rows() - grid.FixedRows(), 0);
+    keys.reserve(rows);
+    // A bill listed on several rows (a kind whose rows are bill details) is chosen once: a
+    // host joining the result table would otherwise count it once per ticked row.
+    QSet<QString> seen;
+    seen.reserve(rows);
     for (int row = grid.FixedRows(); row < grid.Rows(); ++row) {
         const std::optional<bool> tick = grid.BooleanMatrix(row, tickColumn);
         if (!tick)
             throw std::runtime_error("类型不匹配: " + grid.TextMatrix(row, tickColumn).toStdString());
-        if (*tick)
-            keys << TrimBlanks(grid.TextMatrix(row, keyColumn));
+        if (!*tick)
+            continue;
+        QString key = TrimBlanks(grid.TextMatrix(row, keyColumn));
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            keys << std::move(key);
+        }
     }
     return keys;
 }

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextEdit>
 
 namespace forms {
 
@@ -17,13 +18,42 @@ std::unique_ptr<ErrorPresenter>& installed()
     return presenter;
 }
 
+// The details button is the box's own, captioned by Qt's translations (English without
+// them): it is captioned in the component's language, and again each time it is clicked,
+// after the box has captioned it for the state it toggled to.
+void nameDetailsButton(QMessageBox& box)
+{
+    for (QAbstractButton* button : box.buttons()) {
+        if (box.buttonRole(button) != QMessageBox::ActionRole)
+            continue;
+        button->setObjectName(QStringLiteral("cmdDetails"));
+        const auto caption = [&box, button] {
+            const QWidget* detailsText = box.findChild<QTextEdit*>();
+            const bool shown = detailsText && detailsText->isVisibleTo(&box);
+            button->setText(shown ? QStringLiteral("隐藏详细信息...") : QStringLiteral("显示详细信息..."));
+        };
+        caption();
+        QObject::connect(button, &QPushButton::clicked, &box, caption);
+    }
+}
+
 } // namespace
 
 ErrorPresenter::~ErrorPresenter() = default;
 
-std::unique_ptr<QMessageBox> MakeErrorMessageBox(const QString& caption, const QString& text, QWidget* parent)
+void ErrorPresenter::PresentWithDetails(const QString& caption, const QString& text, const QString&, const QString&)
+{
+    Present(caption, text);
+}
+
+std::unique_ptr<QMessageBox> MakeErrorMessageBox(const QString& caption, const QString& text, QWidget* parent,
+                                                 const QString& details)
 {
     auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
+    if (!details.isEmpty()) {
+        box->setDetailedText(details);
+        nameDetailsButton(*box);
+    }
     box->setFont(WithSimplifiedChinese(box->font()));
     if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
         ok->setText(QStringLiteral("确定"));
@@ -45,7 +75,25 @@ void MessageBoxPresenter::Present(const QString& caption, const QString& text)
     delete box.data();
 }
 
-void RecordingPresenter::Present(const QString& caption, const QString& text) { boxes.append({caption, text}); }
+void MessageBoxPresenter::PresentWithDetails(const QString& caption, const QString&, const QString& shownText,
+                                             const QString& details)
+{
+    const QPointer<QMessageBox> box =
+        MakeErrorMessageBox(caption, shownText, QApplication::activeWindow(), details).release();
+    box->exec();
+    delete box.data();
+}
+
+void RecordingPresenter::Present(const QString& caption, const QString& text)
+{
+    boxes.append({caption, text, text, {}});
+}
+
+void RecordingPresenter::PresentWithDetails(const QString& caption, const QString& text, const QString& shownText,
+                                            const QString& details)
+{
+    boxes.append({caption, text, shownText, details});
+}
 
 ErrorPresenter& CurrentErrorPresenter() { return *installed(); }
 

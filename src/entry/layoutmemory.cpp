@@ -1,0 +1,188 @@
+#include "entry/layoutmemory.h"
+
+#include "flexgrid/flexgrid.h"
+
+#include <QDataStream>
+#include <QDialog>
+#include <QFile>
+#include <QHeaderView>
+#include <QPointer>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace entry {
+
+namespace {
+
+const QString kGeometry = QStringLiteral("Geometry");
+const QString kColumns = QStringLiteral("Columns");
+const QString kHeader = QStringLiteral("Header");
+
+QString kindGroup(int kind) { return QStringLiteral("Kind%1").arg(kind); }
+
+QSettings openSettings() { return QSettings(LayoutMemory::FilePath(), QSettings::IniFormat); }
+
+// The grid's columns by their keys, in model order: a kept header fits only these.
+QStringList columnKeys(const flexgrid::FlexGrid& grid)
+{
+    QStringList keys;
+    for (int col = grid.FixedCols(); col < grid.Cols(); ++col)
+        keys << grid.ColKey(col);
+    return keys;
+}
+
+QList<flexgrid::FlexGrid*> namedGrids(const QDialog& dialog)
+{
+    QList<flexgrid::FlexGrid*> grids;
+    for (flexgrid::FlexGrid* grid : dialog.findChildren<flexgrid::FlexGrid*>())
+        if (!grid->objectName().isEmpty())
+            grids << grid;
+    return grids;
+}
+
+// Gives the header a state saved for the same columns. The hidden columns are the model's
+// (the rules of the kind), whatever the state says; the sort indicator is set again, so that
+// whoever sorts by it hears of it.
+bool applyHeader(flexgrid::FlexGrid& grid, const QByteArray& state)
+{
+    QHeaderView* header = grid.horizontalHeader();
+    if (state.isEmpty() || !header->restoreState(state))
+        return false;
+    for (int col = grid.FixedCols(); col < grid.Cols(); ++col)
+        grid.setColumnHidden(col - grid.FixedCols(), grid.ColHidden(col));
+    const int section = header->sortIndicatorSection();
+    const Qt::SortOrder order = header->sortIndicatorOrder();
+    if (section >= 0 && section < header->count()) {
+        header->setSortIndicator(-1, order);
+        header->setSortIndicator(section, order);
+    }
+    return true;
+}
+
+// What one grid of a dialog takes from the memory once it holds columns: the kept header
+// when the columns are those kept with it. The header it had then (the design) stays at hand
+// for the default columns.
+class GridMemory : public QObject {
+public:
+    GridMemory(flexgrid::FlexGrid* grid, int kind, QStringList keptColumns, QByteArray keptHeader)
+        : QObject(grid), m_grid(grid), m_kind(kind), m_keptColumns(std::move(keptColumns)),
+          m_keptHeader(std::move(keptHeader))
+    {
+        connect(grid, &flexgrid::FlexGrid::defaultColumnsRequested, this, &GridMemory::backToDesign);
+        if (grid->Cols() > grid->FixedCols()) {
+            takeKept();
+            return;
+        }
+        // Bound later (a search that waits for a pause in typing): after the grid has fitted
+        // the new columns.
+        m_bound = connect(grid->model(), &QAbstractItemModel::modelReset, this, [this] {
+            if (m_grid->Cols() <= m_grid->FixedCols())
+                return;
+            disconnect(m_bound);
+            QTimer::singleShot(0, this, &GridMemory::takeKept);
+        });
+    }
+
+private:
+    void takeKept()
+    {
+        m_designColumns = columnKeys(*m_grid);
+        m_design = m_grid->horizontalHeader()->saveState();
+        if (m_keptColumns == m_designColumns)
+            applyHeader(*m_grid, m_keptHeader);
+    }
+
+    void backToDesign()
+    {
+        QSettings settings = openSettings();
+        settings.remove(kindGroup(m_kind) + QLatin1Char('/') + m_grid->objectName());
+        m_keptHeader.clear();
+        if (m_design.isEmpty() || columnKeys(*m_grid) != m_designColumns)
+            return;
+        // The widths and the order of the design; the rows stay as they are sorted.
+        QHeaderView* header = m_grid->horizontalHeader();
+        const int section = header->sortIndicatorSection();
+        const Qt::SortOrder order = header->sortIndicatorOrder();
+        const bool shown = header->isSortIndicatorShown();
+        const QSignalBlocker quiet(header);
+        header->restoreState(m_design);
+        for (int col = m_grid->FixedCols(); col < m_grid->Cols(); ++col)
+            m_grid->setColumnHidden(col - m_grid->FixedCols(), m_grid->ColHidden(col));
+        header->setSortIndicatorShown(shown);
+        header->setSortIndicator(section, order);
+    }
+
+    QPointer<flexgrid::FlexGrid> m_grid;
+    int m_kind;
+    QStringList m_keptColumns;
+    QByteArray m_keptHeader;
+    QStringList m_designColumns;
+    QByteArray m_design;
+    QMetaObject::Connection m_bound;
+};
+
+// Whether the bytes read as a window geometry QWidget::saveGeometry wrote, with a size: the
+// window would take the fields of a cut one as they come.
+bool plausibleGeometry(const QByteArray& geometry)
+{
+    QDataStream stream(geometry);
+    stream.setVersion(QDataStream::Qt_4_0);
+    quint32 magic = 0;
+    quint16 major = 0;
+    quint16 minor = 0;
+    QRect frame;
+    QRect normal;
+    qint32 screen = 0;
+    quint8 maximized = 0;
+    quint8 fullScreen = 0;
+    stream >> magic >> major >> minor >> frame >> normal >> screen >> maximized >> fullScreen;
+    return stream.status() == QDataStream::Ok && magic == 0x1D9D0CB && major >= 1 && normal.width() > 0
+           && normal.height() > 0 && frame.width() > 0 && frame.height() > 0;
+}
+
+} // namespace
+
+QString LayoutMemory::FilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/QivBillSelect63/layouts.conf");
+}
+
+void LayoutMemory::Restore(QDialog& dialog, int kind)
+{
+    QSettings settings = openSettings();
+    settings.beginGroup(kindGroup(kind));
+    const QByteArray geometry = settings.value(kGeometry).toByteArray();
+    if (plausibleGeometry(geometry))
+        dialog.restoreGeometry(geometry);
+    for (flexgrid::FlexGrid* grid : namedGrids(dialog)) {
+        settings.beginGroup(grid->objectName());
+        const QStringList columns = settings.value(kColumns).toStringList();
+        const QByteArray header = settings.value(kHeader).toByteArray();
+        settings.endGroup();
+        new GridMemory(grid, kind, columns, header);
+    }
+}
+
+void LayoutMemory::Save(const QDialog& dialog, int kind)
+{
+    // A file that cannot be read as settings is written anew: QSettings leaves it as it is.
+    if (openSettings().status() == QSettings::FormatError)
+        QFile::remove(FilePath());
+    QSettings settings = openSettings();
+    if (!settings.isWritable())
+        return;
+    settings.beginGroup(kindGroup(kind));
+    settings.setValue(kGeometry, dialog.saveGeometry());
+    for (const flexgrid::FlexGrid* grid : namedGrids(dialog)) {
+        if (!grid->isVisibleTo(&dialog) || grid->Cols() <= grid->FixedCols())
+            continue;
+        settings.beginGroup(grid->objectName());
+        settings.setValue(kColumns, columnKeys(*grid));
+        settings.setValue(kHeader, grid->horizontalHeader()->saveState());
+        settings.endGroup();
+    }
+}
+
+} // namespace entry
