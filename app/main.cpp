@@ -289,11 +289,12 @@ std::variant<Options, Message, QString> readOptions(const QStringList& arguments
                    ? QStringLiteral("missing KIND; kinds: ") + kindList()
                    : QStringLiteral("one KIND only, not \"%1\"").arg(positional.join(QLatin1Char(' ')));
     const std::optional<int> kind = parseKind(positional[0]);
-    if (!kind)
-        return QStringLiteral("\"%1\" is no kind (0-%2 or a name); kinds: %3")
-            .arg(positional[0])
-            .arg(kLastKindNumber)
-            .arg(kindList());
+    if (!kind) {
+        bool isNumber = false;
+        positional[0].toInt(&isNumber);
+        const QString range = isNumber ? QStringLiteral(" (0-%1 or a name)").arg(kLastKindNumber) : QString();
+        return QStringLiteral("\"%1\" is no kind%2; kinds: %3").arg(positional[0], range, kindList());
+    }
     options.kind = *kind;
     if (parser.isSet(initSql))
         options.initSql = parser.value(initSql);

@@ -19,21 +19,45 @@ std::unique_ptr<ErrorPresenter>& installed()
 }
 
 // The details button is the box's own, captioned by Qt's translations (English without
-// them): it is captioned in the component's language, and again each time it is clicked,
-// after the box has captioned it for the state it toggled to.
+// them): it is captioned in the component's language whenever the details fold or unfold,
+// after the box has captioned it for the state they go to.
+class DetailsCaption : public QObject {
+public:
+    DetailsCaption(QAbstractButton* button, QWidget* details) : QObject(button), m_button(button), m_details(details)
+    {
+        details->installEventFilter(this);
+        caption();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_details && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+            caption();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void caption()
+    {
+        m_button->setText(m_details->isHidden() ? QStringLiteral("显示详细信息...")
+                                                : QStringLiteral("隐藏详细信息..."));
+    }
+
+    QAbstractButton* m_button;
+    QWidget* m_details;
+};
+
 void nameDetailsButton(QMessageBox& box)
 {
+    auto* text = box.findChild<QTextEdit*>();
+    if (!text || !text->parentWidget())
+        return;
     for (QAbstractButton* button : box.buttons()) {
         if (box.buttonRole(button) != QMessageBox::ActionRole)
             continue;
         button->setObjectName(QStringLiteral("cmdDetails"));
-        const auto caption = [&box, button] {
-            const QWidget* detailsText = box.findChild<QTextEdit*>();
-            const bool shown = detailsText && detailsText->isVisibleTo(&box);
-            button->setText(shown ? QStringLiteral("隐藏详细信息...") : QStringLiteral("显示详细信息..."));
-        };
-        caption();
-        QObject::connect(button, &QPushButton::clicked, &box, caption);
+        new DetailsCaption(button, text->parentWidget() == &box ? text : text->parentWidget());
     }
 }
 
