@@ -26,3 +26,25 @@ INSTANTIATE_TEST_SUITE_P(
                                      QStringLiteral("'O''K','','''''','B 2'")}));
 
 } // namespace
+
+#include "flexgrid/flexgrid.h"
+
+namespace {
+
+// A key on several ticked rows is taken once, where its first ticked row is; blanks around
+// a key do not make it another.
+TEST(TickedKeys, EachKeyOnceInTheOrderOfItsFirstTickedRow)
+{
+    flexgrid::FlexGrid grid;
+    grid.SetRows(1);
+    grid.SetCols(3);
+    grid.SetColKey(1, QStringLiteral("IsSelected"));
+    grid.SetColKey(2, QStringLiteral("No"));
+    for (const char* row : {"True\tB2", "False\tA1", "True\tA1", "True\tB2 ", "True\tC3", "True\tA1"})
+        grid.AddItem(QStringLiteral("\t") + QString::fromUtf8(row));
+    ASSERT_EQ(grid.Rows(), 7);
+    EXPECT_EQ(common::TickedKeys(grid, QStringLiteral("No")),
+              (QStringList{QStringLiteral("B2"), QStringLiteral("A1"), QStringLiteral("C3")}));
+}
+
+} // namespace
