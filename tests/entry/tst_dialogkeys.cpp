@@ -218,4 +218,36 @@ TEST_F(DialogKeys, ReturnInTheMaterialDialog)
     EXPECT_TRUE(stayed);
 }
 
+// The material picker's drop-down list closes when 清除 empties the boxes and when a search
+// runs, whether the button is clicked or pressed with its Alt letter (the focus staying in the
+// class box).
+TEST_F(DialogKeys, TheMaterialListClosesOnClearAndOnEverySearch)
+{
+    const struct {
+        const char* button;
+        Qt::Key letter;
+    } cases[] = {
+        {"cmdClear", Qt::Key_unknown}, {"cmdClear", Qt::Key_C}, {"cmdFind", Qt::Key_unknown}, {"cmdFind", Qt::Key_F}};
+    for (const auto& c : cases) {
+        const std::string where = std::string(c.button) + (c.letter == Qt::Key_unknown ? " click" : " Alt");
+        SetUp();
+        bool shown = false, closed = false;
+        pick(gBillTypeMaterial, [&](QDialog& dialog) {
+            QWidget* type = child(dialog, "txtType");
+            type->setFocus();
+            QTest::keyClicks(type, QStringLiteral("A"));
+            QWidget* list = child(dialog, "vsgSel");
+            shown = list->isVisible();
+            if (c.letter == Qt::Key_unknown)
+                testsupport::ClickButton(dialog, c.button);
+            else
+                press(c.letter, Qt::AltModifier);
+            QTest::qWait(300); // a button pressed by its letter clicks once it has shown itself pressed
+            closed = !list->isVisible();
+        });
+        EXPECT_TRUE(shown) << where;
+        EXPECT_TRUE(closed) << where;
+    }
+}
+
 } // namespace
