@@ -4,12 +4,16 @@
 
 #include <QDataStream>
 #include <QDialog>
+#include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QPointer>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
+#include <optional>
 
 namespace entry {
 
@@ -122,9 +126,39 @@ private:
     QMetaObject::Connection m_bound;
 };
 
-// Whether the bytes read as a window geometry QWidget::saveGeometry wrote, with a size: the
-// window would take the fields of a cut one as they come.
-bool plausibleGeometry(const QByteArray& geometry)
+// Before a window is shown its frame is not known, and a window manager that draws one
+// places the window by it: once shown, the window's frame is put back where it was kept.
+class KeepPlaceWhenShown : public QObject {
+public:
+    KeepPlaceWhenShown(QWidget& window, QPoint place) : QObject(&window), m_window(&window), m_place(place)
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show) {
+            m_window->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                // Only onto a screen: a place off every screen was moved onto one already.
+                const QScreen* screen = QGuiApplication::screenAt(m_place);
+                if (m_window && screen && screen->availableGeometry().contains(m_place) && m_window->pos() != m_place)
+                    m_window->move(m_place);
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    QPoint m_place;
+};
+
+// The frame a window geometry of QWidget::saveGeometry holds, when the bytes read as one
+// with a size (the window would take the fields of a cut one as they come).
+std::optional<QRect> keptFrame(const QByteArray& geometry)
 {
     QDataStream stream(geometry);
     stream.setVersion(QDataStream::Qt_4_0);
@@ -137,8 +171,10 @@ bool plausibleGeometry(const QByteArray& geometry)
     quint8 maximized = 0;
     quint8 fullScreen = 0;
     stream >> magic >> major >> minor >> frame >> normal >> screen >> maximized >> fullScreen;
-    return stream.status() == QDataStream::Ok && magic == 0x1D9D0CB && major >= 1 && normal.width() > 0
-           && normal.height() > 0 && frame.width() > 0 && frame.height() > 0;
+    if (stream.status() == QDataStream::Ok && magic == 0x1D9D0CB && major >= 1 && normal.width() > 0
+        && normal.height() > 0 && frame.width() > 0 && frame.height() > 0)
+        return frame;
+    return std::nullopt;
 }
 
 } // namespace
@@ -154,8 +190,8 @@ void LayoutMemory::Restore(QDialog& dialog, int kind)
     QSettings settings = openSettings();
     settings.beginGroup(kindGroup(kind));
     const QByteArray geometry = settings.value(kGeometry).toByteArray();
-    if (plausibleGeometry(geometry))
-        dialog.restoreGeometry(geometry);
+    if (const std::optional<QRect> frame = keptFrame(geometry); frame && dialog.restoreGeometry(geometry))
+        new KeepPlaceWhenShown(dialog, frame->topLeft());
     for (flexgrid::FlexGrid* grid : namedGrids(dialog)) {
         settings.beginGroup(grid->objectName());
         const QStringList columns = settings.value(kColumns).toStringList();

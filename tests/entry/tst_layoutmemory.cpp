@@ -25,8 +25,16 @@ struct Seen {
     QList<int> widths;
     QString filter;
     int sortSection = -1;
-    bool operator==(const Seen&) const = default;
+    // The place is compared apart: a window manager puts a window's frame around the place
+    // it was given, a title bar's height or a border's width from it.
+    bool operator==(const Seen& other) const
+    {
+        return size == other.size && widths == other.widths && filter == other.filter
+               && sortSection == other.sortSection;
+    }
 };
+
+bool nearPlace(QPoint a, QPoint b) { return std::abs(a.x() - b.x()) <= 4 && std::abs(a.y() - b.y()) <= 32; }
 
 class LayoutMemoryTest : public testsupport::HostDialogTest {
 protected:
@@ -77,6 +85,7 @@ protected:
     {
         Seen atOpen;
         testsupport::PickWith(m_host, kind, [&](QDialog& dialog) {
+            QTest::qWait(200); // a window manager places the window and tells its frame
             atOpen = seen(dialog);
             if (user)
                 user(dialog);
@@ -89,7 +98,8 @@ protected:
     static void rearrange(QDialog& dialog)
     {
         dialog.resize(dialog.size() + QSize(120, 90));
-        dialog.move(dialog.pos() + QPoint(-30, 20));
+        dialog.move(dialog.pos() + QPoint(-60, 50));
+        QTest::qWait(200); // a window manager places the window and tells its frame
         widenFirstColumn(*vsg(dialog), 40);
         auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("txtFilter(0)"));
         box->setFocus();
@@ -114,7 +124,9 @@ TEST_F(LayoutMemoryTest, TheNextDialogOfTheKindOpensAsTheUserLeftItButForTheFilt
 
     const Seen again = open(gBillTypeStkChk);
     EXPECT_EQ(again.size, left.size);
-    EXPECT_EQ(again.place, left.place);
+    EXPECT_TRUE(nearPlace(again.place, left.place))
+        << again.place.x() << "," << again.place.y() << " kept " << left.place.x() << "," << left.place.y();
+    ASSERT_FALSE(nearPlace(left.place, design.place));
     EXPECT_EQ(again.widths, left.widths);
     EXPECT_EQ(again.filter, QString()); // the filters start clear
     // Another kind keeps its own layout; the statements are those of the design.
