@@ -222,4 +222,57 @@ TEST_F(LayoutMemoryTest, FittingAndDefaultColumns)
     EXPECT_EQ(open(gBillTypeStkChk).widths, design.widths);
 }
 
+// The captions of the grid's shown columns, left to right as the user sees them.
+QStringList shownCaptions(flexgrid::FlexGrid& grid)
+{
+    QStringList captions;
+    QHeaderView* header = grid.horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            captions << grid.TextMatrix(0, logical + grid.FixedCols());
+    }
+    return captions;
+}
+
+// A column dragged by its header to another place stays there when a new search fills the
+// grid, and in the next dialog of the kind.
+TEST_F(LayoutMemoryTest, AMovedColumnStaysWhereTheUserPutIt)
+{
+    QStringList design, moved, afterSearch;
+    open(gBillTypeStkChk, [&](QDialog& dialog) {
+        flexgrid::FlexGrid& grid = *vsg(dialog);
+        design = shownCaptions(grid);
+        // Drag the last shown column's header onto the second one's place.
+        QHeaderView* header = grid.horizontalHeader();
+        int last = header->count() - 1;
+        while (header->isSectionHidden(header->logicalIndex(last)))
+            --last;
+        const int from = header->logicalIndex(last);
+        const int onto = header->logicalIndex(1);
+        QWidget* bar = header->viewport();
+        const QPoint start(header->sectionViewportPosition(from) + header->sectionSize(from) / 2, header->height() / 2);
+        const QPoint end(header->sectionViewportPosition(onto) + 3, header->height() / 2);
+        QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, start);
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint at = start + (end - start) * step / 4;
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), bar->mapToGlobal(QPointF(at)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(bar, &move);
+        }
+        QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, end);
+        moved = shownCaptions(grid);
+        auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("txtFilter(0)"));
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("PD"));
+        afterSearch = shownCaptions(grid);
+    });
+    ASSERT_NE(moved, design);
+    EXPECT_EQ(moved.size(), design.size());
+    EXPECT_EQ(afterSearch, moved);
+    QStringList again;
+    open(gBillTypeStkChk, [&](QDialog& dialog) { again = shownCaptions(*vsg(dialog)); });
+    EXPECT_EQ(again, moved);
+}
+
 } // namespace
