@@ -287,7 +287,7 @@ bool showIfOwn(gBillType kind, std::initializer_list<gBillType> own)
     for (flexgrid::FlexGrid* grid : form->findChildren<flexgrid::FlexGrid*>())
         grid->horizontalHeader()->setSectionsMovable(true);
     if (gRememberLayout)
-        form->RememberLayoutAs(kind);
+        form->RememberLayoutAs(kind, ownerAlive);
     stayAbove(*form, owner);
     if (dialogHook())
         dialogHook()(*form);
@@ -354,16 +354,17 @@ bool DialogForm::clickButton(const QString& name)
     return true;
 }
 
-void DialogForm::RememberLayoutAs(int kind)
+void DialogForm::RememberLayoutAs(int kind, QWidget* owner)
 {
     m_layoutKind = kind;
-    LayoutMemory::Restore(*this, kind);
+    m_layoutOwner = owner && owner != this ? owner : nullptr;
+    LayoutMemory::Restore(*this, kind, m_layoutOwner);
 }
 
 void DialogForm::done(int result)
 {
     if (m_layoutKind && isVisible())
-        LayoutMemory::Save(*this, *m_layoutKind);
+        LayoutMemory::Save(*this, *m_layoutKind, m_layoutOwner);
     QDialog::done(result);
 }
 

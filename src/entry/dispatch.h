@@ -3,6 +3,7 @@
 #include "qivbillselect/gbilltype.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -30,8 +31,9 @@ public:
     void reject() override;
 
     /// Gives the form the layout the user left for the kind and keeps the one the user
-    /// leaves now when it closes, however it closes (see LayoutMemory).
-    void RememberLayoutAs(int kind);
+    /// leaves now when it closes, however it closes (see LayoutMemory); its place relative
+    /// to the owner window, when there is one.
+    void RememberLayoutAs(int kind, QWidget* owner);
 
     /// Keeps the layout first (see RememberLayoutAs), then closes.
     void done(int result) override;
@@ -46,6 +48,7 @@ private:
 
     bool m_handlingEscape = false;
     std::optional<int> m_layoutKind; // the kind whose layout is kept on closing
+    QPointer<QWidget> m_layoutOwner; // the owner window it is placed relative to
 };
 
 /// Makes a new instance of a form; it is given the form's name (one class may serve several

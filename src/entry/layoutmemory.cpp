@@ -1,6 +1,7 @@
 #include "entry/layoutmemory.h"
 
 #include "flexgrid/flexgrid.h"
+#include "forms/formgeometry.h"
 
 #include <QDataStream>
 #include <QDialog>
@@ -13,6 +14,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
+#include <cstdlib>
 #include <optional>
 
 namespace entry {
@@ -20,8 +22,13 @@ namespace entry {
 namespace {
 
 const QString kGeometry = QStringLiteral("Geometry");
+const QString kOwnerOffset = QStringLiteral("OwnerOffset"); // the centre's, from the owner window's
 const QString kColumns = QStringLiteral("Columns");
 const QString kHeader = QStringLiteral("Header");
+
+// How far a window manager may set a window from the place it was given: a border's width
+// across, a title bar's height down.
+constexpr QPoint kFrameSlack(4, 32);
 
 QString kindGroup(int kind) { return QStringLiteral("Kind%1").arg(kind); }
 
@@ -177,6 +184,17 @@ std::optional<QRect> keptFrame(const QByteArray& geometry)
     return std::nullopt;
 }
 
+// The dialog's centre from its owner's: none while the dialog stands where centring over the
+// owner puts it (within a window frame's margins, which a window manager adds on its own), so
+// that a dialog the screen's edge pushed aside is centred again over an owner moved elsewhere.
+QPoint offsetFrom(const QDialog& dialog, const QWidget& owner)
+{
+    const QPoint drift = dialog.frameGeometry().topLeft() - forms::CentredPlace(&dialog, &owner).topLeft();
+    if (std::abs(drift.x()) <= kFrameSlack.x() && std::abs(drift.y()) <= kFrameSlack.y())
+        return {};
+    return dialog.frameGeometry().center() - owner.frameGeometry().center();
+}
+
 } // namespace
 
 QString LayoutMemory::FilePath()
@@ -185,13 +203,20 @@ QString LayoutMemory::FilePath()
            + QStringLiteral("/QivBillSelect63/layouts.conf");
 }
 
-void LayoutMemory::Restore(QDialog& dialog, int kind)
+void LayoutMemory::Restore(QDialog& dialog, int kind, const QWidget* owner)
 {
     QSettings settings = openSettings();
     settings.beginGroup(kindGroup(kind));
     const QByteArray geometry = settings.value(kGeometry).toByteArray();
-    if (const std::optional<QRect> frame = keptFrame(geometry); frame && dialog.restoreGeometry(geometry))
-        new KeepPlaceWhenShown(dialog, frame->topLeft());
+    if (const std::optional<QRect> frame = keptFrame(geometry); frame && dialog.restoreGeometry(geometry)) {
+        const QVariant offset = settings.value(kOwnerOffset);
+        if (owner && offset.canConvert<QPoint>())
+            forms::CentreOver(&dialog, owner, offset.toPoint());
+        else if (owner)
+            forms::CentreOver(&dialog, owner);
+        else
+            new KeepPlaceWhenShown(dialog, frame->topLeft());
+    }
     for (flexgrid::FlexGrid* grid : namedGrids(dialog)) {
         settings.beginGroup(grid->objectName());
         const QStringList columns = settings.value(kColumns).toStringList();
@@ -201,7 +226,7 @@ void LayoutMemory::Restore(QDialog& dialog, int kind)
     }
 }
 
-void LayoutMemory::Save(const QDialog& dialog, int kind)
+void LayoutMemory::Save(const QDialog& dialog, int kind, const QWidget* owner)
 {
     // A file that cannot be read as settings is written anew: QSettings leaves it as it is.
     if (openSettings().status() == QSettings::FormatError)
@@ -211,6 +236,10 @@ void LayoutMemory::Save(const QDialog& dialog, int kind)
         return;
     settings.beginGroup(kindGroup(kind));
     settings.setValue(kGeometry, dialog.saveGeometry());
+    if (owner)
+        settings.setValue(kOwnerOffset, offsetFrom(dialog, *owner->window()));
+    else
+        settings.remove(kOwnerOffset);
     for (const flexgrid::FlexGrid* grid : namedGrids(dialog)) {
         if (!grid->isVisibleTo(&dialog) || grid->Cols() <= grid->FixedCols())
             continue;

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QDialog;
+class QWidget;
 
 namespace entry {
 
@@ -20,16 +21,18 @@ public:
     /// $XDG_CONFIG_HOME (default ~/.config), read at each call.
     static QString FilePath();
 
-    /// Gives the dialog the size and place kept for the kind (moved onto a screen when the
-    /// kept place lies off every screen), and each named grid the header kept for it, as
-    /// soon as the grid holds the columns kept with it. Asking a grid for its default columns
+    /// Gives the dialog the size and place kept for the kind, and each named grid the header
+    /// kept for it, as soon as the grid holds the columns kept with it. A dialog with an
+    /// owner window is placed where it was kept relative to the owner (centred over it when
+    /// the user did not move it), one without at the place kept on the screen; either way
+    /// inside a screen. Asking a grid for its default columns
     /// (FlexGrid::defaultColumnsRequested) gives it back the widths and order it opened with
     /// and forgets what was kept for it.
-    static void Restore(QDialog& dialog, int kind);
+    static void Restore(QDialog& dialog, int kind, const QWidget* owner);
 
-    /// Keeps the dialog's size and place and the header of each of its shown, named grids
-    /// that holds columns, for the kind.
-    static void Save(const QDialog& dialog, int kind);
+    /// Keeps the dialog's size and place (also relative to its owner window, when it has
+    /// one) and the header of each of its shown, named grids that holds columns, for the kind.
+    static void Save(const QDialog& dialog, int kind, const QWidget* owner);
 };
 
 } // namespace entry

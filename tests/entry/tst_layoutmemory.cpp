@@ -275,4 +275,32 @@ TEST_F(LayoutMemoryTest, AMovedColumnStaysWhereTheUserPutIt)
     EXPECT_EQ(again, moved);
 }
 
+// A dialog with an owner window keeps its place relative to that window: centred over it
+// while the user leaves it there, and where the user moved it, wherever the window is now.
+TEST_F(LayoutMemoryTest, ADialogOfAnOwnerWindowKeepsItsPlaceRelativeToIt)
+{
+    QWidget window;
+    window.setGeometry(190, 140, 420, 320); // the dialog fits the screen around it
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    m_host.SetOwner(&window);
+    const auto offset = [&](QDialog& dialog) {
+        return dialog.frameGeometry().center() - window.frameGeometry().center();
+    };
+    QPoint centred, moved, kept;
+    open(gBillTypeStkChk, [&](QDialog& dialog) { centred = offset(dialog); });
+    open(gBillTypeStkChk, [&](QDialog& dialog) {
+        dialog.move(dialog.pos() + QPoint(70, 40));
+        QTest::qWait(200); // a window manager places the window and tells its frame
+        moved = offset(dialog);
+    });
+    window.move(170, 110);
+    QTRY_COMPARE(window.pos(), QPoint(170, 110));
+    open(gBillTypeStkChk, [&](QDialog& dialog) { kept = offset(dialog); });
+    m_host.SetOwner(nullptr);
+    EXPECT_TRUE(nearPlace(centred, QPoint())) << centred.x() << "," << centred.y();
+    EXPECT_FALSE(nearPlace(moved, centred));
+    EXPECT_TRUE(nearPlace(kept, moved)) << kept.x() << "," << kept.y() << " kept " << moved.x() << "," << moved.y();
+}
+
 } // namespace
