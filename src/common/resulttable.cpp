@@ -43,25 +43,45 @@ QStringList TickedKeys(const flexgrid::FlexGrid& grid, int keyColumn, int tickCo
 {
     QStringList keys;
     // Room for every row: OK after select-all ticks them all.
-    const qsizetype rows = std::max(grid.Rows() - grid.FixedRows(), 0);
-    keys.reserve(rows);
-    // A bill listed on several rows (a kind whose rows are bill details) is chosen once: a
-    // host joining the result table would otherwise count it once per ticked row.
-    QSet<QString> seen;
-    seen.reserve(rows);
+    keys.reserve(std::max(grid.Rows() - grid.FixedRows(), 0));
     for (int row = grid.FixedRows(); row < grid.Rows(); ++row) {
         const std::optional<bool> tick = grid.BooleanMatrix(row, tickColumn);
         if (!tick)
             throw std::runtime_error("类型不匹配: " + grid.TextMatrix(row, tickColumn).toStdString());
-        if (!*tick)
-            continue;
-        QString key = TrimBlanks(grid.TextMatrix(row, keyColumn));
-        if (!seen.contains(key)) {
-            seen.insert(key);
-            keys << std::move(key);
-        }
+        if (*tick)
+            keys << TrimBlanks(grid.TextMatrix(row, keyColumn));
     }
+    // A bill listed on several rows (a kind whose rows are bill details) is chosen once: a
+    // host joining the result table would otherwise count it once per ticked row.
+    KeepFirstOfEach(keys);
     return keys;
+}
+
+void KeepFirstOfEach(QStringList& keys)
+{
+    // Rows in the order of their keys (the statement's order) hold a repeated key on
+    // neighbouring rows: one pass finds it. Other orders take a set of the keys seen.
+    bool ascending = true;
+    bool descending = true;
+    for (qsizetype i = 1; i < keys.size() && (ascending || descending); ++i) {
+        const int order = keys[i - 1].compare(keys[i]);
+        ascending = ascending && order <= 0;
+        descending = descending && order >= 0;
+    }
+    if (ascending || descending) {
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        return;
+    }
+    QSet<QString> seen;
+    seen.reserve(keys.size());
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const qsizetype before = seen.size();
+        seen.insert(keys[i]);
+        if (seen.size() != before)
+            keys[kept++] = keys[i];
+    }
+    keys.resize(kept);
 }
 
 QStringList TickedKeys(const flexgrid::FlexGrid& grid, const QString& keyColumn)

@@ -21,6 +21,9 @@ namespace common {
 /// surrounding blanks and each once, where its first ticked row is. Throws std::runtime_error at a tick that reads as no Boolean.
 QStringList TickedKeys(const flexgrid::FlexGrid& grid, int keyColumn, int tickColumn);
 
+/// Keeps the first of each key, in order: a key on several rows is named once.
+void KeepFirstOfEach(QStringList& keys);
+
 /// The same for the columns keyed keyColumn and "IsSelected".
 QStringList TickedKeys(const flexgrid::FlexGrid& grid, const QString& keyColumn);
 

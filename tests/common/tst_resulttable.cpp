@@ -47,4 +47,29 @@ TEST(TickedKeys, EachKeyOnceInTheOrderOfItsFirstTickedRow)
               (QStringList{QStringLiteral("B2"), QStringLiteral("A1"), QStringLiteral("C3")}));
 }
 
+// Each key once, where it first stands: in the statement's order (keys ascending or
+// descending, a repeated key on neighbouring rows) and in any other order.
+TEST(TickedKeys, KeepFirstOfEachInEveryOrder)
+{
+    const auto list = [](const char* text) {
+        return QString::fromUtf8(text).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    };
+    const struct {
+        const char* keys;
+        const char* kept;
+    } cases[] = {
+        {"", ""},
+        {"A1", "A1"},
+        {"A1,A1,B2,C3,C3,C3", "A1,B2,C3"},
+        {"KQ9,KQ8,KQ8,KQ1", "KQ9,KQ8,KQ1"},
+        {"B2,A1,B2,C3,A1", "B2,A1,C3"},
+        {"C3,C3,A1,B2,A1", "C3,A1,B2"},
+    };
+    for (const auto& c : cases) {
+        QStringList keys = list(c.keys);
+        common::KeepFirstOfEach(keys);
+        EXPECT_EQ(keys, list(c.kept)) << c.keys;
+    }
+}
+
 } // namespace
