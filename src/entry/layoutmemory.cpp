@@ -52,14 +52,38 @@ QList<flexgrid::FlexGrid*> namedGrids(const QDialog& dialog)
     return grids;
 }
 
+// A header's state carries the header's settings too; the grid's own, as the grid is made
+// now, stay whatever the state says (the sizes are the state's: they are what it keeps).
+class HeaderSettings {
+public:
+    explicit HeaderSettings(const QHeaderView& header)
+        : m_clickable(header.sectionsClickable()), m_movable(header.sectionsMovable()),
+          m_highlight(header.highlightSections()), m_stretchLast(header.stretchLastSection()),
+          m_indicatorShown(header.isSortIndicatorShown())
+    {}
+    void applyTo(QHeaderView& header) const
+    {
+        header.setSectionsClickable(m_clickable);
+        header.setSectionsMovable(m_movable);
+        header.setHighlightSections(m_highlight);
+        header.setStretchLastSection(m_stretchLast);
+        header.setSortIndicatorShown(m_indicatorShown);
+    }
+
+private:
+    bool m_clickable, m_movable, m_highlight, m_stretchLast, m_indicatorShown;
+};
+
 // Gives the header a state saved for the same columns. The hidden columns are the model's
 // (the rules of the kind), whatever the state says; the sort indicator is set again, so that
 // whoever sorts by it hears of it.
 bool applyHeader(flexgrid::FlexGrid& grid, const QByteArray& state)
 {
     QHeaderView* header = grid.horizontalHeader();
+    const HeaderSettings settings(*header);
     if (state.isEmpty() || !header->restoreState(state))
         return false;
+    settings.applyTo(*header);
     for (int col = grid.FixedCols(); col < grid.Cols(); ++col)
         grid.setColumnHidden(col - grid.FixedCols(), grid.ColHidden(col));
     const int section = header->sortIndicatorSection();
@@ -115,12 +139,11 @@ private:
         QHeaderView* header = m_grid->horizontalHeader();
         const int section = header->sortIndicatorSection();
         const Qt::SortOrder order = header->sortIndicatorOrder();
-        const bool shown = header->isSortIndicatorShown();
-        const QSignalBlocker quiet(header);
+        const HeaderSettings own(*header);
         header->restoreState(m_design);
+        own.applyTo(*header);
         for (int col = m_grid->FixedCols(); col < m_grid->Cols(); ++col)
             m_grid->setColumnHidden(col - m_grid->FixedCols(), m_grid->ColHidden(col));
-        header->setSortIndicatorShown(shown);
         header->setSortIndicator(section, order);
     }
 
