@@ -8,6 +8,7 @@ gBillType gCurBillType = gBillTypeBack;
 QString gInitSQL;
 bool gSortDesc = false;
 qint16 gKeyColumnLen = 0;
+bool gRememberLayout = true;
 QString gBillID;
 QString gResultSQL;
 QString gResultTable;
