@@ -71,7 +71,9 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new GridModel(
     horizontalHeader()->setSortIndicatorShown(true);
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_sorter = new RowSorter(
-        m_model, [this](std::vector<int> ids) { applyRowOrder(std::move(ids)); }, this);
+        m_model,
+        [this](std::vector<int> ids, std::vector<int> placeOf) { applyRowOrder(std::move(ids), std::move(placeOf)); },
+        this);
     connect(m_sorter, &RowSorter::finished, this, &FlexGrid::sortStateChanged);
     connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &FlexGrid::onSortIndicatorChanged);
     connect(m_model, &GridModel::readEnded, this, [this] {
@@ -86,7 +88,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new GridModel(
         for (int row = first + FixedRows(); row <= last + FixedRows(); ++row)
             if (!BooleanMatrix(row, tick).value_or(false) && !RowHidden(row)) {
                 SetRowHidden(row, true);
-                m_hiddenByOnlyTicked.push_back(m_model->RowOrder()[size_t(row - FixedRows())]);
+                m_hiddenByOnlyTicked.push_back(m_model->RowId(row));
             }
     });
     buildContextMenu();
@@ -482,34 +484,32 @@ void FlexGrid::startSort()
     emit sortStateChanged();
 }
 
-void FlexGrid::applyRowOrder(std::vector<int> ids)
+void FlexGrid::applyRowOrder(std::vector<int> ids, std::vector<int> placeOf)
 {
     // The highlighted rows stay highlighted. They are taken out of the selection model
     // first and put back as ranges: left in it, every highlighted row would be kept as a
     // persistent index of its own while the rows move.
-    const std::vector<int> before = m_model->RowOrder();
-    std::vector<bool> highlighted(before.empty() ? 0 : size_t(*std::max_element(before.begin(), before.end())) + 1);
-    bool any = false;
-    for (int row : SelectedRowList()) {
-        highlighted[size_t(before[size_t(row - FixedRows())])] = true;
-        any = true;
-    }
-    if (any)
+    std::vector<int> highlighted;
+    for (int row : SelectedRowList())
+        highlighted.push_back(m_model->RowId(row));
+    if (!highlighted.empty())
         selectionModel()->select(QItemSelection(), QItemSelectionModel::Clear);
-    m_model->SetRowOrder(ids);
-    if (any) {
+    if (placeOf.empty())
+        placeOf = GridModel::PlacesOf(ids);
+    for (int& id : highlighted) // from here on, the new place
+        id = id >= 0 && size_t(id) < placeOf.size() ? placeOf[size_t(id)] : -1;
+    m_model->SetRowOrder(std::move(ids), std::move(placeOf));
+    if (!highlighted.empty()) {
+        std::sort(highlighted.begin(), highlighted.end());
         QItemSelection selection;
         const int lastCol = m_model->columnCount() - 1;
-        for (size_t place = 0; place < ids.size();) {
-            if (!highlighted[size_t(ids[place])]) {
-                ++place;
-                continue;
-            }
-            size_t end = place;
-            while (end + 1 < ids.size() && highlighted[size_t(ids[end + 1])])
+        for (size_t i = 0; i < highlighted.size();) {
+            size_t end = i;
+            while (end + 1 < highlighted.size() && highlighted[end + 1] == highlighted[end] + 1)
                 ++end;
-            selection.select(m_model->index(int(place), 0), m_model->index(int(end), lastCol));
-            place = end + 1;
+            if (highlighted[i] >= 0)
+                selection.select(m_model->index(highlighted[i], 0), m_model->index(highlighted[end], lastCol));
+            i = end + 1;
         }
         selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }

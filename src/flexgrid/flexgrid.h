@@ -219,8 +219,9 @@ private:
     void reapplyHidden();
     void onSortIndicatorChanged(int section, Qt::SortOrder order);
     void startSort();
-    /// Shows the rows in the order of `ids`, keeping the highlighted rows highlighted.
-    void applyRowOrder(std::vector<int> ids);
+    /// Shows the rows in the order of `ids` (placeOf: its inverse, or empty), keeping the
+    /// highlighted rows highlighted.
+    void applyRowOrder(std::vector<int> ids, std::vector<int> placeOf = {});
     void buildContextMenu();
     void showContextMenu(const QPoint& globalPos);
     /// The shown data columns in the order shown.

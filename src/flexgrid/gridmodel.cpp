@@ -774,15 +774,23 @@ std::vector<int> GridModel::RowOrder() const
 
 bool GridModel::InStatementOrder() const { return m_identity || std::is_sorted(m_rowIds.begin(), m_rowIds.end()); }
 
-void GridModel::SetRowOrder(std::vector<int> ids)
+std::vector<int> GridModel::PlacesOf(const std::vector<int>& ids)
+{
+    const int most = ids.empty() ? -1 : *std::max_element(ids.begin(), ids.end());
+    std::vector<int> placeOf(size_t(most + 1), -1);
+    for (size_t place = 0; place < ids.size(); ++place)
+        if (ids[place] >= 0)
+            placeOf[size_t(ids[place])] = int(place);
+    return placeOf;
+}
+
+void GridModel::SetRowOrder(std::vector<int> ids, std::vector<int> placeOf)
 {
     if (qsizetype(ids.size()) != dataRowCount())
         return;
-    // Where each id goes, for the persistent indexes (the view's current cell, its selection).
-    std::vector<int> placeOf(size_t(std::max(m_nextId, 0)) + 1, -1);
-    for (size_t place = 0; place < ids.size(); ++place)
-        if (ids[place] >= 0 && size_t(ids[place]) < placeOf.size())
-            placeOf[size_t(ids[place])] = int(place);
+    // Where each id goes, for the persistent indexes (the view's current cell).
+    if (placeOf.empty())
+        placeOf = PlacesOf(ids);
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;

@@ -136,8 +136,13 @@ public:
     std::vector<int> RowOrder() const;
     /// Shows the data rows in another order: `ids` holds every id of RowOrder() once. Ticks,
     /// colours, edited cells and hidden flags travel with their rows, and so do persistent
-    /// indexes (the view's current cell).
-    void SetRowOrder(std::vector<int> ids);
+    /// indexes (the view's current cell). `placeOf`, when given, is the inverse: the new
+    /// place of each id (index id), so that it need not be made here.
+    void SetRowOrder(std::vector<int> ids, std::vector<int> placeOf = {});
+    /// The id of a data row (grid row number); -1 for any other row.
+    int RowId(int row) const { return row >= kFixedRows && row < Rows() ? rowId(row - kFixedRows) : -1; }
+    /// The inverse of an order of ids: the place of each id (index id), -1 for an id not in it.
+    static std::vector<int> PlacesOf(const std::vector<int>& ids);
     /// Whether the rows are shown in the order they were bound and added (ids ascending).
     bool InStatementOrder() const;
     /// The ids in the order the rows were bound and added (ascending), without reordering.

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace flexgrid {
 
@@ -21,12 +22,14 @@ struct RowSorter::Job {
     std::vector<double> numbers;
     std::vector<bool> blank;
     std::vector<QString> texts;
-    int next = 0; // the next place to read
-    std::vector<int> order;
+    int next = 0;            // the next place to read
+    std::vector<int> order;  // places, in their new order
+    std::vector<int> newIds; // ids, in their new order
+    std::vector<int> placeOf;
     std::atomic<bool> cancelled{false};
 };
 
-RowSorter::RowSorter(GridModel* model, std::function<void(std::vector<int>)> apply, QObject* parent)
+RowSorter::RowSorter(GridModel* model, Apply apply, QObject* parent)
     : QObject(parent), m_model(model), m_apply(std::move(apply))
 {
     m_slices.setSingleShot(true);
@@ -80,7 +83,7 @@ void RowSorter::Start(int col, Qt::SortOrder order)
     job->descending = order == Qt::DescendingOrder;
     job->ids = m_model->RowOrder();
     const size_t rows = job->ids.size();
-    if (job->kind == Kind::Number) {
+    if (job->kind != Kind::Text) {
         job->numbers.resize(rows);
         job->blank.resize(rows);
     } else {
@@ -117,6 +120,21 @@ void RowSorter::readSlice()
                 const std::optional<double> number = m_model->CellNumber(row, job->col);
                 job->blank[size_t(place)] = !number;
                 job->numbers[size_t(place)] = number.value_or(0.0);
+            } else if (job->kind == Kind::Date) {
+                const QString text = m_model->TextMatrix(row, job->col).trimmed();
+                const std::optional<double> stamp = DateStamp(text);
+                if (!stamp && !text.isEmpty()) {
+                    // A date not written year first: its text is what there is to order by.
+                    job->kind = Kind::Text;
+                    job->numbers.clear();
+                    job->blank.clear();
+                    job->texts.resize(size_t(rows));
+                    job->next = 0;
+                    m_slices.start();
+                    return;
+                }
+                job->blank[size_t(place)] = !stamp;
+                job->numbers[size_t(place)] = stamp.value_or(0.0);
             } else {
                 job->texts[size_t(place)] = m_model->TextMatrix(row, job->col).trimmed();
             }
@@ -141,10 +159,15 @@ void RowSorter::startThread()
     }
     const std::shared_ptr<Job> job = m_job;
     m_thread = QThread::create([job] {
-        if (job->kind == Kind::Number)
+        if (job->kind != Kind::Text)
             job->order = OrderNumbers(job->numbers, job->blank, job->descending);
         else
             job->order = OrderTexts(job->texts, job->kind, job->descending);
+        // What the GUI thread needs to show the order, made here: it then only moves rows.
+        job->newIds.resize(job->order.size());
+        for (size_t i = 0; i < job->order.size(); ++i)
+            job->newIds[i] = job->ids[size_t(job->order[i])];
+        job->placeOf = GridModel::PlacesOf(job->newIds);
     });
     m_thread->setObjectName(QStringLiteral("grid sort"));
     connect(m_thread, &QThread::finished, this, &RowSorter::threadDone);
@@ -161,11 +184,41 @@ void RowSorter::threadDone()
     const std::shared_ptr<Job> job = std::exchange(m_job, {});
     if (!job || job->cancelled)
         return;
-    std::vector<int> ids(job->order.size());
-    for (size_t i = 0; i < ids.size(); ++i)
-        ids[i] = job->ids[size_t(job->order[i])];
-    m_apply(std::move(ids));
+    m_apply(std::move(job->newIds), std::move(job->placeOf));
     emit finished();
+}
+
+std::optional<double> RowSorter::DateStamp(const QString& text)
+{
+    // YYYY-MM-DD (or with '/'), then optionally a blank or 'T' and HH:MM[:SS], as the
+    // recordsets give dates and times: the digits read as one number keep their order.
+    const auto digitsAt = [&text](qsizetype from, int count, qint64& into) {
+        for (int i = 0; i < count; ++i) {
+            const QChar c = text[from + i];
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+            into = into * 10 + (c.unicode() - '0');
+        }
+        return true;
+    };
+    const auto separator = [&text](qsizetype at, const char* allowed) {
+        return std::strchr(allowed, text[at].toLatin1()) != nullptr && text[at].unicode() < 128;
+    };
+    if (text.size() != 10 && text.size() != 16 && text.size() != 19)
+        return std::nullopt;
+    qint64 stamp = 0;
+    if (!digitsAt(0, 4, stamp) || !separator(4, "-/") || !digitsAt(5, 2, stamp) || !separator(7, "-/")
+        || !digitsAt(8, 2, stamp))
+        return std::nullopt;
+    qint64 time = 0;
+    if (text.size() >= 16
+        && (!separator(10, " T") || !digitsAt(11, 2, time) || !separator(13, ":") || !digitsAt(14, 2, time)))
+        return std::nullopt;
+    if (text.size() == 19 && (!separator(16, ":") || !digitsAt(17, 2, time)))
+        return std::nullopt;
+    if (text.size() == 16)
+        time *= 100;
+    return double(stamp * 1000000 + time);
 }
 
 // --- ordering --------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QThread;
@@ -25,8 +26,10 @@ class GridModel;
 class RowSorter : public QObject {
     Q_OBJECT
 public:
-    /// `apply` takes the ids of the rows in their new order (GridModel::SetRowOrder's).
-    RowSorter(GridModel* model, std::function<void(std::vector<int> ids)> apply, QObject* parent = nullptr);
+    /// `apply` takes the ids of the rows in their new order and the new place of each id
+    /// (GridModel::SetRowOrder's), both made on the sorter's thread.
+    using Apply = std::function<void(std::vector<int> ids, std::vector<int> placeOf)>;
+    RowSorter(GridModel* model, Apply apply, QObject* parent = nullptr);
     ~RowSorter() override;
 
     /// Orders the rows by grid column `col`.
@@ -46,6 +49,10 @@ public:
                                          bool descending);
     static std::vector<int> OrderTexts(const std::vector<QString>& texts, Kind kind, bool descending);
 
+    /// A date or time written year first ("2026-12-14", "2026/12/14 09:30:00") as a number
+    /// that orders as the dates do; nullopt for any other text.
+    static std::optional<double> DateStamp(const QString& text);
+
     /// Milliseconds of reading per slice on the GUI thread.
     static constexpr int kSliceMs = 8;
 
@@ -60,7 +67,7 @@ private:
     void threadDone();
 
     GridModel* m_model;
-    std::function<void(std::vector<int>)> m_apply;
+    Apply m_apply;
     std::shared_ptr<Job> m_job;
     QThread* m_thread = nullptr;
     QTimer m_slices;
