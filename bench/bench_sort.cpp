@@ -4,7 +4,7 @@
 // out beforehand and not counted; and the longest stretch the GUI thread gave no turn to its
 // event loop meanwhile (a 1 ms timer's longest gap between two handled timeouts).
 //
-//   bench_sort [--rows 1000000] [--rounds 3]
+//   bench_sort [--rows 1000000] [--rounds 3] [--only 0|1|2|3]
 
 #include "benchsupport.h"
 
@@ -69,6 +69,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int rows = bench::IntArgument(argc, argv, "--rows", 1000000);
     const int rounds = bench::IntArgument(argc, argv, "--rounds", 3);
+    const int only = bench::IntArgument(argc, argv, "--only", -1); // one column: 0 numbers ... 3 codes
     const std::string suffix = "_" + std::to_string(rows);
     const ado::RecordsetPtr rs = makeRecordset(rows);
 
@@ -81,6 +82,8 @@ int main(int argc, char** argv)
 
     const Column columns[] = {{"numbers", 2}, {"dates", 3}, {"texts", 4}, {"codes", 5}};
     for (const Column& column : columns) {
+        if (only >= 0 && &column - columns != only)
+            continue;
         const flexgrid::RowSorter::Kind kind =
             flexgrid::RowSorter(grid.Model(), [](std::vector<int>, std::vector<int>) {}).KindOf(column.col);
         std::vector<double> gridMs;

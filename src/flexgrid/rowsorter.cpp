@@ -168,6 +168,10 @@ void RowSorter::startThread()
         for (size_t i = 0; i < job->order.size(); ++i)
             job->newIds[i] = job->ids[size_t(job->order[i])];
         job->placeOf = GridModel::PlacesOf(job->newIds);
+        // A million texts are freed here, not on the GUI thread that drops the job.
+        std::vector<QString>().swap(job->texts);
+        std::vector<double>().swap(job->numbers);
+        std::vector<int>().swap(job->order);
     });
     m_thread->setObjectName(QStringLiteral("grid sort"));
     connect(m_thread, &QThread::finished, this, &RowSorter::threadDone);
