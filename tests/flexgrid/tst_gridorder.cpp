@@ -386,7 +386,17 @@ TEST_F(GridOrder, OnlyTickedHidesTheOthersUntilTurnedOffOrANewResult)
     m_grid.MenuAction(FlexGrid::MenuItem::OnlyTicked)->trigger();
     EXPECT_TRUE(m_grid.OnlyTicked());
     EXPECT_EQ(shownIds(m_grid), QStringLiteral("2,5"));
+    clickHeader(3); // 5,2,4,1,6,3: the hidden rows stay hidden where they go
+    EXPECT_EQ(shownIds(m_grid), QStringLiteral("5,2"));
+    for (int row = 1; row < m_grid.Rows(); ++row)
+        EXPECT_EQ(m_grid.isRowHidden(row - 1), m_grid.RowHidden(row)) << row;
     m_grid.MenuAction(FlexGrid::MenuItem::OnlyTicked)->trigger();
+    EXPECT_EQ(shownIds(m_grid), QStringLiteral("5,2,4,1,6,3"));
+    for (int row = 1; row < m_grid.Rows(); ++row)
+        EXPECT_FALSE(m_grid.isRowHidden(row - 1)) << row;
+    clickHeader(3);
+    clickHeader(3);
+    m_grid.SortBy(-1, Qt::AscendingOrder);
     EXPECT_EQ(shownIds(m_grid), QStringLiteral("1,2,3,4,5,6"));
     m_grid.SetOnlyTicked(true);
     m_grid.SetDataSource(makeRecordset());
