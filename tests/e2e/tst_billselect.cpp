@@ -594,13 +594,29 @@ TEST(BillSelect, VersionAndHelp)
     const Outcome help = billselect({QStringLiteral("--help")}, false, freshHome(home));
     EXPECT_EQ(help.exitCode, 0);
     const QString text = help.out.join(QLatin1Char('\n'));
-    for (const char* expected : {"--db <URL>", "--version", "set NAME TEXT", "dblclick GRID ROW", "shot FILE.png",
-                                 "wait MILLISECONDS",                 // actions
-                                 " 0  gBillTypeBack", "生产退料查找", // kinds: number, name, caption
-                                 "42  gBillTypePDCount", "17  gBillTypeStuf", "(opens nothing)", "Exit status",
-                                 "  1  the database cannot be opened", "  2  bad arguments",
-                                 "  3  the pick ran to its end, but showed at least one error box", "0-8000",
-                                 "0-1000000", "/data/QivBillSelect/billselect/demo.db"}) { // the default database
+    for (const char* expected : {"--db <URL>",
+                                 "--version",
+                                 "set NAME TEXT",
+                                 "dblclick GRID ROW",
+                                 "shot FILE.png",
+                                 "wait MILLISECONDS",
+                                 "header GRID COL",
+                                 "drag GRID COL PIXELS",
+                                 "copy GRID",
+                                 "menu GRID TEXT",
+                                 "clipboard", // actions
+                                 " 0  gBillTypeBack",
+                                 "生产退料查找", // kinds: number, name, caption
+                                 "42  gBillTypePDCount",
+                                 "17  gBillTypeStuf",
+                                 "(opens nothing)",
+                                 "Exit status",
+                                 "  1  the database cannot be opened",
+                                 "  2  bad arguments",
+                                 "  3  the pick ran to its end, but showed at least one error box",
+                                 "0-8000",
+                                 "0-1000000",
+                                 "/data/QivBillSelect/billselect/demo.db"}) { // the default database
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     }
     EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/data/QivBillSelect/billselect/demo.db")));
