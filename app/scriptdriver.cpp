@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDeadlineTimer>
@@ -19,7 +20,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMouseEvent>
+#include <QMenu>
 #include <QScreen>
 #include <QTest>
 #include <QThread>
@@ -45,9 +46,16 @@ const std::pair<const char*, ActionShape> kActions[] = {
     {"click", {1, 1, "click NAME", "click a button"}},
     {"key", {2, 2, "key NAME KEY", "press KEY on a control (Enter, Space, Tab, Up, Down, PageDown, Home, ...)"}},
     {"select", {2, 2, "select GRID ROW[-ROW]", "highlight grid rows with the keyboard (1 = first data row)"}},
-    {"release", {1, 1, "release GRID", "release a mouse button over the grid"}},
+    {"release",
+     {1, 1, "release GRID",
+      "press and release the left mouse button on the grid's current row, Shift held so the highlighted rows stay"}},
+    {"header", {2, 2, "header GRID COL", "click the header of grid column COL (1 = first data column): it sorts"}},
+    {"drag",
+     {3, 3, "drag GRID COL PIXELS", "drag the right border of grid column COL's header by PIXELS (negative: left)"}},
+    {"copy", {1, 1, "copy GRID", "press Ctrl+C on the grid and print what it put on the clipboard"}},
+    {"menu", {2, 2, "menu GRID TEXT", "open the grid's context menu with the Menu key and click the item TEXT"}},
+    {"clipboard", {0, 0, "clipboard", "print the text on the clipboard"}},
     {"dblclick", {2, 2, "dblclick GRID ROW", "double-click a grid row"}},
-    {"widen", {3, 3, "widen GRID COL PIXELS", "drag the right border of column COL's header by PIXELS (<0: narrower)"}},
     {"fit", {2, 2, "fit GRID COL", "double-click the right border of column COL's header: fit it to its content"}},
     {"print", {1, 1, "print GRID", "print the header and visible cells, tab-separated"}},
     {"shot", {1, 1, "shot FILE.png", "save a picture of the dialog"}},
@@ -206,8 +214,9 @@ void ScriptDriver::Run(QDialog& dialog)
     if (!QTest::qWaitForWindowActive(&dialog))
         m_out << "note: the dialog did not become the active window" << Qt::endl;
     for (const ScriptAction& action : std::as_const(m_actions)) {
-        // A script acts on what a search shows once it has shown all of it.
+        // A script acts on what a search shows once it has shown all of it, ordered.
         common::SearchRunner::WaitUntilIdle();
+        waitForOrdering(dialog);
         // An action the dialog is no longer there for is not silently dropped.
         if (!dialog.isVisible()) {
             m_failure =
@@ -377,6 +386,8 @@ void ScriptDriver::runOne(QDialog& dialog, const ScriptAction& action)
         dialog.close();
     } else if (verb == QLatin1String("await")) {
         awaitFile(action.args[0]);
+    } else if (verb == QLatin1String("clipboard")) {
+        printClipboard();
     } else {
         runGridAction(dialog, action);
     }
@@ -426,6 +437,27 @@ void checkRow(const flexgrid::FlexGrid& grid, int row)
 
 } // namespace
 
+void ScriptDriver::waitForOrdering(QDialog& dialog)
+{
+    const auto ordering = [&dialog] {
+        const QList<flexgrid::FlexGrid*> grids = dialog.findChildren<flexgrid::FlexGrid*>();
+        return std::any_of(grids.begin(), grids.end(), [](const flexgrid::FlexGrid* grid) {
+            return grid->GetSortState() == flexgrid::FlexGrid::SortState::Sorting;
+        });
+    };
+    while (ordering())
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
+
+void ScriptDriver::printClipboard()
+{
+    const QString text = QApplication::clipboard()->text();
+    m_out << text;
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
+        m_out << '\n';
+    m_out.flush();
+}
+
 void ScriptDriver::runGridAction(QDialog& dialog, const ScriptAction& action)
 {
     auto* grid = control<flexgrid::FlexGrid>(dialog, action.args[0]);
@@ -441,45 +473,72 @@ void ScriptDriver::runGridAction(QDialog& dialog, const ScriptAction& action)
         for (int steps = 0; grid->Row() < last && steps < grid->Rows(); ++steps)
             QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
     } else if (verb == QLatin1String("release")) {
+        // A click on a data row; Shift keeps the rows highlighted from the anchor to it.
         const int row = grid->Row() >= grid->FixedRows() ? grid->Row() : grid->FixedRows();
         const QPoint at = grid->Rows() > grid->FixedRows() ? cellCentre(*grid, row, firstShownColumn(*grid))
                                                            : grid->viewport()->rect().center();
-        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, at);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, at);
+    } else if (verb == QLatin1String("header") || verb == QLatin1String("drag") || verb == QLatin1String("fit")) {
+        bool ok = false;
+        const int col = action.args[1].toInt(&ok);
+        if (!ok || col < grid->FixedCols() || col >= grid->Cols() || grid->ColHidden(col))
+            throw std::runtime_error(
+                QStringLiteral("the grid has no shown column %1").arg(action.args[1]).toStdString());
+        QHeaderView* header = grid->horizontalHeader();
+        const int section = col - grid->FixedCols();
+        if (grid->Rows() > grid->FixedRows())
+            grid->scrollTo(grid->model()->index(grid->TopRow() - grid->FixedRows(), section));
+        const int left = header->sectionViewportPosition(section);
+        const int y = header->height() / 2;
+        // The border is grabbed a pixel inside the column, as a hand does.
+        const QPoint border(left + header->sectionSize(section) - 1, y);
+        if (verb == QLatin1String("header")) {
+            const QPoint at(left + header->sectionSize(section) / 2, y);
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        } else if (verb == QLatin1String("fit")) {
+            QTest::mouseDClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, border);
+        } else {
+            const int pixels = action.args[2].toInt(&ok);
+            if (!ok)
+                throw std::runtime_error(
+                    QStringLiteral("\"%1\" is no number of pixels").arg(action.args[2]).toStdString());
+            const QPoint to = border + QPoint(pixels, 0);
+            QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, border);
+            QTest::mouseMove(header->viewport(), border + QPoint(pixels / 2, 0));
+            QTest::mouseMove(header->viewport(), to);
+            QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+        }
+        QApplication::processEvents();
+        waitForOrdering(dialog);
+    } else if (verb == QLatin1String("copy")) {
+        grid->setFocus(Qt::OtherFocusReason);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        printClipboard();
+    } else if (verb == QLatin1String("menu")) {
+        grid->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(grid, Qt::Key_Menu);
+        QMenu* menu = grid->contextMenu();
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000))
+            throw std::runtime_error("the grid's context menu did not open");
+        QAction* item = nullptr;
+        for (QAction* candidate : menu->actions())
+            if (!candidate->isSeparator() && candidate->text().remove(QLatin1Char('&')) == action.args[1])
+                item = candidate;
+        if (!item || !item->isEnabled()) {
+            menu->close();
+            throw std::runtime_error(
+                QStringLiteral("the context menu has no item \"%1\" to take").arg(action.args[1]).toStdString());
+        }
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+        QApplication::processEvents();
     } else if (verb == QLatin1String("dblclick")) {
         const auto [row, unused] = rowRange(action.args[1]);
         Q_UNUSED(unused);
         checkRow(*grid, row);
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
                            cellCentre(*grid, row, firstShownColumn(*grid)));
-    } else if (verb == QLatin1String("widen") || verb == QLatin1String("fit")) {
-        // The mouse on the border between the column's header and the next one.
-        bool ok = false;
-        const int col = action.args[1].toInt(&ok);
-        if (!ok || col < grid->FixedCols() || col >= grid->Cols() || grid->ColHidden(col))
-            throw std::runtime_error(QStringLiteral("the grid shows no column %1").arg(action.args[1]).toStdString());
-        int pixels = 0;
-        if (verb == QLatin1String("widen")) {
-            pixels = action.args[2].toInt(&ok);
-            if (!ok)
-                throw std::runtime_error(
-                    QStringLiteral("\"%1\" is no number of pixels").arg(action.args[2]).toStdString());
-        }
-        QHeaderView* header = grid->horizontalHeader();
-        const int section = col - grid->FixedCols();
-        grid->scrollTo(grid->model()->index(0, section));
-        QWidget* bar = header->viewport();
-        const QPoint border(header->sectionViewportPosition(section) + header->sectionSize(section) - 1,
-                            header->height() / 2);
-        if (verb == QLatin1String("fit")) {
-            QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, border);
-        } else {
-            QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, border);
-            QMouseEvent move(QEvent::MouseMove, QPointF(border + QPoint(pixels, 0)),
-                             bar->mapToGlobal(QPointF(border + QPoint(pixels, 0))), Qt::NoButton, Qt::LeftButton,
-                             Qt::NoModifier);
-            QApplication::sendEvent(bar, &move);
-            QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, border + QPoint(pixels, 0));
-        }
     } else if (verb == QLatin1String("print")) {
         common::SearchRunner::FinishReadOf(*grid);
         for (int row = 0; row < grid->Rows(); ++row) {

@@ -40,6 +40,9 @@ private:
     void runOne(QDialog& dialog, const ScriptAction& action);
     void runGridAction(QDialog& dialog, const ScriptAction& action);
     void printLayout(QDialog& dialog);
+    /// Lets the event loop run until no grid of the dialog is being ordered.
+    static void waitForOrdering(QDialog& dialog);
+    void printClipboard();
     QWidget* control(QDialog& dialog, const QString& name) const;
     template <typename T>
     T* control(QDialog& dialog, const QString& name) const;

@@ -1,6 +1,7 @@
 #include "billsearch/ctlbillmultiver.h"
 
 #include "billsearch/catalogue/catalogue.h"
+#include "common/countlabel.h"
 #include "common/errorbox.h"
 #include "common/gridprocedures.h"
 #include "common/gridstyle.h"
@@ -152,6 +153,8 @@ void CtlBillMultiVer::createControls()
         button->setAutoDefault(false); // Enter moves on in the panel; it never presses a button
 
     m_grid = Placed(new flexgrid::FlexGrid(this), QStringLiteral("VSG"), 30, 2520, 8175, 2520);
+    // The rows found and ticked, in the free strip between the select-all box and OK.
+    Placed(new common::CountLabel(m_grid, this), QStringLiteral("labCount"), 1080, 2160, 4800, 300);
 
     // Each filter label names its input: the buddy gives a text box and a combo the label's
     // text as their accessible name; a date picker takes it on its parts (nameDatePickers).
@@ -227,6 +230,7 @@ void CtlBillMultiVer::ApplyCatalogueEntry(gBillType kind)
     if (!entry)
         return; // not a bill kind: no rules, the panel as it is
     m_keyColumn = QLatin1String(entry->keyColumn);
+    m_grid->SetKeyColumn(m_keyColumn);
     m_frame->setTitle(QString::fromUtf8(entry->frameCaption));
     for (const SlotSetup& setup : entry->panel)
         applySlot(setup);

@@ -12,7 +12,13 @@ namespace common {
 SelectionGridWiring::SelectionGridWiring(flexgrid::FlexGrid* grid, QCheckBox* selectAll, QString failureMessage)
     : QObject(grid), m_grid(grid), m_selectAll(selectAll), m_failureMessage(std::move(failureMessage))
 {
-    connect(grid, &flexgrid::FlexGrid::mouseReleased, this, [this] { guarded([this] { onMouseReleased(); }); });
+    connect(grid, &flexgrid::FlexGrid::dataRowsReleased, this, [this] { guarded([this] { onMouseReleased(); }); });
+    // The context menu's 全部勾选 and 全部取消 do what the select-all box does, and set it so.
+    connect(grid, &flexgrid::FlexGrid::tickAllRequested, this, [this](bool tick) {
+        if (m_selectAll)
+            m_selectAll->setChecked(tick);
+        guarded([&] { onSelectAllClicked(tick); });
+    });
     grid->SetKeyFilter([this](int key, Qt::KeyboardModifiers) {
         bool swallowed = false;
         guarded([&] { swallowed = onKeyPressed(key); });

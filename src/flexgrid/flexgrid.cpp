@@ -1,17 +1,24 @@
 #include "flexgrid/flexgrid.h"
 
 #include "flexgrid/gridcelldelegate.h"
+#include "flexgrid/rowsorter.h"
+#include "forms/hourglass.h"
 #include "forms/twips.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSet>
 #include <algorithm>
 
 namespace flexgrid {
@@ -59,6 +66,33 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new GridModel(
             m_fits[size_t(section)].reset();
     });
 
+    // A header click orders the rows; the sort indicator is where the order is asked for.
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_sorter = new RowSorter(
+        m_model,
+        [this](std::vector<int> ids, std::vector<int> placeOf) { applyRowOrder(std::move(ids), std::move(placeOf)); },
+        this);
+    connect(m_sorter, &RowSorter::finished, this, &FlexGrid::sortStateChanged);
+    connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &FlexGrid::onSortIndicatorChanged);
+    connect(m_model, &GridModel::readEnded, this, [this] {
+        if (std::exchange(m_sortPending, false))
+            startSort();
+    });
+    // Rows that arrive while only the ticked rows are shown are shown when ticked.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        if (!m_onlyTicked)
+            return;
+        const int tick = ColIndex(kTickKey);
+        for (int row = first + FixedRows(); row <= last + FixedRows(); ++row)
+            if (!BooleanMatrix(row, tick).value_or(false) && !RowHidden(row)) {
+                SetRowHidden(row, true);
+                m_hiddenByOnlyTicked.push_back(m_model->RowId(row));
+            }
+    });
+    buildContextMenu();
+
     // The header row, the row numbers and the corner are parts of the grid for the mouse.
     horizontalHeader()->viewport()->installEventFilter(this);
     verticalHeader()->viewport()->installEventFilter(this);
@@ -95,15 +129,24 @@ void FlexGrid::SetDataSource(const ado::RecordsetPtr& recordset)
     struct Kept {
         int width;
         std::optional<Fit> fit;
+        int design;
     };
     QHash<QString, Kept> kept;
     const QStringList before = columnNames();
     for (int col = FixedCols(); col < Cols(); ++col) {
         const auto section = size_t(col - FixedCols());
         kept.insert(before[int(section)], {horizontalHeader()->sectionSize(int(section)),
-                                           section < m_fits.size() ? m_fits[section] : std::nullopt});
+                                           section < m_fits.size() ? m_fits[section] : std::nullopt,
+                                           section < m_designWidths.size() ? m_designWidths[section] : 0});
     }
+    // A new result is shown in the statement's order, all of its rows.
+    m_sorter->Cancel();
+    m_sortPending = false;
+    m_onlyTicked = false;
+    m_hiddenByOnlyTicked.clear();
+    MenuAction(MenuItem::OnlyTicked)->setChecked(false);
     m_model->SetDataSource(recordset);
+    m_designWidths.assign(size_t(std::max(0, Cols() - FixedCols())), 0);
     const QStringList after = columnNames();
     m_fits.assign(size_t(std::max(0, Cols() - FixedCols())), std::nullopt);
     for (int col = FixedCols(); col < Cols(); ++col) {
@@ -114,14 +157,22 @@ void FlexGrid::SetDataSource(const ado::RecordsetPtr& recordset)
             continue;
         }
         m_fits[section] = same->fit;
-        if (fitLacksRows(col)) // the header still has the field's name: only the rows count here
+        if (fitLacksRows(col)) { // the header still has the field's name: only the rows count here
             fitColumn(col);
-        else
+        } else {
             fitSection(int(section), same->width);
+            m_designWidths[section] = same->design;
+        }
     }
     if (Rows() > FixedRows() && Cols() > FixedCols())
         selectionModel()->setCurrentIndex(m_model->index(0, 0),
                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_sortCol = -1;
+    {
+        const QScopedValueRollback resetting(m_resettingSort, true);
+        horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    }
+    emit sortStateChanged();
 }
 
 int FlexGrid::fittedWidth(int col) const
@@ -144,7 +195,18 @@ int FlexGrid::fittedWidth(int col) const
 void FlexGrid::fitColumn(int col)
 {
     m_fits[size_t(col - FixedCols())] = Fit{TextMatrix(0, col), Rows() > FixedRows()};
-    fitSection(col - FixedCols(), fittedWidth(col));
+    const int width = fittedWidth(col);
+    fitSection(col - FixedCols(), width);
+    noteDesignWidth(col - FixedCols(), width);
+}
+
+void FlexGrid::noteDesignWidth(int section, int pixels)
+{
+    if (section < 0)
+        return;
+    if (size_t(section) >= m_designWidths.size())
+        m_designWidths.resize(size_t(section) + 1, 0);
+    m_designWidths[size_t(section)] = pixels;
 }
 
 bool FlexGrid::fitIsStale(int col) const
@@ -172,7 +234,21 @@ int FlexGrid::HeaderTextWidth(int col) const
     return horizontalHeader()->fontMetrics().horizontalAdvance(TextMatrix(0, col));
 }
 
-void FlexGrid::Clear() { m_model->Clear(); }
+void FlexGrid::Clear()
+{
+    m_sorter->Cancel();
+    m_sortPending = false;
+    m_sortCol = -1;
+    m_onlyTicked = false;
+    m_hiddenByOnlyTicked.clear();
+    MenuAction(MenuItem::OnlyTicked)->setChecked(false);
+    m_model->Clear();
+    {
+        const QScopedValueRollback resetting(m_resettingSort, true);
+        horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    }
+    emit sortStateChanged();
+}
 
 // --- current cell and selection -----------------------------------------------------------
 
@@ -277,6 +353,7 @@ void FlexGrid::SetColWidth(int col, int twips)
     if (size_t(col - FixedCols()) < m_fits.size())
         m_fits[size_t(col - FixedCols())].reset();
     horizontalHeader()->resizeSection(col - FixedCols(), forms::TwipsToPixelsX(twips));
+    noteDesignWidth(col - FixedCols(), forms::TwipsToPixelsX(twips));
 }
 
 int FlexGrid::RowHeight(int row) const
@@ -360,6 +437,250 @@ void FlexGrid::CopySelectedRowsTo(FlexGrid& target) const
     target.SetRedraw(redraw);
 }
 
+// --- ordering ------------------------------------------------------------------------------
+
+FlexGrid::SortState FlexGrid::GetSortState() const
+{
+    if (m_sortPending)
+        return SortState::Pending;
+    if (m_sorter->IsRunning())
+        return SortState::Sorting;
+    return m_sortCol >= 0 ? SortState::Sorted : SortState::None;
+}
+
+int FlexGrid::SortColumn() const { return m_sortCol; }
+
+Qt::SortOrder FlexGrid::SortOrder() const { return m_sortOrder; }
+
+void FlexGrid::SortBy(int col, Qt::SortOrder order)
+{
+    horizontalHeader()->setSortIndicator(col >= FixedCols() && col < Cols() ? col - FixedCols() : -1, order);
+}
+
+void FlexGrid::onSortIndicatorChanged(int section, Qt::SortOrder order)
+{
+    if (m_resettingSort)
+        return;
+    m_sortCol = section >= 0 && section < Cols() - FixedCols() ? section + FixedCols() : -1;
+    m_sortOrder = order;
+    if (m_sortCol >= 0 && m_model->IsReading()) {
+        // The rows still to come would land unordered: the order is made once they are in.
+        m_sorter->Cancel();
+        m_sortPending = true;
+        emit sortStateChanged();
+        return;
+    }
+    m_sortPending = false;
+    startSort();
+}
+
+void FlexGrid::startSort()
+{
+    m_sorter->Cancel();
+    if (m_sortCol >= FixedCols() && m_sortCol < Cols())
+        m_sorter->Start(m_sortCol, m_sortOrder);
+    else if (!m_model->InStatementOrder())
+        applyRowOrder(m_model->StatementOrder());
+    emit sortStateChanged();
+}
+
+void FlexGrid::applyRowOrder(std::vector<int> ids, std::vector<int> placeOf)
+{
+    // The highlighted rows stay highlighted. They are taken out of the selection model
+    // first and put back as ranges: left in it, every highlighted row would be kept as a
+    // persistent index of its own while the rows move.
+    std::vector<int> highlighted;
+    for (int row : SelectedRowList())
+        highlighted.push_back(m_model->RowId(row));
+    if (!highlighted.empty())
+        selectionModel()->select(QItemSelection(), QItemSelectionModel::Clear);
+    if (placeOf.empty())
+        placeOf = GridModel::PlacesOf(ids);
+    for (int& id : highlighted) // from here on, the new place
+        id = id >= 0 && size_t(id) < placeOf.size() ? placeOf[size_t(id)] : -1;
+    m_model->SetRowOrder(std::move(ids), std::move(placeOf));
+    if (!highlighted.empty()) {
+        std::sort(highlighted.begin(), highlighted.end());
+        QItemSelection selection;
+        const int lastCol = m_model->columnCount() - 1;
+        for (size_t i = 0; i < highlighted.size();) {
+            size_t end = i;
+            while (end + 1 < highlighted.size() && highlighted[end + 1] == highlighted[end] + 1)
+                ++end;
+            if (highlighted[i] >= 0)
+                selection.select(m_model->index(highlighted[i], 0), m_model->index(highlighted[end], lastCol));
+            i = end + 1;
+        }
+        selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    if (currentIndex().isValid())
+        scrollTo(currentIndex());
+}
+
+// --- copying and the context menu ------------------------------------------------------------
+
+std::vector<int> FlexGrid::shownColumns() const
+{
+    std::vector<int> cols;
+    const QHeaderView* header = horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int section = header->logicalIndex(visual);
+        if (section >= 0 && !ColHidden(section + FixedCols()))
+            cols.push_back(section + FixedCols());
+    }
+    return cols;
+}
+
+namespace {
+
+// A cell as a spreadsheet takes it: no tab or line break inside, no trailing blanks.
+QString pastable(QString text)
+{
+    for (QChar& c : text)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == QLatin1Char(' '))
+        --end;
+    text.truncate(end);
+    return text;
+}
+
+} // namespace
+
+QString FlexGrid::CopyText() const
+{
+    const std::vector<int> cols = shownColumns();
+    QString text;
+    const auto line = [&](int row) {
+        QStringList cells;
+        for (int col : cols)
+            cells << pastable(TextMatrix(row, col));
+        text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    };
+    line(0);
+    for (int row : SelectedRowList())
+        if (!RowHidden(row))
+            line(row);
+    return text;
+}
+
+QString FlexGrid::CopyKeysText() const
+{
+    const int tick = ColIndex(kTickKey);
+    int keyCol = m_keyColumn.isEmpty() ? -1 : ColIndex(m_keyColumn);
+    if (keyCol < 0)
+        for (int col : shownColumns())
+            if (col != tick) {
+                keyCol = col;
+                break;
+            }
+    if (keyCol < 0)
+        return {};
+    std::vector<int> rows;
+    if (tick >= FixedCols())
+        for (int row = FixedRows(); row < Rows(); ++row)
+            if (BooleanMatrix(row, tick).value_or(false))
+                rows.push_back(row);
+    if (rows.empty())
+        rows = SelectedRowList();
+    QStringList keys;
+    QSet<QString> seen;
+    for (int row : rows) {
+        const QString key = pastable(TextMatrix(row, keyCol)).trimmed();
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            keys << key;
+        }
+    }
+    return keys.isEmpty() ? QString() : keys.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QAction* FlexGrid::MenuAction(MenuItem item) const { return m_menuActions[size_t(item)]; }
+
+void FlexGrid::buildContextMenu()
+{
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("gridMenu"));
+    const auto add = [this](const QString& text, const char* name) {
+        QAction* action = m_menu->addAction(text);
+        action->setObjectName(QLatin1String(name));
+        m_menuActions.push_back(action);
+        return action;
+    };
+    QAction* copy = add(QStringLiteral("复制"), "mnuCopy");
+    copy->setShortcut(QKeySequence::Copy); // shown in the menu; the grid itself takes the key
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, this, [this] { QApplication::clipboard()->setText(CopyText()); });
+    connect(add(QStringLiteral("复制单号"), "mnuCopyKeys"), &QAction::triggered, this,
+            [this] { QApplication::clipboard()->setText(CopyKeysText()); });
+    m_menu->addSeparator();
+    connect(add(QStringLiteral("全部勾选"), "mnuTickAll"), &QAction::triggered, this,
+            [this] { emit tickAllRequested(true); });
+    connect(add(QStringLiteral("全部取消"), "mnuUntickAll"), &QAction::triggered, this,
+            [this] { emit tickAllRequested(false); });
+    QAction* onlyTicked = add(QStringLiteral("只显示已勾选"), "mnuOnlyTicked");
+    onlyTicked->setCheckable(true);
+    connect(onlyTicked, &QAction::triggered, this, &FlexGrid::SetOnlyTicked);
+    m_menu->addSeparator();
+    connect(add(QStringLiteral("恢复默认列宽"), "mnuDefaultColumns"), &QAction::triggered, this,
+            &FlexGrid::RestoreDefaultColumns);
+    connect(m_menu, &QMenu::aboutToShow, this, [this] {
+        const bool rows = Rows() > FixedRows();
+        const bool ticks = rows && ColIndex(kTickKey) >= FixedCols() && isEnabled();
+        MenuAction(MenuItem::TickAll)->setEnabled(ticks);
+        MenuAction(MenuItem::UntickAll)->setEnabled(ticks);
+        MenuAction(MenuItem::OnlyTicked)->setEnabled(ticks || m_onlyTicked);
+        MenuAction(MenuItem::CopyKeys)->setEnabled(rows);
+    });
+}
+
+void FlexGrid::showContextMenu(const QPoint& globalPos)
+{
+    if (!m_menu->isVisible())
+        m_menu->popup(globalPos);
+}
+
+void FlexGrid::SetOnlyTicked(bool on)
+{
+    MenuAction(MenuItem::OnlyTicked)->setChecked(on);
+    if (on == m_onlyTicked)
+        return;
+    m_onlyTicked = on;
+    forms::HourglassGuard hourglass;
+    const std::vector<int> ids = m_model->RowOrder();
+    if (on) {
+        const int tick = ColIndex(kTickKey);
+        for (int row = FixedRows(); row < Rows(); ++row)
+            if (!RowHidden(row) && !BooleanMatrix(row, tick).value_or(false)) {
+                SetRowHidden(row, true);
+                m_hiddenByOnlyTicked.push_back(ids[size_t(row - FixedRows())]);
+            }
+        return;
+    }
+    std::vector<bool> hidden(ids.empty() ? 0 : size_t(*std::max_element(ids.begin(), ids.end())) + 1);
+    for (int id : std::exchange(m_hiddenByOnlyTicked, {}))
+        if (size_t(id) < hidden.size())
+            hidden[size_t(id)] = true;
+    for (size_t place = 0; place < ids.size(); ++place)
+        if (hidden[size_t(ids[place])])
+            SetRowHidden(int(place) + FixedRows(), false);
+    if (currentIndex().isValid())
+        scrollTo(currentIndex());
+}
+
+void FlexGrid::RestoreDefaultColumns()
+{
+    QHeaderView* header = horizontalHeader();
+    for (int section = 0; section < header->count(); ++section)
+        if (header->visualIndex(section) != section)
+            header->moveSection(header->visualIndex(section), section);
+    for (int section = 0; section < header->count() && size_t(section) < m_designWidths.size(); ++section)
+        if (m_designWidths[size_t(section)] > 0)
+            fitSection(section, m_designWidths[size_t(section)]);
+    emit defaultColumnsRequested();
+}
+
 // --- events ------------------------------------------------------------------------------
 
 void FlexGrid::keyPressEvent(QKeyEvent* event)
@@ -368,17 +689,46 @@ void FlexGrid::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (event->matches(QKeySequence::Copy)) {
+        QApplication::clipboard()->setText(CopyText());
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        const QRect row = currentRowRect();
+        const QPoint at = row.isEmpty() ? viewport()->rect().topLeft() : QPoint(row.left() + 16, row.bottom());
+        showContextMenu(viewport()->mapToGlobal(at));
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
+}
+
+void FlexGrid::mousePressEvent(QMouseEvent* event)
+{
+    m_pressOnDataRow = indexAt(event->position().toPoint()).isValid();
+    QTableView::mousePressEvent(event);
 }
 
 void FlexGrid::mouseReleaseEvent(QMouseEvent* event)
 {
+    const bool onDataRow = indexAt(event->position().toPoint()).isValid();
+    const bool pressedOnDataRow = std::exchange(m_pressOnDataRow, false);
     QTableView::mouseReleaseEvent(event);
     emit mouseReleased(event->button(), event->modifiers());
+    if (onDataRow && pressedOnDataRow)
+        emit dataRowsReleased(event->button(), event->modifiers());
+}
+
+void FlexGrid::contextMenuEvent(QContextMenuEvent* event)
+{
+    showContextMenu(event->globalPos());
+    event->accept();
 }
 
 void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    m_pressOnDataRow = indexAt(event->position().toPoint()).isValid();
     QTableView::mouseDoubleClickEvent(event);
     const QModelIndex index = indexAt(event->position().toPoint());
     emit doubleClickedRow(index.isValid() ? index.row() + FixedRows() : -1);
@@ -386,6 +736,17 @@ void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event)
 
 bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
 {
+    // A press on a row number is a press on its data row; on the header row or the corner
+    // (a caption, a column border) it is not.
+    const auto rowNumberAt = [this](const QPoint& at) {
+        const int section = verticalHeader()->logicalIndexAt(at);
+        return section >= 0 && section < Rows() - FixedRows() ? section : -1;
+    };
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        && !m_redispatching) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        m_pressOnDataRow = watched == verticalHeader()->viewport() && rowNumberAt(at) >= 0;
+    }
     const bool release = event->type() == QEvent::MouseButtonRelease;
     const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
     if ((!release && !doubleClick) || m_redispatching)
@@ -409,7 +770,10 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
     if (onBorder)
         return true;
     if (release) {
+        const bool pressedOnDataRow = std::exchange(m_pressOnDataRow, false);
         emit mouseReleased(button, modifiers);
+        if (pressedOnDataRow && watched == verticalHeader()->viewport() && rowNumberAt(at) >= 0)
+            emit dataRowsReleased(button, modifiers);
     } else {
         const int section = watched == verticalHeader()->viewport() ? verticalHeader()->logicalIndexAt(at) : -1;
         emit doubleClickedRow(section >= 0 ? section + FixedRows() : -1);

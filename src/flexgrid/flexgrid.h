@@ -3,11 +3,16 @@
 #include "flexgrid/gridmodel.h"
 
 #include <QTableView>
+#include <QTimer>
 #include <functional>
 #include <optional>
 #include <vector>
 
+class QMenu;
+
 namespace flexgrid {
+
+class RowSorter;
 
 /// A grid bound to a recordset, with the operations the selection lists need.
 ///
@@ -21,6 +26,14 @@ namespace flexgrid {
 ///
 /// The tick column (key "IsSelected") shows a check box that the view never toggles: ticks
 /// change only through SetTextMatrix (the selection procedures of common).
+///
+/// A click on a column header orders the rows by that column (again: the other way round);
+/// the header's sort indicator shows it and drives it, so a header state restored with
+/// QHeaderView::restoreState orders the rows as it was saved. Asked while the bound
+/// recordset still reads, the ordering waits for the end of the read (SortState Pending).
+/// Binding shows the rows in the recordset's order again. Ctrl+C copies the highlighted rows;
+/// the context menu (right click, the Menu key, Shift+F10) offers copying, ticking, showing
+/// only the ticked rows and the design widths.
 class FlexGrid : public QTableView {
     Q_OBJECT
 public:
@@ -121,6 +134,48 @@ public:
     /// the target grid from its current cell on, one target row per highlighted row.
     void CopySelectedRowsTo(FlexGrid& target) const;
 
+    // --- ordering ----------------------------------------------------------------------
+    enum class SortState {
+        None,    ///< rows in the recordset's order
+        Pending, ///< asked for while the recordset reads: ordered once the read ends
+        Sorting, ///< the values are being read and ordered
+        Sorted,  ///< rows ordered by SortColumn()
+    };
+    SortState GetSortState() const;
+    /// The grid column the rows are (to be) ordered by; -1 when none.
+    int SortColumn() const;
+    Qt::SortOrder SortOrder() const;
+    /// Orders the rows as a header click does (col -1: the recordset's order).
+    void SortBy(int col, Qt::SortOrder order);
+
+    // --- copying and the context menu -------------------------------------------------------
+    /// The highlighted rows as a spreadsheet pastes them: the captions of the shown columns
+    /// in the order shown, then one line per highlighted row in the order shown, cells
+    /// tab-separated with their trailing blanks dropped. Ctrl+C puts it on the clipboard.
+    QString CopyText() const;
+    /// The keys (column KeyColumn(), trailing blanks dropped) of the ticked rows, or of the
+    /// highlighted ones when none is ticked, in the order shown, each once, one per line.
+    QString CopyKeysText() const;
+    /// The key of the column whose cells are the rows' keys (copied by "复制单号"); empty:
+    /// the first shown column after the tick column.
+    QString KeyColumn() const { return m_keyColumn; }
+    void SetKeyColumn(const QString& key) { m_keyColumn = key; }
+
+    /// The grid's context menu, made once; a later item may be appended to it.
+    QMenu* contextMenu() const { return m_menu; }
+    enum class MenuItem { Copy, CopyKeys, TickAll, UntickAll, OnlyTicked, DefaultColumns };
+    QAction* MenuAction(MenuItem item) const;
+
+    /// Shows only the ticked rows (the others are hidden until it is turned off, or a new
+    /// result is bound). Rows unticked meanwhile stay shown.
+    bool OnlyTicked() const { return m_onlyTicked; }
+    void SetOnlyTicked(bool on);
+
+    /// Gives every column the width the component last gave it (its design width, or the
+    /// width fitted at binding), and the columns their bound order; then
+    /// defaultColumnsRequested.
+    void RestoreDefaultColumns();
+
     /// Sees every key pressed in the grid before the grid does; returning true swallows the
     /// key. One filter per grid (the selection wiring's); none by default.
     using KeyFilter = std::function<bool(int key, Qt::KeyboardModifiers modifiers)>;
@@ -138,11 +193,21 @@ signals:
     void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     /// The current cell moved (grid coordinates; -1 when none).
     void currentCellChanged(int row, int col);
-    /// The user asked for the columns' default widths (恢复默认列宽).
+    /// A mouse button was pressed and released on data rows (cells or row numbers, the
+    /// same row or not): not on the header row, a column border, the corner, a scroll bar
+    /// or the empty area beyond the rows.
+    void dataRowsReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    /// The ordering changed state (SortState).
+    void sortStateChanged();
+    /// "全部勾选" (true) or "全部取消" (false) was taken from the context menu.
+    void tickAllRequested(bool tick);
+    /// "恢复默认列宽" was taken: the columns have their design widths again.
     void defaultColumnsRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -153,6 +218,17 @@ protected:
 
 private:
     void reapplyHidden();
+    void onSortIndicatorChanged(int section, Qt::SortOrder order);
+    void startSort();
+    /// Shows the rows in the order of `ids` (placeOf: its inverse, or empty), keeping the
+    /// highlighted rows highlighted.
+    void applyRowOrder(std::vector<int> ids, std::vector<int> placeOf = {});
+    void buildContextMenu();
+    void showContextMenu(const QPoint& globalPos);
+    /// The shown data columns in the order shown.
+    std::vector<int> shownColumns() const;
+    /// The design width (pixels) of a section, as the component last set or fitted it.
+    void noteDesignWidth(int section, int pixels);
     /// A width in pixels that shows the column's whole header caption and its first rows,
     /// a long text cut at kMaxFittedWidthTwips (its tooltip shows it whole).
     int fittedWidth(int col) const;
@@ -184,7 +260,21 @@ private:
     std::vector<std::optional<Fit>> m_fits;
     bool m_fitting = false;
     KeyFilter m_keyFilter;
-    bool m_redispatching = false; // a header or corner event is being handled before it is reported
+    bool m_redispatching = false;  // a header or corner event is being handled before it is reported
+    bool m_pressOnDataRow = false; // the last press fell on a data row
+
+    RowSorter* m_sorter = nullptr;
+    int m_sortCol = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    bool m_sortPending = false;
+    bool m_resettingSort = false;
+
+    QString m_keyColumn;
+    QMenu* m_menu = nullptr;
+    std::vector<QAction*> m_menuActions;
+    bool m_onlyTicked = false;
+    std::vector<int> m_hiddenByOnlyTicked; // row ids
+    std::vector<int> m_designWidths;       // per section, pixels; 0 when none was set
 };
 
 } // namespace flexgrid

@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QColor>
 #include <algorithm>
+#include <bit>
 
 namespace flexgrid {
 
@@ -85,6 +86,8 @@ void GridModel::resetState()
     m_hiddenCount = 0;
     m_cellColors.clear();
     m_texts.clear();
+    m_sourceTicks.clear();
+    m_sourceTicksRead = 0;
 }
 
 // --- QAbstractTableModel --------------------------------------------------------------
@@ -689,8 +692,11 @@ void GridModel::sourceRowsArrived()
         return;
     m_announced.start();
     const int now = m_source->RowCount();
-    if (now <= m_sourceRows)
+    if (now <= m_sourceRows) {
+        if (!reading)
+            emit readEnded();
         return;
+    }
     // The new records become rows at the end, their ids their record numbers.
     const int first = int(dataRowCount());
     beginInsertRows({}, first, first + (now - m_sourceRows) - 1);
@@ -704,6 +710,8 @@ void GridModel::sourceRowsArrived()
     m_nextId = std::max(m_nextId, now);
     m_sourceRows = now;
     endInsertRows();
+    if (!reading)
+        emit readEnded();
 }
 
 void GridModel::Clear()
@@ -712,6 +720,169 @@ void GridModel::Clear()
     resetState();
     endResetModel();
     emit hiddenStateReset();
+}
+
+// --- order and counts ----------------------------------------------------------------------
+
+std::optional<ado::FieldType> GridModel::ColFieldType(int col) const
+{
+    if (!m_source || col < kFixedCols || col >= Cols() || m_fieldOf[size_t(col)] < 0)
+        return std::nullopt;
+    return m_source->FieldAt(m_fieldOf[size_t(col)]).type;
+}
+
+std::optional<double> GridModel::CellNumber(int row, int col) const
+{
+    if (row < kFixedRows || col < kFixedCols || !validCell(row, col))
+        return std::nullopt;
+    if (col == m_tickCol || isBooleanField(col)) {
+        const std::optional<bool> on = BooleanMatrix(row, col);
+        return on ? std::optional<double>(*on ? 1.0 : 0.0) : std::nullopt;
+    }
+    const int id = rowId(row - kFixedRows);
+    if (m_texts.empty() || m_texts.find(cellKey(id, col)) == m_texts.end()) {
+        const int field = m_fieldOf[size_t(col)];
+        if (m_source && field >= 0 && id < std::min(m_sourceRows, m_source->RowCount())) {
+            if (m_source->IsNull(id, field))
+                return std::nullopt;
+            const QVariant value = m_source->Value(id, field);
+            switch (value.typeId()) {
+            case QMetaType::LongLong:
+            case QMetaType::Int:
+            case QMetaType::Double:
+            case QMetaType::Bool:
+                return value.toDouble();
+            default:
+                break;
+            }
+        }
+    }
+    bool ok = false;
+    const double number = storedText(id, col).trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(number) : std::nullopt;
+}
+
+std::vector<int> GridModel::RowOrder() const
+{
+    if (!m_identity)
+        return m_rowIds;
+    std::vector<int> ids(static_cast<size_t>(m_identityRows));
+    for (qsizetype i = 0; i < m_identityRows; ++i)
+        ids[size_t(i)] = int(i);
+    return ids;
+}
+
+bool GridModel::InStatementOrder() const { return m_identity || std::is_sorted(m_rowIds.begin(), m_rowIds.end()); }
+
+std::vector<int> GridModel::PlacesOf(const std::vector<int>& ids)
+{
+    const int most = ids.empty() ? -1 : *std::max_element(ids.begin(), ids.end());
+    std::vector<int> placeOf(size_t(most + 1), -1);
+    for (size_t place = 0; place < ids.size(); ++place)
+        if (ids[place] >= 0)
+            placeOf[size_t(ids[place])] = int(place);
+    return placeOf;
+}
+
+void GridModel::SetRowOrder(std::vector<int> ids, std::vector<int> placeOf)
+{
+    if (qsizetype(ids.size()) != dataRowCount())
+        return;
+    // Where each id goes, for the persistent indexes (the view's current cell).
+    if (placeOf.empty())
+        placeOf = PlacesOf(ids);
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& index : from) {
+        const int id = rowId(index.row());
+        const int place = size_t(id) < placeOf.size() ? placeOf[size_t(id)] : -1;
+        to << (place < 0 ? QModelIndex() : createIndex(place, index.column()));
+    }
+    m_identity = false;
+    m_rowIds = std::move(ids);
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    if (m_hiddenCount > 0)
+        emit hiddenStateReset();
+}
+
+std::vector<int> GridModel::StatementOrder() const
+{
+    if (m_identity)
+        return RowOrder();
+    // The ids are distinct and below m_nextId: marking them gives their ascending order.
+    std::vector<bool> present(size_t(m_nextId) + 1, false);
+    for (int id : m_rowIds)
+        present[size_t(id)] = true;
+    std::vector<int> ids;
+    ids.reserve(m_rowIds.size());
+    for (size_t id = 0; id < present.size(); ++id)
+        if (present[id])
+            ids.push_back(int(id));
+    return ids;
+}
+
+bool GridModel::sourceTicked(int id) const
+{
+    const int field = m_tickCol >= kFixedCols ? m_fieldOf[size_t(m_tickCol)] : -1;
+    if (!m_source || field < 0 || id >= std::min(m_sourceRows, m_source->RowCount()) || m_source->IsNull(id, field))
+        return false;
+    const QVariant value = m_source->Value(id, field);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Double:
+        return value.toDouble() != 0.0;
+    default:
+        return TextToBoolean(m_source->Text(id, field)).value_or(false);
+    }
+}
+
+int GridModel::TickedCount() const
+{
+    if (m_tickCol < kFixedCols)
+        return 0;
+    const int rows = int(dataRowCount());
+    // A text that is no Boolean put into a tick cell: read every row as the results do.
+    bool edited = false;
+    for (const auto& [key, text] : m_texts)
+        if (int(key & 0xFFFFFFFFu) == m_tickCol) {
+            edited = true;
+            break;
+        }
+    if (edited) {
+        int count = 0;
+        for (int row = kFixedRows; row < kFixedRows + rows; ++row)
+            count += BooleanMatrix(row, m_tickCol).value_or(false) ? 1 : 0;
+        return count;
+    }
+    // The recordset's own values are read once per row; the grid's ticks are bits.
+    const int bound = m_source ? std::min(m_sourceRows, m_source->RowCount()) : 0;
+    for (; m_sourceTicksRead < bound; ++m_sourceTicksRead)
+        if (sourceTicked(m_sourceTicksRead))
+            putBit(m_sourceTicks, m_sourceTicksRead, true);
+    const auto ticked = [this](int id) {
+        return testBit(m_tickKnown, id) ? testBit(m_tickOn, id) : testBit(m_sourceTicks, id);
+    };
+    int count = 0;
+    if (m_identity) {
+        const auto word = [](const std::vector<quint64>& bits, size_t w) { return w < bits.size() ? bits[w] : 0; };
+        for (size_t w = 0; w * 64 < size_t(rows); ++w) {
+            quint64 on = (word(m_tickKnown, w) & word(m_tickOn, w)) | (~word(m_tickKnown, w) & word(m_sourceTicks, w));
+            const size_t left = size_t(rows) - w * 64;
+            if (left < 64)
+                on &= (quint64(1) << left) - 1;
+            count += std::popcount(on);
+        }
+        return count;
+    }
+    for (int id : m_rowIds)
+        count += ticked(id) ? 1 : 0;
+    return count;
 }
 
 qsizetype GridModel::MemoryBytes() const

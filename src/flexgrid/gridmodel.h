@@ -124,11 +124,43 @@ public:
     /// Bytes held by the grid's own per-row state (not the recordset), for measurements.
     qsizetype MemoryBytes() const;
 
+    // --- order and counts ---------------------------------------------------------------
+    /// The declared type of the recordset field a column shows; nullopt for an unbound column.
+    std::optional<ado::FieldType> ColFieldType(int col) const;
+    /// A data cell read as a number: a Boolean as 1 or 0, a numeric value, or a text that
+    /// reads as a number; nullopt for a blank cell or a text that is no number.
+    std::optional<double> CellNumber(int row, int col) const;
+
+    /// The ids of the data rows in the order shown. A bound row's id is its record number,
+    /// a row added later gets a higher id than every row before it.
+    std::vector<int> RowOrder() const;
+    /// Shows the data rows in another order: `ids` holds every id of RowOrder() once. Ticks,
+    /// colours, edited cells and hidden flags travel with their rows, and so do persistent
+    /// indexes (the view's current cell). `placeOf`, when given, is the inverse: the new
+    /// place of each id (index id), so that it need not be made here.
+    void SetRowOrder(std::vector<int> ids, std::vector<int> placeOf = {});
+    /// The id of a data row (grid row number); -1 for any other row.
+    int RowId(int row) const { return row >= kFixedRows && row < Rows() ? rowId(row - kFixedRows) : -1; }
+    /// The inverse of an order of ids: the place of each id (index id), -1 for an id not in it.
+    static std::vector<int> PlacesOf(const std::vector<int>& ids);
+    /// Whether the rows are shown in the order they were bound and added (ids ascending).
+    bool InStatementOrder() const;
+    /// The ids in the order the rows were bound and added (ascending), without reordering.
+    std::vector<int> StatementOrder() const;
+
+    /// How many data rows are ticked (their tick cell reads as True); 0 without a tick column.
+    int TickedCount() const;
+    /// Whether the bound recordset is still reading rows.
+    bool IsReading() const { return m_source && m_source->IsReading(); }
+
 signals:
     void rowHiddenChanged(int modelRow, bool hidden);
     void colHiddenChanged(int modelColumn, bool hidden);
     /// After a reset or row removal the view re-applies every hidden row and column.
     void hiddenStateReset();
+    /// The bound recordset's read has ended (finished, stopped or failed); its last rows,
+    /// if any, were announced before.
+    void readEnded();
 
 private:
     using CellKey = quint64;
@@ -150,6 +182,8 @@ private:
     void resetState();
     void updateTickColumn();
     void sourceRowsArrived();
+    /// Whether the recordset's own value of the tick cell of a bound row says ticked.
+    bool sourceTicked(int id) const;
 
     // columns (index 0 = grid column 1)
     int m_cols = 1;
@@ -178,6 +212,10 @@ private:
     qsizetype m_hiddenCount = 0;
     std::unordered_map<int, std::vector<std::pair<int, quint32>>> m_cellColors; // id -> (col, colour)
     std::unordered_map<CellKey, QString> m_texts;                               // edited and unbound cells
+
+    // The recordset's own tick values, read once per row as TickedCount first needs them.
+    mutable std::vector<quint64> m_sourceTicks;
+    mutable int m_sourceTicksRead = 0;
 
     QElapsedTimer m_announced; // since the last rows were announced (or the binding)
 

@@ -1,5 +1,6 @@
 #include "pdcount/ctlpdcount.h"
 
+#include "common/countlabel.h"
 #include "common/errorbox.h"
 #include "common/gridprocedures.h"
 #include "common/gridstyle.h"
@@ -158,6 +159,9 @@ void CtlPDCount::createControls()
 
     m_grid = Placed(new flexgrid::FlexGrid(this), QStringLiteral("VSG"), 30, 2190, 8145, 3210);
     m_grid->setAccessibleName(QStringLiteral("工序计数单"));
+    m_grid->SetKeyColumn(kKeyColumn);
+    // The rows found and ticked, in the free strip between the select-all box and OK.
+    forms::Placed(new common::CountLabel(m_grid, this), QStringLiteral("labCount"), 1005, 1860, 5010, 300);
 }
 
 void CtlPDCount::connectHandlers()

@@ -1,5 +1,6 @@
 #include "pickers/masterdatapicker.h"
 
+#include "common/countlabel.h"
 #include "common/errorbox.h"
 #include "common/gridprocedures.h"
 #include "common/gridstyle.h"
@@ -136,6 +137,21 @@ void MasterDataPicker::createControls()
     m_grid = new flexgrid::FlexGrid(this);
     place(m_grid, QStringLiteral("VSG"), m_design.grid);
     m_grid->setAccessibleName(QString::fromUtf8(m_design.gridAccessibleName));
+    m_grid->SetKeyColumn(QString::fromUtf8(m_design.keyColumn));
+    // The rows found and ticked, in the free strip between the select-all box and OK, or
+    // right of Return when that strip is too narrow for the line.
+    const Place& box = m_design.selectAllPlace;
+    const Place& ok = m_design.okPlace;
+    const Place& exit = m_design.exitPlace;
+    constexpr int kGap = 60;
+    constexpr int kWidthWanted = 2700;
+    Place count{box.left + box.width + kGap, ok.top, ok.left - 2 * kGap - box.left - box.width, ok.height};
+    if (count.width < kWidthWanted) {
+        count.left = exit.left + exit.width + kGap;
+        count.width = m_design.grid.left + m_design.grid.width - count.left;
+    }
+    m_labCount = new common::CountLabel(m_grid, this);
+    place(m_labCount, QStringLiteral("labCount"), count);
 }
 
 void MasterDataPicker::connectHandlers()
@@ -316,6 +332,9 @@ void MasterDataPicker::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     forms::StretchFrameAndGrid(this, m_frame, m_grid);
+    // A count line right of Return reaches to the grid's right edge.
+    if (m_labCount && m_labCount->x() > m_cmdExit->x())
+        m_labCount->resize(std::max(0, m_grid->geometry().right() - m_labCount->x()), m_labCount->height());
 }
 
 // Keys in the main text box: Enter and Page Down confirm, the arrows move the grid's cursor.

@@ -80,6 +80,7 @@ private:
     QPushButton* m_cmdClear = nullptr;
     QPushButton* m_cmdFind = nullptr;
     QCheckBox* m_chkAll = nullptr;
+    QWidget* m_labCount = nullptr; // the count line
     QPushButton* m_cmdOK = nullptr;
     QPushButton* m_cmdExit = nullptr;
     flexgrid::FlexGrid* m_grid = nullptr;

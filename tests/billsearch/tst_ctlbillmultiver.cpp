@@ -312,8 +312,9 @@ TEST_F(BillSearchControl, TicksBySpaceMouseReleaseAndSelectAll)
     EXPECT_EQ(vsg.CellForeColor(2, 2), 255);
     EXPECT_EQ(vsg.CellForeColor(1, 2), 0);
 
-    vsg.Select(3, 2, 3, 2);
-    QTest::mouseRelease(vsg.viewport(), Qt::LeftButton, Qt::NoModifier, vsg.viewport()->rect().center());
+    // A click on row 3 highlights it alone and flips its tick.
+    QTest::mouseClick(vsg.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      vsg.visualRect(vsg.Model()->index(2, 1)).center());
     EXPECT_EQ(vsg.TextMatrix(3, 1), QStringLiteral("False"));
 
     const int keyColumn = vsg.ColIndex(QStringLiteral("m_Back_No"));

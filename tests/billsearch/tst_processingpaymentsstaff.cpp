@@ -87,7 +87,7 @@ TEST_F(LaterBillKinds, EachKindOpensOnTheLastMonthShowsItsRulesAndReturnsTheTick
         ASSERT_EQ(searches().size(), 1);
         EXPECT_EQ(searches().first(),
                   billsearch::CatalogueStatement(entry, range(QLatin1String(c.dateColumn)), {}, true));
-        const QStringList found = keys();
+        QStringList found = keys();
         ASSERT_FALSE(found.isEmpty());
         const QStringList untrimmed = column(m_control->KeyColumn());
         for (int i = 1; i < untrimmed.size(); ++i)
@@ -114,8 +114,10 @@ TEST_F(LaterBillKinds, EachKindOpensOnTheLastMonthShowsItsRulesAndReturnsTheTick
         }
         EXPECT_EQ(hidden, c.hiddenColumns);
 
-        // Select-all ticks every row; the results name every listed key, the table holds them in grid order.
+        // Select-all ticks every row; the results name every listed key once (kind 41 lists
+        // a bill on several rows), the table holds them in grid order of their first rows.
         QTest::mouseClick(child<QCheckBox>("chkAll"), Qt::LeftButton);
+        found.removeDuplicates();
         EXPECT_EQ(m_control->ResultSQL(), quotedList(found));
         EXPECT_EQ(m_control->RusultID(), found.first());
         const QString table = m_control->ResultTable();

@@ -110,7 +110,10 @@ TEST_F(SelectionGrid, MouseReleaseFlipsEachHighlightedRowByItsOwnTick)
     EXPECT_EQ(ticks(*grid()), QStringLiteral("fFfTf"));
 }
 
-TEST_F(SelectionGrid, ReleasesOverTheHeaderRowRowNumbersAndCornerTickToo)
+// A click ticks only where both its press and its release fall on data rows: a row number
+// is its row; the header row (a caption or a column border) and the corner tick nothing,
+// whatever is highlighted (the rows may be scrolled out of view).
+TEST_F(SelectionGrid, ClicksOnRowNumbersTickButTheHeaderRowBordersAndCornerDoNot)
 {
     grid()->SetDataSource(makeRecordset(5));
     // A click on a row number highlights that row and ticks it.
@@ -120,16 +123,40 @@ TEST_F(SelectionGrid, ReleasesOverTheHeaderRowRowNumbersAndCornerTickToo)
     QTest::mouseClick(rowNumbers->viewport(), Qt::LeftButton, {}, rowThree);
     EXPECT_EQ(grid()->SelectedRowList(), std::vector<int>{3});
     EXPECT_EQ(ticks(*grid()), QStringLiteral("ffTff"));
-    // A click on the header row flips the highlighted row again.
+    // A click on a caption orders the rows and ticks nothing.
     QHeaderView* header = grid()->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(1) + 4, header->height() / 2));
-    EXPECT_EQ(ticks(*grid()), QStringLiteral("ffFff"));
-    // The corner highlights every row; its release flips each of them.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return grid()->GetSortState() != FlexGrid::SortState::Sorting; }));
+    EXPECT_EQ(grid()->GetSortState(), FlexGrid::SortState::Sorted);
+    EXPECT_EQ(ticks(*grid()), QStringLiteral("ffTff"));
+    // Nor does a column border dragged and let go over the rows.
+    const QPoint border(header->sectionViewportPosition(1) + header->sectionSize(1) - 1, header->height() / 2);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, border);
+    QTest::mouseMove(header->viewport(), border + QPoint(30, 0));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, border + QPoint(30, 0));
+    EXPECT_EQ(ticks(*grid()), QStringLiteral("ffTff"));
+    // The corner highlights every row and ticks none of them.
     auto* corner = grid()->findChild<QAbstractButton*>();
     ASSERT_NE(corner, nullptr);
     QTest::mouseClick(corner, Qt::LeftButton, {}, corner->rect().center());
-    EXPECT_EQ(ticks(*grid()), QStringLiteral("TTTTT"));
+    EXPECT_EQ(grid()->SelectedRows(), 5);
+    EXPECT_EQ(ticks(*grid()), QStringLiteral("ffTff"));
+    // A click in the empty area below the rows neither.
+    grid()->SetRow(1);
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, QPoint(20, grid()->viewport()->height() - 3));
+    EXPECT_EQ(ticks(*grid()), QStringLiteral("ffTff"));
+}
+
+TEST_F(SelectionGrid, TheMenusTickAllAndUntickAllDoWhatTheSelectAllBoxDoes)
+{
+    grid()->SetDataSource(makeRecordset(3));
+    grid()->MenuAction(FlexGrid::MenuItem::TickAll)->trigger();
+    EXPECT_EQ(ticks(*grid()), QStringLiteral("TTT"));
+    EXPECT_TRUE(selectAll()->isChecked());
+    grid()->MenuAction(FlexGrid::MenuItem::UntickAll)->trigger();
+    EXPECT_EQ(ticks(*grid()), QStringLiteral("FFF"));
+    EXPECT_FALSE(selectAll()->isChecked());
 }
 
 TEST_F(SelectionGrid, SelectAllBoxTicksEveryRowAndClearsThemAgain)

@@ -8,6 +8,7 @@ Runs inside a D-Bus session on an X display (tests/e2e/atspi_names.sh sets that 
 billselect interactively for each kind, reads its accessibility tree and stops it again.
 """
 import os
+import re
 import subprocess
 import sys
 import time
@@ -77,6 +78,17 @@ def check_kind(billselect, database, kind):
         if not inputs:
             return ["kind %s: no input is named by a label" % kind]
         wrong = []
+        # The count line is read as a label: "共 64 行，已勾选 0 行" (the material picker has none).
+        if kind != "14":
+            counts = []
+            for _ in range(50):
+                counts = [node.get_name() for node in walk(app)
+                          if node.get_role() == Atspi.Role.LABEL and re.match(r"^共 \d+ 行", node.get_name() or "")]
+                if counts:
+                    break
+                time.sleep(0.2)
+            if not counts:
+                wrong.append("kind %s: no count line is announced" % kind)
         for caption, name, role in inputs:
             if caption == "-":
                 continue  # the dash between two date pickers names the to-date

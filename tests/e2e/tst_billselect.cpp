@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -156,6 +157,115 @@ TEST(BillSelect, TypeTickReleaseAndOk)
     EXPECT_EQ(run.value(QStringLiteral("ResultSQL")), QStringLiteral("'%1','%2'").arg(keys[0], keys[2]));
     EXPECT_TRUE(run.value(QStringLiteral("ResultTable")).startsWith(QStringLiteral("##A0")));
     EXPECT_EQ(run.value(QStringLiteral("ResultRows")), keys[0] + QLatin1Char(',') + keys[2]);
+}
+
+// A header click sorts and a column border dragged ticks nothing; the ticks go with their
+// rows, the results list the ticked keys in the order shown, and no statement changes.
+TEST(BillSelect, HeaderClicksAndBorderDragsTickNothingAndResultsFollowTheShownOrder)
+{
+    // Without the layout memory: the second run would open sorted as the first left it.
+    const QStringList tickThree = actions({"select VSG 1-3", "key VSG Space"});
+    const Outcome sorted =
+        billselect(QStringList{QStringLiteral("--no-remember"), QStringLiteral("--trace-sql"), QStringLiteral("0")}
+                   + tickThree + actions({"header VSG 3", "drag VSG 2 40", "drag VSG 3 -20", "print VSG", "ok"}));
+    const Outcome plain =
+        billselect(QStringList{QStringLiteral("--no-remember"), QStringLiteral("--trace-sql"), QStringLiteral("0")}
+                   + tickThree + actions({"ok"}));
+    ASSERT_EQ(sorted.exitCode, 0) << sorted.err.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(plain.exitCode, 0);
+    // The same statements, but for the temporary table's name and the order of its rows.
+    const auto statements = [](const Outcome& run) {
+        QStringList lines = run.err.filter(QStringLiteral("SQL: "));
+        for (QString& line : lines)
+            line.replace(QRegularExpression(QStringLiteral("##A0\\d+")), QStringLiteral("##T"));
+        return lines;
+    };
+    QStringList sortedStatements = statements(sorted);
+    QStringList plainStatements = statements(plain);
+    ASSERT_EQ(sortedStatements.size(), plainStatements.size());
+    EXPECT_EQ(sortedStatements.filter(QStringLiteral("INSERT")).size(), 3);
+    std::sort(sortedStatements.begin(), sortedStatements.end());
+    std::sort(plainStatements.begin(), plainStatements.end());
+    EXPECT_EQ(sortedStatements, plainStatements);
+
+    const QStringList ticks = printedColumn(sorted, 0);
+    const QStringList keys = printedColumn(sorted, 1);
+    const QStringList handNumbers = printedColumn(sorted, 2);
+    ASSERT_GT(keys.size(), 10);
+    EXPECT_EQ(ticks.count(QStringLiteral("True")), 3);
+    // 手工单号 ascending (these are ASCII), blanks last.
+    const qsizetype blanks = handNumbers.count(QString());
+    ASSERT_GT(blanks, 0);
+    QStringList filled = handNumbers.mid(0, handNumbers.size() - blanks);
+    EXPECT_FALSE(filled.contains(QString()));
+    QStringList ascending = filled;
+    std::sort(ascending.begin(), ascending.end());
+    EXPECT_EQ(filled, ascending);
+
+    QStringList shownTicked;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        if (ticks[i] == QLatin1String("True"))
+            shownTicked << keys[i];
+    QStringList quoted;
+    for (const QString& key : shownTicked)
+        quoted << QLatin1Char('\'') + key + QLatin1Char('\'');
+    EXPECT_EQ(sorted.value(QStringLiteral("ResultSQL")), quoted.join(QLatin1Char(',')));
+    EXPECT_EQ(sorted.value(QStringLiteral("ResultRows")), shownTicked.join(QLatin1Char(',')));
+    const QStringList inserts = sorted.err.filter(QStringLiteral("INSERT"));
+    for (qsizetype i = 0; i < inserts.size() && i < shownTicked.size(); ++i)
+        EXPECT_TRUE(inserts[i].contains(QStringLiteral("VALUES('%1')").arg(shownTicked[i])))
+            << inserts[i].toStdString();
+    // The same keys as without the click, in the statement's order there.
+    QStringList plainKeys = plain.value(QStringLiteral("ResultRows")).split(QLatin1Char(','));
+    EXPECT_NE(plainKeys, shownTicked);
+    std::sort(plainKeys.begin(), plainKeys.end());
+    std::sort(shownTicked.begin(), shownTicked.end());
+    EXPECT_EQ(plainKeys, shownTicked);
+}
+
+// Ctrl+C puts the highlighted rows on the clipboard, captions first, tab-separated; the
+// context menu's 复制单号 the ticked keys, else the highlighted ones, one per line.
+TEST(BillSelect, CopyGivesTheHighlightedRowsAndTheKeys)
+{
+    const Outcome shown = billselect(QStringList{QStringLiteral("0")} + actions({"print VSG", "exit"}));
+    ASSERT_EQ(shown.exitCode, 0);
+    const QString captions = shown.out.value(0);
+    const QStringList keys = printedColumn(shown, 1);
+    ASSERT_GT(keys.size(), 4);
+
+    struct Case {
+        QStringList actions;
+        QStringList expected;
+    };
+    const QString row2 = shown.out.value(2);
+    const QString row3 = shown.out.value(3);
+    const Case cases[] = {
+        {actions({"select VSG 2-3", "copy VSG", "exit"}), {captions, row2, row3}},
+        {actions({"select VSG 2-3", "menu VSG 复制单号", "clipboard", "exit"}), {keys[1], keys[2]}},
+        {actions({"select VSG 4", "key VSG Space", "select VSG 1-2", "menu VSG 复制单号", "clipboard", "exit"}),
+         {keys[3]}},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = billselect(QStringList{QStringLiteral("0")} + c.actions);
+        ASSERT_EQ(run.exitCode, 0) << run.err.join(QLatin1Char('\n')).toStdString();
+        QStringList copied = run.out;
+        copied.erase(std::remove_if(copied.begin(), copied.end(),
+                                    [](const QString& line) {
+                                        return line.startsWith(QStringLiteral("Result"))
+                                               || line.startsWith(QStringLiteral("BillID="));
+                                    }),
+                     copied.end());
+        // Printed cells keep their trailing blanks; copied ones do not.
+        QStringList expected;
+        for (const QString& line : c.expected) {
+            QStringList cells = line.split(QLatin1Char('\t'));
+            for (QString& cell : cells)
+                while (cell.endsWith(QLatin1Char(' ')))
+                    cell.chop(1);
+            expected << cells.join(QLatin1Char('\t'));
+        }
+        EXPECT_EQ(copied, expected) << c.actions.join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 TEST(BillSelect, TypeSendsOneKeyPerWholeCharacterAndEndsOnTheWholeText)
@@ -457,7 +567,7 @@ TEST(BillSelect, TheLayoutIsRememberedAcrossRuns)
     };
     const QStringList design = layout(actions({"layout", "exit"}));
     ASSERT_FALSE(design.isEmpty());
-    const QStringList left = layout(actions({"resize 900 620", "widen VSG 2 60", "layout", "exit"}));
+    const QStringList left = layout(actions({"resize 900 620", "drag VSG 2 60", "layout", "exit"}));
     ASSERT_NE(left, design);
     EXPECT_EQ(layout(actions({"layout", "exit"})), left);
     EXPECT_EQ(layout(QStringList{QStringLiteral("--no-remember")} + actions({"layout", "exit"})), design);
@@ -574,13 +684,29 @@ TEST(BillSelect, VersionAndHelp)
     const Outcome help = billselect({QStringLiteral("--help")}, false, freshHome(home));
     EXPECT_EQ(help.exitCode, 0);
     const QString text = help.out.join(QLatin1Char('\n'));
-    for (const char* expected : {"--db <URL>", "--version", "set NAME TEXT", "dblclick GRID ROW", "shot FILE.png",
-                                 "wait MILLISECONDS",                 // actions
-                                 " 0  gBillTypeBack", "生产退料查找", // kinds: number, name, caption
-                                 "42  gBillTypePDCount", "17  gBillTypeStuf", "(opens nothing)", "Exit status",
-                                 "  1  the database cannot be opened", "  2  bad arguments",
-                                 "  3  the pick ran to its end, but showed at least one error box", "0-8000",
-                                 "0-1000000", "/data/QivBillSelect/billselect/demo.db"}) { // the default database
+    for (const char* expected : {"--db <URL>",
+                                 "--version",
+                                 "set NAME TEXT",
+                                 "dblclick GRID ROW",
+                                 "shot FILE.png",
+                                 "wait MILLISECONDS",
+                                 "header GRID COL",
+                                 "drag GRID COL PIXELS",
+                                 "copy GRID",
+                                 "menu GRID TEXT",
+                                 "clipboard", // actions
+                                 " 0  gBillTypeBack",
+                                 "生产退料查找", // kinds: number, name, caption
+                                 "42  gBillTypePDCount",
+                                 "17  gBillTypeStuf",
+                                 "(opens nothing)",
+                                 "Exit status",
+                                 "  1  the database cannot be opened",
+                                 "  2  bad arguments",
+                                 "  3  the pick ran to its end, but showed at least one error box",
+                                 "0-8000",
+                                 "0-1000000",
+                                 "/data/QivBillSelect/billselect/demo.db"}) { // the default database
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     }
     EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/data/QivBillSelect/billselect/demo.db")));
