@@ -81,11 +81,18 @@ QString ErrorBoxText(const QString& message, const Failure& failure)
            + QStringLiteral("错误描述:") + failure.description;
 }
 
+namespace {
+int boxesAlreadyShown = 0;
+}
+
+BoxAlreadyShown::BoxAlreadyShown() { ++boxesAlreadyShown; }
+BoxAlreadyShown::~BoxAlreadyShown() { --boxesAlreadyShown; }
+
 bool ShowErrorBox(const QString& message, const QString& caption, const Failure& failure)
 {
     if (!failure.pending)
         return false;
-    if (!handledByHost(message, caption, failure))
+    if (!handledByHost(message, caption, failure) && boxesAlreadyShown == 0)
         forms::CurrentErrorPresenter().Present(caption, ErrorBoxText(message, failure));
     return true;
 }

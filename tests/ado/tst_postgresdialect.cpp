@@ -3,6 +3,7 @@
 
 #include "ado/connection.h"
 #include "ado/tsql/tsqlrewriter.h"
+#include "foldedlikecases.h"
 
 #include <QProcessEnvironment>
 #include <QThread>
@@ -32,10 +33,13 @@ const Case kCases[] = {
     // ISNULL
     {"SELECT ISNULL(a,'') FROM t WHERE ISNULL(Posted,0)=1",
      "SELECT COALESCE(a,'') FROM t WHERE COALESCE(Posted,'0')=1"},
-    // LIKE: letter case ignored, no escape character; an ESCAPE given stays
+    // LIKE: letter case and width ignored (full-width letters and digits as ASCII), no escape
+    // character; an ESCAPE given stays
     {"SELECT a FROM t WHERE a LIKE '%' + 'tl' + '%' AND b NOT LIKE 'x%'",
-     "SELECT a FROM t WHERE a ILIKE '%' || 'tl' || '%' ESCAPE '' AND b NOT ILIKE 'x%' ESCAPE ''"},
-    {"SELECT a FROM t WHERE a LIKE '10!%' ESCAPE '!'", "SELECT a FROM t WHERE a ILIKE '10!%' ESCAPE '!'"},
+     "SELECT a FROM t WHERE translate(a,W) ILIKE translate('%' || 'tl' || '%',W) ESCAPE '' AND translate(b,W) NOT "
+     "ILIKE translate('x%',W) ESCAPE ''"},
+    {"SELECT a FROM t WHERE A.[Goods_No] LIKE '10!%' ESCAPE '!'",
+     "SELECT a FROM t WHERE translate(A.goods_no,W) ILIKE translate('10!%',W) ESCAPE '!'"},
     // ORDER BY with SQL Server's NULL order
     {"SELECT a FROM t ORDER BY a, b DESC, c ASC",
      "SELECT a FROM t ORDER BY a NULLS FIRST, b DESC NULLS LAST, c ASC NULLS FIRST"},
@@ -57,13 +61,21 @@ const Case kCases[] = {
     // literals: N'...', backslashes kept literal, quotes, keywords inside literals untouched
     {"SELECT N'退料', 'C:\\dir\\', 'it''s', '[x] LIKE ORDER BY' FROM t",
      "SELECT '退料', E'C:\\\\dir\\\\', 'it''s', '[x] LIKE ORDER BY' FROM t"},
-    {"SELECT a FROM t WHERE a LIKE '%\\_%'", "SELECT a FROM t WHERE a ILIKE E'%\\\\_%' ESCAPE ''"},
+    {"SELECT a FROM t WHERE a LIKE '%\\_%'",
+     "SELECT a FROM t WHERE translate(a,W) ILIKE translate(E'%\\\\_%',W) ESCAPE ''"},
 };
 
 TEST(PostgresDialect, RewritesEachConstruct)
 {
+    // W: the full-width letters and digits and their ASCII forms, as translate() takes them.
+    const QString widths = QStringLiteral(
+        "'０１２３４５６７８９ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺａｂｃｄｅｆｇｈｉｊｋｌｍｎｏｐｑｒ"
+        "ｓｔｕｖｗｘｙｚ','0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz'");
     for (const Case& c : kCases)
-        EXPECT_EQ(ado::tsql::RewriteForPostgres(QString::fromUtf8(c.tsql)).toStdString(), std::string(c.postgres))
+        EXPECT_EQ(ado::tsql::RewriteForPostgres(QString::fromUtf8(c.tsql)).toStdString(),
+                  QString::fromUtf8(c.postgres)
+                      .replace(QStringLiteral(",W)"), QLatin1Char(',') + widths + QLatin1Char(')'))
+                      .toStdString())
             << c.tsql;
 }
 
@@ -269,6 +281,14 @@ TEST_F(StreamingServer, ANewerSearchCancelsAStatementBeforeItsFirstRow)
 }
 
 // The trace shows the statements as the component writes them, not as the server gets them.
+TEST_F(PostgresServer, LikeIgnoresLetterCaseAndWidth)
+{
+    testsupport::MakeFoldedLikeTable(*m_connection);
+    for (const testsupport::FoldedLikeCase& c : testsupport::kFoldedLikeCases)
+        EXPECT_EQ(testsupport::FoldedLikeFound(*m_connection, c.filter).toStdString(), std::string(c.found))
+            << c.filter;
+}
+
 TEST_F(PostgresServer, TracesTheTsqlAsWritten)
 {
     QStringList trace;

@@ -220,7 +220,7 @@ QString foldedName(const QString& name)
 struct DialectRules {
     const char* isNull;      // the function ISNULL becomes
     bool foldNames;          // bracketed and quoted names become the names the engine folds to
-    bool postgresLike;       // LIKE becomes ILIKE ... ESCAPE ''
+    bool postgresLike;       // LIKE becomes ILIKE ... ESCAPE '', both sides width-folded
     bool sqlServerNullOrder; // ORDER BY items get NULLS FIRST / NULLS LAST
     bool escapeBackslashes;  // literals holding a backslash are written E'...'
     bool quoteIsNullNumber;  // a bare number as ISNULL's fallback is quoted to take the first's type
@@ -395,6 +395,7 @@ private:
         QSet<size_t> concat;                // '+' operators that become '||'
         std::map<size_t, size_t> aliased;   // alias item start (the alias) -> item end
         std::map<size_t, QString> after;    // text appended after a node
+        std::map<size_t, QString> before;   // text written before a node
         QSet<size_t> dropped;               // nodes not written (a TOP clause)
         std::map<size_t, QString> replaced; // nodes written as another text
         QString limit;                      // the row count of the level's TOP clause, for its LIMIT
@@ -645,6 +646,53 @@ private:
         }
     }
 
+    // Both sides of each LIKE compare with full-width letters and digits as their ASCII forms,
+    // as under the suite's width-insensitive collation (ILIKE ignores letter case): the left
+    // operand runs back to the previous chain boundary (past a NOT), the pattern up to the
+    // next one. The pattern's wildcards are ASCII only and stay so.
+    void foldWidthAroundLike(const std::vector<Node>& nodes, Level& level) const
+    {
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            if (!isWord(nodes[i], QLatin1StringView("LIKE")))
+                continue;
+            size_t leftEnd = previousSignificant(nodes, i);
+            if (leftEnd != size_t(-1) && isWord(nodes[leftEnd], QLatin1StringView("NOT")))
+                leftEnd = previousSignificant(nodes, leftEnd);
+            size_t leftStart = leftEnd;
+            while (leftStart != size_t(-1) && leftStart > 0 && !isChainBoundary(nodes[leftStart - 1]))
+                --leftStart;
+            if (leftStart != size_t(-1))
+                leftStart = nextSignificant(nodes, leftStart, leftEnd + 1);
+            size_t end = i + 1;
+            while (end < nodes.size() && !isChainBoundary(nodes[end]))
+                ++end;
+            const size_t patternStart = nextSignificant(nodes, i + 1, end);
+            const size_t patternEnd = previousSignificant(nodes, end);
+            if (leftEnd == size_t(-1) || leftStart > leftEnd || isChainBoundary(nodes[leftEnd]) || patternStart >= end
+                || patternEnd == size_t(-1) || patternEnd <= i)
+                continue;
+            static const QString closing =
+                QStringLiteral(",'%1','%2')").arg(fullWidthAlphanumerics(), asciiAlphanumerics());
+            level.before[leftStart].prepend(QStringLiteral("translate("));
+            level.after[leftEnd] += closing;
+            level.before[patternStart].prepend(QStringLiteral("translate("));
+            level.after[patternEnd].prepend(closing); // before the ESCAPE clause
+            i = end > i ? end - 1 : i;
+        }
+    }
+
+    static QString asciiAlphanumerics()
+    {
+        return QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    }
+    static QString fullWidthAlphanumerics()
+    {
+        QString full;
+        for (const QChar c : asciiAlphanumerics())
+            full += QChar(c.unicode() - 0x20 + 0xFF00);
+        return full;
+    }
+
     // Each ORDER BY item gets SQL Server's place for NULLs: first ascending, last descending.
     void findOrderItems(const std::vector<Node>& nodes, Level& level) const
     {
@@ -711,8 +759,10 @@ private:
         findSelectItems(nodes, level);
         if (createColumns)
             findCharacterColumnRules(nodes, level);
-        if (m_rules.postgresLike)
+        if (m_rules.postgresLike) {
             findLikePatterns(nodes, level);
+            foldWidthAroundLike(nodes, level);
+        }
         if (m_rules.sqlServerNullOrder)
             findOrderItems(nodes, level);
         if (level.limit.isEmpty())
@@ -732,6 +782,8 @@ private:
         QString out;
         size_t i = from;
         while (i < to) {
+            if (const auto prefix = level.before.find(i); prefix != level.before.end())
+                out += prefix->second;
             if (level.dropped.contains(i)) {
                 const auto suffix = level.after.find(i); // what follows a dropped node stays
                 if (suffix != level.after.end())
