@@ -241,7 +241,7 @@ TEST_F(StreamingServer, ASearchReadsInBlocksAndANewerOneStopsIt)
 
 // The server connection lost in the middle of a read: the read ends with the driver's error
 // (which the dialog shows in its box), and so does the next statement; nothing hangs.
-TEST_F(StreamingServer, ALostConnectionEndsTheReadWithAnError)
+TEST_F(StreamingServer, ALostConnectionEndsTheReadWithAnErrorAndTheNextStatementConnectsAgain)
 {
     const ado::RecordsetPtr large = m_connection->ExecuteSearch(
         QStringLiteral("SELECT n, pg_backend_pid() AS pid FROM generate_series(1,100000) AS g(n)"));
@@ -251,7 +251,10 @@ TEST_F(StreamingServer, ALostConnectionEndsTheReadWithAnError)
     other->Execute(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
     EXPECT_THROW(large->FetchAll(), ado::DbError);
     EXPECT_TRUE(large->Failure().has_value());
-    EXPECT_THROW(m_connection->Execute(QStringLiteral("SELECT 1")), ado::DbError);
+    // The connection knows it lost its session, and its next statement runs on a new one.
+    EXPECT_TRUE(m_connection->IsLost());
+    EXPECT_NE(rows(QStringLiteral("SELECT pg_backend_pid()")), pid);
+    EXPECT_FALSE(m_connection->IsLost());
 }
 
 // A newer search stops one the server is still computing (no row sent yet): the cancel goes

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,9 +113,12 @@ TEST_F(ServerLife, ABackendTerminatedDuringAReadShowsOneBoxAndTheSameDialogPicks
     testsupport::PickWith(m_host, gBillTypeStkChk, [&](QDialog& dialog) {
         common::SearchRunner::WaitUntilIdle();
         ASSERT_GT(dataRows(dialog), 0);
+        // After the pause in typing the statement runs on the server; the administrator ends
+        // its session from the event loop the dialog waits in.
+        QTimer::singleShot(500, &dialog, [&] {
+            administrator->Execute(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(before));
+        });
         type(dialog, QStringLiteral("2"));
-        QTest::qWait(500); // the pause in typing, then the statement runs on the server
-        administrator->Execute(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(before));
         common::SearchRunner::WaitUntilIdle();
         emptiedRows = dataRows(dialog);
         backspace(dialog);
