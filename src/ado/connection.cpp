@@ -47,6 +47,10 @@ void Connection::reopenIfLost()
     // The read that heard of the loss may still be winding down on the reader thread.
     if (m_reader)
         m_reader->WaitIdle();
+    if (!CanReopen())
+        throw LostConnectionWaits(-1, QStringLiteral("QivBillSelect63"),
+                                  QStringLiteral("The connection to the database server was lost; nothing runs on it "
+                                                 "until its owner opens it again."));
     Reopen();
 }
 

@@ -109,6 +109,10 @@ public:
     /// statement, with the string it was opened with; what lived in the old session (temp
     /// tables) is gone then. False for engines that cannot lose their connection.
     virtual bool IsLost() const { return false; }
+    /// Whether the connection connects again by itself after a loss (one the component
+    /// opened). One that cannot refuses every statement with LostConnectionWaits until its
+    /// owner has opened it again.
+    virtual bool CanReopen() const { return true; }
 
     /// How long a search waits for a pause in typing before it is sent, in milliseconds:
     /// 0 (every key searches) unless the connection talks to a server.

@@ -175,7 +175,7 @@ bool followReopenedAfterLoss(Adopted& adopted)
     } catch (const std::invalid_argument&) {
         return false;
     }
-    if (!handle || handle == adopted.handle)
+    if (!handle) // (the new connection may have the old one's address: the pin told them apart)
         return false;
     adopted.handle = handle;
     adopted.odbcPin = SQL_NULL_HSTMT; // went with the old connection

@@ -276,6 +276,10 @@ void SearchRunner::Search(const std::function<void(Run&)>& body, std::function<v
         body(run);
         adoptRun();
     } catch (const SearchOvertaken&) {
+    } catch (const ado::LostConnectionWaits&) {
+        // The loss was reported with the read that revealed it; until the host opens its
+        // database again, searches run nothing and say nothing more.
+        emptyGrid();
     } catch (...) {
         const Failure failure = CurrentFailure(run.line);
         // A read that failed leaves none of its rows, nor the rows of the search before it.

@@ -60,6 +60,8 @@ public:
     /// 57P01-57P03, or its own "connection lost"): a connection of ours connects again with
     /// the same string before its next statement; a borrowed one waits for its owner.
     bool IsLost() const override;
+    /// False for a borrowed connection: its owner opens it again.
+    bool CanReopen() const override { return !m_connectionString.isEmpty(); }
     /// A borrowed connection whose owner connected again on another handle goes on on that one.
     void Rebind(void* connectionHandle);
 
