@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -120,12 +121,12 @@ int clerk(const QString& url, int seed, int picks, const QString& today)
                     latencyMs = double(clock.elapsed() - lastKeyAt);
                 common::SearchRunner::WaitUntilIdle();
                 sent = searches;
-                grid = nullptr;
+                flexgrid::FlexGrid* shown = std::exchange(grid, nullptr);
                 QTest::qWait(pause);
-                if (grid->Rows() > grid->FixedRows()) {
-                    grid->setFocus();
-                    grid->Select(1, 2, 1, 2);
-                    QTest::keyClick(grid, Qt::Key_Space);
+                if (shown->Rows() > shown->FixedRows()) {
+                    shown->setFocus();
+                    shown->Select(1, 2, 1, 2);
+                    QTest::keyClick(shown, Qt::Key_Space);
                 }
                 QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
                 if (dialog.isVisible())

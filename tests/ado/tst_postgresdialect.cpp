@@ -33,13 +33,12 @@ const Case kCases[] = {
     // ISNULL
     {"SELECT ISNULL(a,'') FROM t WHERE ISNULL(Posted,0)=1",
      "SELECT COALESCE(a,'') FROM t WHERE COALESCE(Posted,'0')=1"},
-    // LIKE: letter case and width ignored (full-width letters and digits as ASCII), no escape
-    // character; an ESCAPE given stays
+    // LIKE: letter case and width ignored (the pattern in both widths of its letters and digits,
+    // « and » around it below), no escape character (backslashes doubled); an ESCAPE given stays
     {"SELECT a FROM t WHERE a LIKE '%' + 'tl' + '%' AND b NOT LIKE 'x%'",
-     "SELECT a FROM t WHERE translate(a,W) ILIKE translate('%' || 'tl' || '%',W) ESCAPE '' AND translate(b,W) NOT "
-     "ILIKE translate('x%',W) ESCAPE ''"},
+     "SELECT a FROM t WHERE a ILIKE ANY «'%' || 'tl' || '%'» AND b NOT ILIKE ALL «'x%'»"},
     {"SELECT a FROM t WHERE A.[Goods_No] LIKE '10!%' ESCAPE '!'",
-     "SELECT a FROM t WHERE translate(A.goods_no,W) ILIKE translate('10!%',W) ESCAPE '!'"},
+     "SELECT a FROM t WHERE A.goods_no ILIKE '10!%' ESCAPE '!'"},
     // ORDER BY with SQL Server's NULL order
     {"SELECT a FROM t ORDER BY a, b DESC, c ASC",
      "SELECT a FROM t ORDER BY a NULLS FIRST, b DESC NULLS LAST, c ASC NULLS FIRST"},
@@ -61,20 +60,24 @@ const Case kCases[] = {
     // literals: N'...', backslashes kept literal, quotes, keywords inside literals untouched
     {"SELECT N'退料', 'C:\\dir\\', 'it''s', '[x] LIKE ORDER BY' FROM t",
      "SELECT '退料', E'C:\\\\dir\\\\', 'it''s', '[x] LIKE ORDER BY' FROM t"},
-    {"SELECT a FROM t WHERE a LIKE '%\\_%'",
-     "SELECT a FROM t WHERE translate(a,W) ILIKE translate(E'%\\\\_%',W) ESCAPE ''"},
+    {"SELECT a FROM t WHERE a LIKE '%\\_%'", "SELECT a FROM t WHERE a ILIKE ANY «E'%\\\\_%'»"},
 };
 
 TEST(PostgresDialect, RewritesEachConstruct)
 {
-    // W: the full-width letters and digits and their ASCII forms, as translate() takes them.
-    const QString widths = QStringLiteral(
-        "'０１２３４５６７８９ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺａｂｃｄｅｆｇｈｉｊｋｌｍｎｏｐｑｒ"
-        "ｓｔｕｖｗｘｙｚ','0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz'");
+    // A LIKE pattern p, marked «p»: both forms of it, its full-width letters and digits as 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz
+    // and its 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz ones as full-width, with every backslash doubled.
+    const QString full = QStringLiteral("０１２３４５６７８９ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺａｂｃ"
+                                        "ｄｅｆｇｈｉｊｋｌｍｎｏｐｑｒｓｔｕｖｗｘｙｚ");
+    const QString ascii = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const QString open =
+        QStringLiteral("(ARRAY(SELECT replace(translate(q.p,w.f,w.t),E'\\\\',E'\\\\\\\\') FROM (SELECT ");
+    const QString close = QStringLiteral(" AS p) q,(VALUES('%1','%2'),('%2','%1')) w(f,t)))").arg(full, ascii);
     for (const Case& c : kCases)
         EXPECT_EQ(ado::tsql::RewriteForPostgres(QString::fromUtf8(c.tsql)).toStdString(),
                   QString::fromUtf8(c.postgres)
-                      .replace(QStringLiteral(",W)"), QLatin1Char(',') + widths + QLatin1Char(')'))
+                      .replace(QStringLiteral("«"), open)
+                      .replace(QStringLiteral("»"), close)
                       .toStdString())
             << c.tsql;
 }

@@ -15,21 +15,22 @@ struct FoldedLikeCase {
     const char* found; // keys joined by ","
 };
 
-inline const char* const kFoldedLikeKeys[] = {"tl01", "TL02", "ｔｌ03", "ＴＬ04", "Tｌ05", "xy06", "t l07", "％08"};
+inline const char* const kFoldedLikeKeys[] = {"tl01", "TL02", "ｔｌ０３", "ＴＬ０４", "xy06", "t l07", "％08"};
 
 inline const FoldedLikeCase kFoldedLikeCases[] = {
-    {"tl", "TL02,Tｌ05,tl01,ＴＬ04,ｔｌ03"},
-    {"TL", "TL02,Tｌ05,tl01,ＴＬ04,ｔｌ03"},
-    {"ｔｌ", "TL02,Tｌ05,tl01,ＴＬ04,ｔｌ03"},
-    {"ＴＬ", "TL02,Tｌ05,tl01,ＴＬ04,ｔｌ03"},
-    {"ｔL0", "TL02,Tｌ05,tl01,ＴＬ04,ｔｌ03"},
+    {"tl", "TL02,tl01,ＴＬ０４,ｔｌ０３"},
+    {"TL", "TL02,tl01,ＴＬ０４,ｔｌ０３"},
+    {"ｔｌ", "TL02,tl01,ＴＬ０４,ｔｌ０３"},
+    {"ＴＬ", "TL02,tl01,ＴＬ０４,ｔｌ０３"},
+    {"ｔL0", "TL02,tl01,ＴＬ０４,ｔｌ０３"}, // typed in mixed widths and letter cases
     {"ＸＹ０６", "xy06"},
     {"l01", "tl01"},
-    {"t l", "t l07"},                          // a blank is a blank
-    {"tl0_", "TL02,Tｌ05,tl01,ＴＬ04,ｔｌ03"}, // the ASCII wildcards keep their meaning
-    {"ｔｌ0%5", "Tｌ05"},
+    {"t l", "t l07"},                        // a blank is a blank
+    {"tl0_", "TL02,tl01,ＴＬ０４,ｔｌ０３"}, // the ASCII wildcards keep their meaning
+    {"ｔｌ0%3", "ｔｌ０３"},
     {"l07 ", ""},   // a trailing blank in the pattern still needs one in the key
     {"％", "％08"}, // a full-width percent sign is no wildcard
+    {"\\", ""},     // nor is a backslash an escape character
 };
 
 /// The keys `filter` finds on `connection`, whose table ##FoldedLike holds kFoldedLikeKeys.

@@ -220,7 +220,7 @@ QString foldedName(const QString& name)
 struct DialectRules {
     const char* isNull;      // the function ISNULL becomes
     bool foldNames;          // bracketed and quoted names become the names the engine folds to
-    bool postgresLike;       // LIKE becomes ILIKE ... ESCAPE '', both sides width-folded
+    bool postgresLike;       // LIKE becomes ILIKE ANY of the pattern's two widths
     bool sqlServerNullOrder; // ORDER BY items get NULLS FIRST / NULLS LAST
     bool escapeBackslashes;  // literals holding a backslash are written E'...'
     bool quoteIsNullNumber;  // a bare number as ISNULL's fallback is quoted to take the first's type
@@ -626,57 +626,36 @@ private:
         }
     }
 
-    // The end of each LIKE pattern without an ESCAPE gets ESCAPE '': SQL Server's LIKE has no
-    // escape character unless one is named, PostgreSQL's takes a backslash.
+    // Each LIKE without an ESCAPE compares as under the suite's case- and width-insensitive
+    // collation: the value ILIKE either form of the pattern, its full-width letters and digits
+    // as ASCII or its ASCII ones as full-width (ILIKE ignores letter case; the value is left as
+    // it is, so the comparison stays as cheap as one ILIKE or two, and a key's trailing blanks
+    // stay as the column keeps them). SQL Server's LIKE has no escape character unless one is
+    // named, PostgreSQL's takes a backslash: the pattern's backslashes are doubled. NOT LIKE
+    // matches neither form. A LIKE with its own ESCAPE stays one ILIKE.
     void findLikePatterns(const std::vector<Node>& nodes, Level& level) const
     {
+        static const QString forms = QStringLiteral("'%1','%2'").arg(fullWidthAlphanumerics(), asciiAlphanumerics());
+        static const QString backForms =
+            QStringLiteral("'%1','%2'").arg(asciiAlphanumerics(), fullWidthAlphanumerics());
         for (size_t i = 0; i < nodes.size(); ++i) {
             if (!isWord(nodes[i], QLatin1StringView("LIKE")))
                 continue;
             size_t end = i + 1;
             while (end < nodes.size() && !isChainBoundary(nodes[end]))
                 ++end;
+            const size_t first = nextSignificant(nodes, i + 1, end);
             const size_t last = previousSignificant(nodes, end);
-            if (last == size_t(-1) || last <= i)
+            if (last == size_t(-1) || last <= i || first >= end)
                 continue;
             if (end < nodes.size() && isWord(nodes[end], QLatin1StringView("ESCAPE")))
                 continue;
-            level.after[last] += QStringLiteral(" ESCAPE ''");
-            i = end > i ? end - 1 : i;
-        }
-    }
-
-    // Both sides of each LIKE compare with full-width letters and digits as their ASCII forms,
-    // as under the suite's width-insensitive collation (ILIKE ignores letter case): the left
-    // operand runs back to the previous chain boundary (past a NOT), the pattern up to the
-    // next one. The pattern's wildcards are ASCII only and stay so.
-    void foldWidthAroundLike(const std::vector<Node>& nodes, Level& level) const
-    {
-        for (size_t i = 0; i < nodes.size(); ++i) {
-            if (!isWord(nodes[i], QLatin1StringView("LIKE")))
-                continue;
-            size_t leftEnd = previousSignificant(nodes, i);
-            if (leftEnd != size_t(-1) && isWord(nodes[leftEnd], QLatin1StringView("NOT")))
-                leftEnd = previousSignificant(nodes, leftEnd);
-            size_t leftStart = leftEnd;
-            while (leftStart != size_t(-1) && leftStart > 0 && !isChainBoundary(nodes[leftStart - 1]))
-                --leftStart;
-            if (leftStart != size_t(-1))
-                leftStart = nextSignificant(nodes, leftStart, leftEnd + 1);
-            size_t end = i + 1;
-            while (end < nodes.size() && !isChainBoundary(nodes[end]))
-                ++end;
-            const size_t patternStart = nextSignificant(nodes, i + 1, end);
-            const size_t patternEnd = previousSignificant(nodes, end);
-            if (leftEnd == size_t(-1) || leftStart > leftEnd || isChainBoundary(nodes[leftEnd]) || patternStart >= end
-                || patternEnd == size_t(-1) || patternEnd <= i)
-                continue;
-            static const QString closing =
-                QStringLiteral(",'%1','%2')").arg(fullWidthAlphanumerics(), asciiAlphanumerics());
-            level.before[leftStart].prepend(QStringLiteral("translate("));
-            level.after[leftEnd] += closing;
-            level.before[patternStart].prepend(QStringLiteral("translate("));
-            level.after[patternEnd].prepend(closing); // before the ESCAPE clause
+            const size_t before = previousSignificant(nodes, i);
+            const bool negated = before != size_t(-1) && isWord(nodes[before], QLatin1StringView("NOT"));
+            level.replaced[i] = negated ? QStringLiteral("ILIKE ALL") : QStringLiteral("ILIKE ANY");
+            level.before[first].prepend(QStringLiteral("(ARRAY(SELECT replace(translate(q.p,w.f,w.t),E'\\\\',"
+                                                       "E'\\\\\\\\') FROM (SELECT "));
+            level.after[last] += QStringLiteral(" AS p) q,(VALUES(%1),(%2)) w(f,t)))").arg(forms, backForms);
             i = end > i ? end - 1 : i;
         }
     }
@@ -759,10 +738,8 @@ private:
         findSelectItems(nodes, level);
         if (createColumns)
             findCharacterColumnRules(nodes, level);
-        if (m_rules.postgresLike) {
+        if (m_rules.postgresLike)
             findLikePatterns(nodes, level);
-            foldWidthAroundLike(nodes, level);
-        }
         if (m_rules.sqlServerNullOrder)
             findOrderItems(nodes, level);
         if (level.limit.isEmpty())
