@@ -53,11 +53,30 @@ bool matches(Text pattern, Text text, char32_t escape)
             }
             if (pattern.at >= pattern.end)
                 return true;
+            // The match goes on only where the text holds the pattern's next literal: the
+            // text is scanned for it before trying the rest there.
+            const unsigned char* afterNext = pattern.at;
+            char32_t next = nextCodePoint(afterNext, pattern.end);
+            const bool literal = next != U'_' && (next != escape || afterNext < pattern.end);
+            if (next == escape)
+                next = nextCodePoint(afterNext, pattern.end);
+            const char32_t wanted = FoldForLike(next);
             for (;;) {
-                if (matches(pattern, text, escape))
-                    return true;
+                if (literal) {
+                    const unsigned char* at = text.at;
+                    while (at < text.end) {
+                        const unsigned char* here = at;
+                        if (FoldForLike(nextCodePoint(at, text.end)) == wanted) {
+                            at = here;
+                            break;
+                        }
+                    }
+                    text.at = at;
+                }
                 if (text.at >= text.end)
                     return false;
+                if (matches(pattern, text, escape))
+                    return true;
                 nextCodePoint(text.at, text.end);
             }
         }
@@ -109,6 +128,7 @@ void foldedLike(sqlite3_context* context, int argc, sqlite3_value** argv)
 
 char32_t FoldForLike(char32_t c)
 {
+    // (Called for every character compared: ASCII, the usual case, first.)
     if (c < 0x80)
         return c >= U'A' && c <= U'Z' ? c + 0x20 : c;
     // Full-width digits and letters (０-９, Ａ-Ｚ, ａ-ｚ) are their ASCII forms.
