@@ -461,6 +461,10 @@ void SearchRunner::waitInEventLoop(const std::function<bool()>& done)
 
 void SearchRunner::FinishRead()
 {
+    // A search still waiting for a pause in typing goes first: what needs the whole result
+    // (OK, select-all) takes the result of the text as typed.
+    if (m_typingPause.isActive() && !m_fetching)
+        m_search();
     const ado::RecordsetPtr result = m_current.result;
     if (!result || m_fetching)
         return;

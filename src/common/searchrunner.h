@@ -95,7 +95,7 @@ public:
     bool TypingPausePending() const { return m_typingPause.isActive(); }
 
     /// Waits for the rest of the current result, with the hourglass; a failure is reported
-    /// as the search's own.
+    /// as the search's own. A search waiting for a pause in typing runs first.
     void FinishRead();
     /// The dialog's filter panel. While a search waits for its first screenful, clicks, the
     /// space bar and shortcuts on the panel's boxes (not its buttons) and in their pop-ups are

@@ -154,18 +154,32 @@ TEST_F(ServerLife, AServerRestartedUnderTheDialogShowsOneBoxAndTheSameDialogPick
     EXPECT_FALSE(m_host.BillID().isEmpty());
 }
 
-TEST_F(ServerLife, ABurstOfKeysSendsOneStatement)
+TEST_F(ServerLife, ABurstOfKeysSendsOneStatementAndOkRightAfterAKeyTakesTheTextAsTyped)
 {
     QStringList searches;
+    QStringList whenTheResultWasNeeded;
+    QStringList keysShown;
     testsupport::PickWith(m_host, gBillTypeStkChk, [&](QDialog& dialog) {
         common::SearchRunner::WaitUntilIdle();
-        const qsizetype from = m_statements.size();
+        qsizetype from = m_statements.size();
         type(dialog, QStringLiteral("20261"), 30);
         common::SearchRunner::WaitUntilIdle();
         searches = typedSearches(from);
+        // What needs the whole result (OK, select-all) right after a key takes the text as typed.
+        from = m_statements.size();
+        type(dialog, QStringLiteral("2"));
+        auto& grid = *dialog.findChild<flexgrid::FlexGrid*>(QStringLiteral("VSG"));
+        common::SearchRunner::FinishReadOf(grid);
+        whenTheResultWasNeeded = typedSearches(from);
+        for (int row = grid.FixedRows(); row < grid.Rows(); ++row)
+            keysShown << grid.TextMatrix(row, grid.ColIndex(QStringLiteral("Ma_Stk_Chk_Data_No")));
     });
     ASSERT_EQ(searches.size(), 1) << searches.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(searches[0].contains(QLatin1String("LIKE '%20261%'"))) << searches[0].toStdString();
+    ASSERT_EQ(whenTheResultWasNeeded.size(), 1);
+    EXPECT_TRUE(whenTheResultWasNeeded[0].contains(QLatin1String("LIKE '%202612%'")));
+    for (const QString& key : keysShown)
+        EXPECT_TRUE(key.contains(QLatin1String("202612"))) << key.toStdString();
     EXPECT_TRUE(m_boxes->boxes.isEmpty());
 }
 
