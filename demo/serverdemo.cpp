@@ -96,8 +96,8 @@ void createIndexes(ado::Connection& connection, sqlite3* db)
 {
     static const QRegularExpression collation(QStringLiteral(R"(\s+COLLATE\s+\w+)"),
                                               QRegularExpression::CaseInsensitiveOption);
-    StatementPtr indexes =
-        prepare(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY rowid"));
+    StatementPtr indexes = prepare(
+        db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY rowid"));
     while (sqlite3_step(indexes.get()) == SQLITE_ROW) {
         QString create = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(indexes.get(), 0)));
         connection.Execute(create.replace(collation, QString()));
