@@ -89,6 +89,21 @@ void createBooleanOperators(ado::Connection& connection)
         connection.Execute(QString::fromLatin1(sql));
 }
 
+// The SQLite demo's indexes, as a database administrator gives the server the ones its joins
+// and date ranges need (ProdAdd's Prod_No for the bills' goods column, among them), once the
+// rows are in. SQLite's collations are left out: the server's columns compare as it does.
+void createIndexes(ado::Connection& connection, sqlite3* db)
+{
+    static const QRegularExpression collation(QStringLiteral(R"(\s+COLLATE\s+\w+)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    StatementPtr indexes = prepare(
+        db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY rowid"));
+    while (sqlite3_step(indexes.get()) == SQLITE_ROW) {
+        QString create = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(indexes.get(), 0)));
+        connection.Execute(create.replace(collation, QString()));
+    }
+}
+
 } // namespace
 
 void MakeDemoOnServer(ado::Connection& connection, const DemoOptions& options)
@@ -184,6 +199,7 @@ void MakeDemoOnServer(ado::Connection& connection, const DemoOptions& options)
         if (postgres)
             connection.Execute(QStringLiteral("ANALYZE ") + table);
     }
+    createIndexes(connection, db.get());
 }
 
 } // namespace demo

@@ -38,6 +38,22 @@ RecordsetPtr Connection::ReadOnReaderThread(std::function<RecordsetPtr()> start)
 
 void Connection::InterruptRead() {}
 
+void Connection::Reopen() {}
+
+void Connection::reopenIfLost()
+{
+    if (!IsLost())
+        return;
+    // The read that heard of the loss may still be winding down on the reader thread.
+    if (m_reader)
+        m_reader->WaitIdle();
+    if (!CanReopen())
+        throw LostConnectionWaits(-1, QStringLiteral("QivBillSelect63"),
+                                  QStringLiteral("The connection to the database server was lost; nothing runs on it "
+                                                 "until its owner opens it again."));
+    Reopen();
+}
+
 void Connection::EndReads()
 {
     if (m_reader)
@@ -49,6 +65,7 @@ RecordsetPtr Connection::Execute(const QString& sql)
 {
     checkUsable();
     finishOpenRead();
+    reopenIfLost();
     return ExecuteTraced(sql);
 }
 
@@ -57,6 +74,7 @@ RecordsetPtr Connection::ExecuteSearch(const QString& sql)
     checkUsable();
     if (const RecordsetPtr open = openReadOutsideIt())
         open->Cancel();
+    reopenIfLost();
     traceAndCheck(sql);
     RecordsetPtr result = DoExecuteSearch(sql);
     if (result->IsReading())
@@ -110,6 +128,7 @@ void Connection::ExecuteBatch(const QStringList& statements)
 {
     checkUsable();
     finishOpenRead();
+    reopenIfLost();
     DoExecuteBatch(statements);
 }
 
@@ -142,6 +161,7 @@ void Connection::InsertRows(const InsertTarget& target, const QStringList& value
 {
     checkUsable();
     finishOpenRead();
+    reopenIfLost();
     if (!values.isEmpty())
         DoInsertRows(target, values);
 }

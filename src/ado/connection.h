@@ -104,6 +104,20 @@ public:
     /// What the connection talks to, for messages: "SQLite 3.40.1", "Microsoft SQL Server".
     virtual QString Description() const = 0;
 
+    /// Whether the connection to the server was lost (the engine said so in a failure). A
+    /// connection that can connect again (one the component opened) does so before its next
+    /// statement, with the string it was opened with; what lived in the old session (temp
+    /// tables) is gone then. False for engines that cannot lose their connection.
+    virtual bool IsLost() const { return false; }
+    /// Whether the connection connects again by itself after a loss (one the component
+    /// opened). One that cannot refuses every statement with LostConnectionWaits until its
+    /// owner has opened it again.
+    virtual bool CanReopen() const { return true; }
+
+    /// How long a search waits for a pause in typing before it is sent, in milliseconds:
+    /// 0 (every key searches) unless the connection talks to a server.
+    virtual int TypingPauseMs() const { return 0; }
+
 protected:
     virtual RecordsetPtr DoExecute(const QString& sql) = 0;
     /// Starts a statement whose rows are read in slices. Default: DoExecute, read whole.
@@ -118,6 +132,9 @@ protected:
     /// Starts a search on the reader thread (see Reader::Read): `start` runs the statement
     /// there and returns its recordset; the recordset returned here gets its rows.
     RecordsetPtr ReadOnReaderThread(std::function<RecordsetPtr()> start);
+    /// Connects again after the connection was lost (IsLost); throws DbError when that fails.
+    /// Called before a statement, with no read in flight. Default: nothing.
+    virtual void Reopen();
     /// Stops the engine inside a search's statement; called from the owning thread while the
     /// reader thread is inside it (sqlite3_interrupt, SQLCancel). Default: nothing.
     virtual void InterruptRead();
@@ -139,6 +156,8 @@ private:
 
     /// Runs the use check, if any.
     void checkUsable() const;
+    /// Connects again when the connection was lost, once no read holds it.
+    void reopenIfLost();
 
     TraceSink m_trace;
     std::function<void()> m_useCheck;

@@ -28,4 +28,12 @@ private:
     std::string m_what;
 };
 
+/// Thrown before a statement on a connection that lost its server and cannot connect again
+/// itself (a host's): nothing runs until its owner has opened it again. The loss itself was
+/// reported once, with the failure that revealed it.
+class LostConnectionWaits : public DbError {
+public:
+    using DbError::DbError;
+};
+
 } // namespace ado

@@ -162,11 +162,33 @@ struct Adopted {
     throw DbError(-1, QStringLiteral("QivBillSelect63"), what + QStringLiteral("; the statement is not run."));
 }
 
+// After the connection to the server was lost, the host opening its database again (on a new
+// handle) is what the component waits for: the connection goes on on the new handle.
+bool followReopenedAfterLoss(Adopted& adopted)
+{
+    if (adopted.sqlite || !adopted.connection->IsLost() || !QSqlDatabase::contains(adopted.name)
+        || !adopted.database.isOpen() || !adopted.database.driver())
+        return false;
+    void* handle = nullptr;
+    try {
+        handle = nativeHandle(adopted.database, kOdbcHandle);
+    } catch (const std::invalid_argument&) {
+        return false;
+    }
+    if (!handle) // (the new connection may have the old one's address: the pin told them apart)
+        return false;
+    adopted.handle = handle;
+    adopted.odbcPin = SQL_NULL_HSTMT; // went with the old connection
+    RebindOdbcConnection(*adopted.connection, handle);
+    adopted.pinOdbc();
+    return true;
+}
+
 // The host may close, reopen or remove its database at any time: each statement first
 // makes sure the database is still open on the handle the connection was made on.
-void checkStillTheHosts(const Adopted& adopted)
+void checkStillTheHosts(Adopted& adopted)
 {
-    if (adopted.stillTheHosts())
+    if (adopted.stillTheHosts() || followReopenedAfterLoss(adopted))
         return;
     const QString& name = adopted.name;
     if (!QSqlDatabase::contains(name))
@@ -209,7 +231,7 @@ ConnectionPtr AdoptDatabase(const QSqlDatabase& database)
         adopted->pinOdbc();
     }
     // The connection is destroyed first (see ~Adopted): the check never outlives Adopted.
-    const Adopted* held = adopted.get();
+    Adopted* held = adopted.get();
     adopted->connection->SetUseCheck([held] { checkStillTheHosts(*held); });
     Connection* connection = adopted->connection.get();
     return ConnectionPtr(std::move(adopted), connection);

@@ -12,4 +12,8 @@ ConnectionPtr OpenOdbcConnection(const QString& connectionString);
 /// and keeps; never disconnected or freed by the connection.
 ConnectionPtr AdoptOdbcConnection(void* connectionHandle);
 
+/// Moves a connection made by AdoptOdbcConnection to another handle of its owner (who
+/// connected again after the connection was lost); ends its reads first.
+void RebindOdbcConnection(Connection& connection, void* connectionHandle);
+
 } // namespace ado

@@ -183,7 +183,7 @@ void CtlBillMultiVer::nameDatePickers()
 void CtlBillMultiVer::connectHandlers()
 {
     for (QLineEdit* text : m_txtFilter)
-        connect(text, &QLineEdit::textChanged, this, &CtlBillMultiVer::RefreshList);
+        connect(text, &QLineEdit::textChanged, this, &CtlBillMultiVer::searchAfterTyping);
     for (QComboBox* combo : m_cmbFilter) {
         // Choosing an item first copies its whole text (key, blanks, "|", name) into the
         // box; that text is never searched for, as the key replaces it at once.
@@ -191,7 +191,7 @@ void CtlBillMultiVer::connectHandlers()
             const int chosen = combo->currentIndex();
             if (chosen >= 0 && text == combo->itemText(chosen) && text.contains(QLatin1Char('|')))
                 return;
-            RefreshList();
+            searchAfterTyping();
         });
         // An item chosen from the list leaves only its key in the box, then searches.
         connect(combo, &QComboBox::activated, this, [this, combo](int) {

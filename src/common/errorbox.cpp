@@ -93,11 +93,18 @@ StatementSplit SplitStatement(const QString& description)
     return {description.left(at), description.mid(from, description.size() - from - 1)};
 }
 
+namespace {
+int boxesAlreadyShown = 0;
+}
+
+BoxAlreadyShown::BoxAlreadyShown() { ++boxesAlreadyShown; }
+BoxAlreadyShown::~BoxAlreadyShown() { --boxesAlreadyShown; }
+
 bool ShowErrorBox(const QString& message, const QString& caption, const Failure& failure)
 {
     if (!failure.pending)
         return false;
-    if (handledByHost(message, caption, failure))
+    if (handledByHost(message, caption, failure) || boxesAlreadyShown > 0)
         return true;
     // A clerk reads what failed; the statement is there for whoever mends it, one click away.
     const StatementSplit split = SplitStatement(failure.description);

@@ -48,6 +48,16 @@ StatementSplit SplitStatement(const QString& description);
 /// and may take it over: then no box is shown, and true is returned all the same.
 bool ShowErrorBox(const QString& message, const QString& caption, const Failure& failure);
 
+/// While one lives, ShowErrorBox tells the host's error handler (which may still take the
+/// box over) but shows no box itself: for a failure the user has just seen unchanged.
+class BoxAlreadyShown {
+public:
+    BoxAlreadyShown();
+    ~BoxAlreadyShown();
+    BoxAlreadyShown(const BoxAlreadyShown&) = delete;
+    BoxAlreadyShown& operator=(const BoxAlreadyShown&) = delete;
+};
+
 /// The caption every caller in the component passes.
 inline const QString kErrorCaption = QStringLiteral("错误");
 

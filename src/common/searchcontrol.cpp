@@ -68,6 +68,12 @@ void SearchControl::searchGrid(flexgrid::FlexGrid& grid, const std::function<std
         [failureMessage](const Failure& failure) { ShowErrorBox(failureMessage, kErrorCaption, failure); });
 }
 
+void SearchControl::searchAfterTyping()
+{
+    if (m_ready)
+        m_search->SearchAfterTyping(m_connection ? m_connection->TypingPauseMs() : 0);
+}
+
 ado::Connection& RequireConnection(const ado::ConnectionPtr& connection)
 {
     if (!connection)

@@ -78,6 +78,11 @@ protected:
     void searchGrid(flexgrid::FlexGrid& grid, const std::function<std::optional<QString>()>& statement,
                     std::initializer_list<std::function<void()>> shape, const QString& failureMessage);
 
+    /// The search after a key typed into a filter box: at once on a connection that asks for
+    /// no pause (an SQLite file), else after the connection's pause in typing (see
+    /// SearchRunner::SearchAfterTyping). Does nothing until the panel is ready.
+    void searchAfterTyping();
+
     /// The connection; throws ado::DbError (91) when there is none.
     ado::Connection& connection() const;
 

@@ -150,6 +150,11 @@ SearchRunner::SearchRunner(flexgrid::FlexGrid* grid, std::function<void()> searc
     m_slices.setSingleShot(true);
     m_slices.setInterval(0);
     connect(&m_slices, &QTimer::timeout, this, &SearchRunner::readSlice);
+    m_typingPause.setSingleShot(true);
+    connect(&m_typingPause, &QTimer::timeout, this, [this] {
+        delete m_returnWatch;
+        m_search();
+    });
     runners().push_back(this);
     // A statement on a connection whose search still reads waits for it as FinishRead does.
     ado::Connection::SetReadWaiter(&SearchRunner::waitInEventLoop);
@@ -206,8 +211,51 @@ void SearchRunner::Run::AfterRead(std::function<void()> work) { m_afterRead = st
 
 // --- searching ---------------------------------------------------------------------------------
 
+namespace {
+
+// While a search waits for a pause in typing, Return or Enter anywhere in the program ends the
+// wait: the search goes at once (from the event loop, after the key has done its own work).
+class ReturnEndsPause : public QObject {
+public:
+    ReturnEndsPause(QObject* parent, QTimer& pause) : QObject(parent), m_pause(pause)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~ReturnEndsPause() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_pause.isActive())
+                m_pause.start(0);
+        }
+        return false;
+    }
+
+private:
+    QTimer& m_pause;
+};
+
+} // namespace
+
+void SearchRunner::SearchAfterTyping(int pauseMs)
+{
+    if (pauseMs <= 0) {
+        m_search();
+        return;
+    }
+    m_typingPause.start(pauseMs);
+    if (!m_returnWatch)
+        m_returnWatch = new ReturnEndsPause(this, m_typingPause);
+}
+
 void SearchRunner::Search(const std::function<void(Run&)>& body, std::function<void(const Failure&)> onFailure)
 {
+    // Asked for directly, or at the end of a pause: no search waits for the pause any more.
+    m_typingPause.stop();
+    delete m_returnWatch;
     const quint64 ticket = ++m_wanted;
     if (m_fetching || holding > 0) {
         // Asked while a search waits for its first screenful (which then stops), or while a
@@ -228,12 +276,16 @@ void SearchRunner::Search(const std::function<void(Run&)>& body, std::function<v
         body(run);
         adoptRun();
     } catch (const SearchOvertaken&) {
+    } catch (const ado::LostConnectionWaits&) {
+        // The loss was reported with the read that revealed it; until the host opens its
+        // database again, searches run nothing and say nothing more.
+        emptyGrid();
     } catch (...) {
         const Failure failure = CurrentFailure(run.line);
         // A read that failed leaves none of its rows, nor the rows of the search before it.
         if (run.m_readFailed)
             emptyGrid();
-        onFailure(failure);
+        report(onFailure, failure);
         adoptRun(); // a step after the binding failed: the bound result still reads on
     }
     runWaitingSearch();
@@ -344,13 +396,29 @@ void SearchRunner::concludeRead()
 void SearchRunner::readFinished()
 {
     Current done = release();
+    m_lastFailure.clear(); // the next failure shows its box again
     if (!done.afterRead)
         return;
     try {
         done.afterRead();
     } catch (...) {
-        done.onFailure(CurrentFailure(done.readLine));
+        report(done.onFailure, CurrentFailure(done.readLine));
     }
+}
+
+void SearchRunner::report(const std::function<void(const Failure&)>& onFailure, const Failure& failure)
+{
+    if (!onFailure)
+        return;
+    const QString key = QString::number(failure.number) + QChar(0) + failure.source + QChar(0) + failure.description;
+    const bool repeated = key == m_lastFailure;
+    m_lastFailure = key;
+    if (!repeated) {
+        onFailure(failure);
+        return;
+    }
+    const BoxAlreadyShown shown;
+    onFailure(failure);
 }
 
 void SearchRunner::failed(Failure failure)
@@ -361,8 +429,7 @@ void SearchRunner::failed(Failure failure)
     if (m_grid && m_grid->DataSource() == done.result)
         emptyGrid();
     failure.line = done.readLine;
-    if (done.onFailure)
-        done.onFailure(failure);
+    report(done.onFailure, failure);
 }
 
 void SearchRunner::emptyGrid()
@@ -394,6 +461,10 @@ void SearchRunner::waitInEventLoop(const std::function<bool()>& done)
 
 void SearchRunner::FinishRead()
 {
+    // A search still waiting for a pause in typing goes first: what needs the whole result
+    // (OK, select-all) takes the result of the text as typed.
+    if (m_typingPause.isActive() && !m_fetching)
+        m_search();
     const ado::RecordsetPtr result = m_current.result;
     if (!result || m_fetching)
         return;
@@ -417,7 +488,7 @@ void SearchRunner::FinishRead()
         concludeRead();
 }
 
-bool SearchRunner::IsBusy() const { return m_current.result || m_searchWaiting; }
+bool SearchRunner::IsBusy() const { return m_current.result || m_searchWaiting || m_typingPause.isActive(); }
 
 void SearchRunner::FinishReadOf(const flexgrid::FlexGrid& grid)
 {

@@ -32,7 +32,10 @@ namespace common {
 ///   printing) and every other statement on the connection wait for the rest of the read
 ///   under the hourglass, the event loop running with input held back;
 /// - a read that fails, at its start or part way, leaves none of its rows: the grid is
-///   emptied before the dialog's failure handler shows its box, once.
+///   emptied before the dialog's failure handler shows its box, once;
+/// - a failure that repeats unchanged on the following searches (a missing table, a server
+///   that is down) shows its box once, until a search succeeds or the failure changes; the
+///   host's error handler still hears of every one.
 ///
 /// A dialog keeps its own steps, statements and error message: its search body runs through
 /// Search and reports its step in Run::line. The runner is a child of the grid it fills.
@@ -83,8 +86,16 @@ public:
     /// overtaken by a newer one ends silently.
     void Search(const std::function<void(Run& run)>& body, std::function<void(const Failure& failure)> onFailure);
 
+    /// Asks for a search after typing: at once when `pauseMs` is 0, else once the typing has
+    /// paused for `pauseMs` (each key restarts the wait), so that a burst of keys sends one
+    /// statement to a server. Return or Enter pressed meanwhile sends it at once, and a search
+    /// asked for directly (Search: a button, a tick box, a list item) takes its place.
+    void SearchAfterTyping(int pauseMs);
+    /// Whether a search waits for a pause in typing.
+    bool TypingPausePending() const { return m_typingPause.isActive(); }
+
     /// Waits for the rest of the current result, with the hourglass; a failure is reported
-    /// as the search's own.
+    /// as the search's own. A search waiting for a pause in typing runs first.
     void FinishRead();
     /// The dialog's filter panel. While a search waits for its first screenful, clicks, the
     /// space bar and shortcuts on the panel's boxes (not its buttons) and in their pop-ups are
@@ -93,7 +104,8 @@ public:
     void SetFilterPanel(QWidget* panel) { m_panel = panel; }
     /// How the grid is emptied after a failed read (default: no data rows left).
     void SetEmptyGrid(std::function<void()> empty) { m_emptyGrid = std::move(empty); }
-    /// Whether a result is still being read or a search waits to run.
+    /// Whether a result is still being read or a search waits to run (after a pause in
+    /// typing too).
     bool IsBusy() const;
 
     /// FinishRead of the runner that fills `grid`, if it has one.
@@ -142,6 +154,9 @@ private:
     void failed(Failure failure);
     void emptyGrid();
     void runWaitingSearch();
+    /// Hands a failure to the dialog's handler; one that repeats the last failure unchanged
+    /// (no search succeeded in between) reaches the host's error handler but shows no box.
+    void report(const std::function<void(const Failure&)>& onFailure, const Failure& failure);
     /// Lets the event loop run, under the hourglass and with input held back, until `done`;
     /// searches asked for meanwhile run afterwards.
     static void waitInEventLoop(const std::function<bool()>& done);
@@ -155,7 +170,12 @@ private:
     bool m_searchWaiting = false;
     Current m_current;
     QTimer m_slices;
+    QTimer m_typingPause;
+    /// Sends the search waiting for a pause at once when Return or Enter is pressed.
+    QPointer<QObject> m_returnWatch;
     std::function<void()> m_emptyGrid;
+    /// The failure last reported (number, source and description), until a search succeeds.
+    QString m_lastFailure;
 };
 
 } // namespace common

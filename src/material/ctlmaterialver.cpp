@@ -252,8 +252,13 @@ void CtlMaterialVer::connectHandlers()
     m_search->SetEmptyGrid([this] { emptyResults(); });
     connect(m_txtType, &QLineEdit::textChanged, this, [this] { ShowPickList(0); });
     connect(m_txtNo, &QLineEdit::textChanged, this, [this] { ShowPickList(1); });
-    connect(m_txtMatNo, &QLineEdit::textChanged, this, &CtlMaterialVer::RefreshList);
-    connect(m_txtField, &QLineEdit::textChanged, this, &CtlMaterialVer::RefreshList);
+    // Typed filters search after the connection's pause in typing (none on an SQLite file).
+    const auto typed = [this] {
+        if (m_ready)
+            m_search->SearchAfterTyping(m_connection ? m_connection->TypingPauseMs() : 0);
+    };
+    connect(m_txtMatNo, &QLineEdit::textChanged, this, typed);
+    connect(m_txtField, &QLineEdit::textChanged, this, typed);
     connect(m_cmdFind, &QPushButton::clicked, this, &CtlMaterialVer::RefreshList);
     connect(m_cmdClear, &QPushButton::clicked, this, &CtlMaterialVer::ClearFilter);
     for (int i = 0; i < 4; ++i)

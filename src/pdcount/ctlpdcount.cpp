@@ -167,7 +167,7 @@ void CtlPDCount::createControls()
 void CtlPDCount::connectHandlers()
 {
     for (QLineEdit* text : {m_txtNo, m_txtProd, m_txtGoods, m_txtStuf, m_txtAddUser})
-        connect(text, &QLineEdit::textChanged, this, &CtlPDCount::RefreshList);
+        connect(text, &QLineEdit::textChanged, this, &CtlPDCount::searchAfterTyping);
     for (QCheckBox* box : m_chkPosted)
         connect(box, &QCheckBox::toggled, this, &CtlPDCount::RefreshList);
     // End dates search at once too, so the list always matches the panel.

@@ -157,16 +157,16 @@ void MasterDataPicker::createControls()
 void MasterDataPicker::connectHandlers()
 {
     for (QLineEdit* text : m_txtFilter)
-        connect(text, &QLineEdit::textChanged, this, &MasterDataPicker::RefreshList);
+        connect(text, &QLineEdit::textChanged, this, &MasterDataPicker::searchAfterTyping);
     for (QComboBox* combo : m_cmbFilter) {
-        // Typing searches; a pick from the list searches once, through the text it puts
-        // into the box, or on its own when it leaves the text as it was.
+        // Typing searches; a pick from the list searches once, at once, through the text it
+        // puts into the box, or on its own when it leaves the text as it was.
         connect(combo, &QComboBox::editTextChanged, this, [this, combo] {
             combo->setProperty(kTextSearched, true);
-            RefreshList();
+            searchAfterTyping();
         });
         connect(combo, &QComboBox::activated, this, [this, combo] {
-            if (!combo->property(kTextSearched).toBool())
+            if (!combo->property(kTextSearched).toBool() || m_search->TypingPausePending())
                 RefreshList();
             combo->setProperty(kTextSearched, false);
         });

@@ -3,6 +3,7 @@
 
 #include "ado/connection.h"
 #include "ado/tsql/tsqlrewriter.h"
+#include "foldedlikecases.h"
 
 #include <QProcessEnvironment>
 #include <QThread>
@@ -32,10 +33,12 @@ const Case kCases[] = {
     // ISNULL
     {"SELECT ISNULL(a,'') FROM t WHERE ISNULL(Posted,0)=1",
      "SELECT COALESCE(a,'') FROM t WHERE COALESCE(Posted,'0')=1"},
-    // LIKE: letter case ignored, no escape character; an ESCAPE given stays
+    // LIKE: letter case and width ignored (the pattern in both widths of its letters and digits,
+    // « and » around it below), no escape character (backslashes doubled); an ESCAPE given stays
     {"SELECT a FROM t WHERE a LIKE '%' + 'tl' + '%' AND b NOT LIKE 'x%'",
-     "SELECT a FROM t WHERE a ILIKE '%' || 'tl' || '%' ESCAPE '' AND b NOT ILIKE 'x%' ESCAPE ''"},
-    {"SELECT a FROM t WHERE a LIKE '10!%' ESCAPE '!'", "SELECT a FROM t WHERE a ILIKE '10!%' ESCAPE '!'"},
+     "SELECT a FROM t WHERE a ILIKE ANY «'%' || 'tl' || '%'» AND b NOT ILIKE ALL «'x%'»"},
+    {"SELECT a FROM t WHERE A.[Goods_No] LIKE '10!%' ESCAPE '!'",
+     "SELECT a FROM t WHERE A.goods_no ILIKE '10!%' ESCAPE '!'"},
     // ORDER BY with SQL Server's NULL order
     {"SELECT a FROM t ORDER BY a, b DESC, c ASC",
      "SELECT a FROM t ORDER BY a NULLS FIRST, b DESC NULLS LAST, c ASC NULLS FIRST"},
@@ -57,13 +60,25 @@ const Case kCases[] = {
     // literals: N'...', backslashes kept literal, quotes, keywords inside literals untouched
     {"SELECT N'退料', 'C:\\dir\\', 'it''s', '[x] LIKE ORDER BY' FROM t",
      "SELECT '退料', E'C:\\\\dir\\\\', 'it''s', '[x] LIKE ORDER BY' FROM t"},
-    {"SELECT a FROM t WHERE a LIKE '%\\_%'", "SELECT a FROM t WHERE a ILIKE E'%\\\\_%' ESCAPE ''"},
+    {"SELECT a FROM t WHERE a LIKE '%\\_%'", "SELECT a FROM t WHERE a ILIKE ANY «E'%\\\\_%'»"},
 };
 
 TEST(PostgresDialect, RewritesEachConstruct)
 {
+    // A LIKE pattern p, marked «p»: both forms of it, its full-width letters and digits as 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz
+    // and its 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz ones as full-width, with every backslash doubled.
+    const QString full = QStringLiteral("０１２３４５６７８９ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺａｂｃ"
+                                        "ｄｅｆｇｈｉｊｋｌｍｎｏｐｑｒｓｔｕｖｗｘｙｚ");
+    const QString ascii = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const QString open =
+        QStringLiteral("(ARRAY(SELECT replace(translate(q.p,w.f,w.t),E'\\\\',E'\\\\\\\\') FROM (SELECT ");
+    const QString close = QStringLiteral(" AS p) q,(VALUES('%1','%2'),('%2','%1')) w(f,t)))").arg(full, ascii);
     for (const Case& c : kCases)
-        EXPECT_EQ(ado::tsql::RewriteForPostgres(QString::fromUtf8(c.tsql)).toStdString(), std::string(c.postgres))
+        EXPECT_EQ(ado::tsql::RewriteForPostgres(QString::fromUtf8(c.tsql)).toStdString(),
+                  QString::fromUtf8(c.postgres)
+                      .replace(QStringLiteral("«"), open)
+                      .replace(QStringLiteral("»"), close)
+                      .toStdString())
             << c.tsql;
 }
 
@@ -229,7 +244,7 @@ TEST_F(StreamingServer, ASearchReadsInBlocksAndANewerOneStopsIt)
 
 // The server connection lost in the middle of a read: the read ends with the driver's error
 // (which the dialog shows in its box), and so does the next statement; nothing hangs.
-TEST_F(StreamingServer, ALostConnectionEndsTheReadWithAnError)
+TEST_F(StreamingServer, ALostConnectionEndsTheReadWithAnErrorAndTheNextStatementConnectsAgain)
 {
     const ado::RecordsetPtr large = m_connection->ExecuteSearch(
         QStringLiteral("SELECT n, pg_backend_pid() AS pid FROM generate_series(1,100000) AS g(n)"));
@@ -239,7 +254,10 @@ TEST_F(StreamingServer, ALostConnectionEndsTheReadWithAnError)
     other->Execute(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
     EXPECT_THROW(large->FetchAll(), ado::DbError);
     EXPECT_TRUE(large->Failure().has_value());
-    EXPECT_THROW(m_connection->Execute(QStringLiteral("SELECT 1")), ado::DbError);
+    // The connection knows it lost its session, and its next statement runs on a new one.
+    EXPECT_TRUE(m_connection->IsLost());
+    EXPECT_NE(rows(QStringLiteral("SELECT pg_backend_pid()")), pid);
+    EXPECT_FALSE(m_connection->IsLost());
 }
 
 // A newer search stops one the server is still computing (no row sent yet): the cancel goes
@@ -269,6 +287,14 @@ TEST_F(StreamingServer, ANewerSearchCancelsAStatementBeforeItsFirstRow)
 }
 
 // The trace shows the statements as the component writes them, not as the server gets them.
+TEST_F(PostgresServer, LikeIgnoresLetterCaseAndWidth)
+{
+    testsupport::MakeFoldedLikeTable(*m_connection);
+    for (const testsupport::FoldedLikeCase& c : testsupport::kFoldedLikeCases)
+        EXPECT_EQ(testsupport::FoldedLikeFound(*m_connection, c.filter).toStdString(), std::string(c.found))
+            << c.filter;
+}
+
 TEST_F(PostgresServer, TracesTheTsqlAsWritten)
 {
     QStringList trace;

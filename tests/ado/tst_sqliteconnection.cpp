@@ -1,4 +1,5 @@
 #include "ado/connection.h"
+#include "foldedlikecases.h"
 
 #include <QDir>
 #include <QFile>
@@ -319,3 +320,15 @@ TEST(SqliteConnection, TempTablesBelongToTheirConnection)
 }
 
 } // namespace
+
+TEST(SqliteConnection, LikeIgnoresLetterCaseAndWidth)
+{
+    const ado::ConnectionPtr connection = ado::OpenConnection(QStringLiteral("sqlite::memory:"));
+    testsupport::MakeFoldedLikeTable(*connection);
+    for (const testsupport::FoldedLikeCase& c : testsupport::kFoldedLikeCases)
+        EXPECT_EQ(testsupport::FoldedLikeFound(*connection, c.filter).toStdString(), std::string(c.found)) << c.filter;
+    // NULL stays NULL, and an ESCAPE character keeps its meaning.
+    EXPECT_EQ(connection->Execute(QStringLiteral("SELECT NULL LIKE 'a', 'ａ%' LIKE 'A!%' ESCAPE '!'"))->Text(0, 1),
+              QStringLiteral("1"));
+    EXPECT_TRUE(connection->Execute(QStringLiteral("SELECT NULL LIKE 'a'"))->IsNull(0, 0));
+}

@@ -7,6 +7,7 @@
 #include "billcontrolfixture.h"
 #include "common/searchrunner.h"
 #include "forms/nullabledateedit.h"
+#include "qivbillselect/errorhandler.h"
 #include "searchpace.h"
 
 #include <QAbstractItemModelTester>
@@ -355,7 +356,13 @@ TEST_F(StreamedSearch, AFailureWhileReadingShowsTheSearchsMessageAndStep)
     EXPECT_EQ(m_boxes->boxes.size(), 1);
     QTest::mouseClick(child<QCheckBox>("chkAll"), Qt::LeftButton);
 
-    // A failure found while select-all waits for the rest: one box, nothing ticked.
+    // A failure found while select-all waits for the rest: nothing ticked; the same failure
+    // again shows no second box, but the host's handler hears of it with its step.
+    QStringList heard;
+    qivbillselect::SetErrorHandler([&heard](const qivbillselect::ErrorInfo& error) {
+        heard << QStringLiteral("%1 %2").arg(error.line).arg(error.description);
+        return false;
+    });
     m_sliced->Allow(kFirstRows);
     child<QLineEdit>("txtFilter(0)")->clear(); // the whole table
     ASSERT_EQ(dataRows(), kFirstRows);
@@ -363,16 +370,23 @@ TEST_F(StreamedSearch, AFailureWhileReadingShowsTheSearchsMessageAndStep)
     QTest::mouseClick(child<QCheckBox>("chkAll"), Qt::LeftButton);
     EXPECT_EQ(dataRows(), 0);
     EXPECT_EQ(m_control->ResultSQL(), QString());
-    ASSERT_EQ(m_boxes->boxes.size(), 2);
-    EXPECT_TRUE(m_boxes->boxes.last().text.contains(QStringLiteral("错误行号:3")));
+    EXPECT_EQ(m_boxes->boxes.size(), 1);
+    ASSERT_EQ(heard.size(), 1);
+    EXPECT_TRUE(heard[0].startsWith(QStringLiteral("3 "))) << heard[0].toStdString();
+    EXPECT_TRUE(heard[0].contains(QStringLiteral("disk I/O error"))) << heard[0].toStdString();
     QTest::mouseClick(child<QCheckBox>("chkAll"), Qt::LeftButton);
 
-    // The next search reads as ever.
+    // The next search reads as ever, and a failure after it shows its box again.
     m_sliced->failAfterRows = -1;
     type("txtFilter(0)", QStringLiteral("2"));
     SearchRunner::WaitUntilIdle();
     EXPECT_EQ(gridKeys(), wholeResultKeys());
+    EXPECT_EQ(m_boxes->boxes.size(), 1);
+    m_sliced->failAfterRows = kFirstRows + kSliceRows + 2;
+    child<QLineEdit>("txtFilter(0)")->clear();
+    SearchRunner::WaitUntilIdle();
     EXPECT_EQ(m_boxes->boxes.size(), 2);
+    qivbillselect::SetErrorHandler(nullptr);
 }
 
 // --- the reader thread on a real engine ------------------------------------------------------

@@ -272,7 +272,7 @@ const Fault kFaults[] = {
      "",
      {QStringLiteral("set txtFilter(0) TL"), QStringLiteral("exit")},
      nullptr,
-     3,
+     1, // the same failure on each search: its box once
      "no such table",
      false,
      3},
@@ -281,26 +281,34 @@ const Fault kFaults[] = {
      "",
      {QStringLiteral("set txtFilter(0) TL"), QStringLiteral("exit")},
      nullptr,
-     3,
+     1, // the same failure on each search: its box once
      "no such column",
      false,
      3},
     // Typing while another program writes for a second: every search waits, none fails.
     {"lockForASecondWhileTyping", nullptr, "", QStringList{QStringLiteral("await %1/locked")} + kFinalActions,
      holdLock([](Session&) { QThread::msleep(1000); }), 0, "", true},
-    // A lock held past the wait: one error box per search, then the dialog works as before.
+    // A lock held past the wait: the box once (both searches fail the same way; the second
+    // shows none), then the dialog works as before.
     {"lockLongerThanTheWait", nullptr, "?busy_timeout=300",
      QStringList{QStringLiteral("await %1/locked"), QStringLiteral("set txtFilter(0) TL"),
                  QStringLiteral("await %1/released")}
          + kFinalActions,
-     holdLock([](Session& run) { EXPECT_TRUE(run.waitFor(QStringLiteral("ERRORBOX: "), 2)); }), 2, "locked", true, 3},
+     holdLock([](Session& run) {
+         EXPECT_TRUE(run.waitFor(QStringLiteral("ERRORBOX: "), 1));
+         QThread::msleep(1500); // the second search fails meanwhile
+     }),
+     1, "locked", true, 3},
     // The same through ODBC: its statements have the same time limit.
     {"lockLongerThanTheWaitOdbc", nullptr, ";busy_timeout=300",
      QStringList{QStringLiteral("await %1/locked"), QStringLiteral("set txtFilter(0) TL"),
                  QStringLiteral("await %1/released")}
          + kFinalActions,
-     holdLock([](Session& run) { EXPECT_TRUE(run.waitFor(QStringLiteral("ERRORBOX: "), 2)); }), 2, "locked", true, 3,
-     &kBills, true},
+     holdLock([](Session& run) {
+         EXPECT_TRUE(run.waitFor(QStringLiteral("ERRORBOX: "), 1));
+         QThread::msleep(1500);
+     }),
+     1, "locked", true, 3, &kBills, true},
     // Replaced by a rename (as a copy tool or a restore does): the open file reads on.
     {"fileReplacedMidRun", nullptr, "", QStringList{QStringLiteral("await %1/replaced")} + kFinalActions,
      [](Session& run, const QString& path) {
@@ -327,7 +335,7 @@ const Fault kFaults[] = {
          file.close();
          run.signal(QStringLiteral("replaced"));
      },
-     2,
+     1, // the same failure at each of the two keys: its box once
      "not a database",
      false,
      3},

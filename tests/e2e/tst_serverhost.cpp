@@ -3,13 +3,16 @@
 // the host reads the result table in its own query. Needs a server: QIV_PG_URL
 // (scripts/with-postgres sets it and writes the demo there).
 
+#include "common/searchrunner.h"
 #include "dialogpick.h"
 #include "entry/modulestate.h"
 #include "errorboxes.h"
 #include "flexgrid/flexgrid.h"
 #include "forms/errorpresenter.h"
 #include "qivbillselect/clsmain.h"
+#include "qivbillselect/errorhandler.h"
 
+#include <QLineEdit>
 #include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -71,6 +74,57 @@ TEST(ServerHost, QodbcOnPostgresPicksAndTheHostReadsTheResult)
     host.Connect(nullptr);
     forms::SetErrorPresenter(nullptr);
     QSqlDatabase::removeDatabase(QStringLiteral("host"));
+}
+
+// The host's connection lost under the open dialog: the host's handler hears of it once, the
+// searches after it run nothing until the host opens its database again, and then they work.
+TEST(ServerHost, AHostsConnectionLostIsReportedOnceAndFollowedOnceTheHostReopensIt)
+{
+    const QString url = QProcessEnvironment::systemEnvironment().value(QStringLiteral("QIV_PG_URL"));
+    if (url.isEmpty())
+        GTEST_SKIP() << "No PostgreSQL server configured: set QIV_PG_URL (scripts/with-postgres does).";
+    forms::RecordingPresenter* boxes = testsupport::RecordErrorBoxesOnDemoDay();
+    QStringList heard;
+    qivbillselect::SetErrorHandler([&heard](const qivbillselect::ErrorInfo& error) {
+        heard << error.description;
+        return false;
+    });
+    clsMain host;
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("lost"));
+    database.setDatabaseName(url.mid(int(qstrlen("odbc:"))));
+    ASSERT_TRUE(database.open()) << database.lastError().text().toStdString();
+    host.Connect(database);
+    const ado::ConnectionPtr administrator = ado::OpenConnection(url);
+    int rowsWhileLost = -1;
+    int rowsAfterReopening = 0;
+    testsupport::PickWith(host, gBillTypeStkChk, [&](QDialog& dialog) {
+        auto& vsg = *dialog.findChild<flexgrid::FlexGrid*>(QStringLiteral("VSG"));
+        auto* filter = dialog.findChild<QLineEdit*>(QStringLiteral("txtFilter(0)"));
+        common::SearchRunner::WaitUntilIdle();
+        QSqlQuery pid(database);
+        ASSERT_TRUE(pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next());
+        administrator->Execute(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.value(0).toString()));
+        for (const char* key : {"2", "0"}) {
+            QTest::keyClicks(filter, QString::fromLatin1(key));
+            common::SearchRunner::WaitUntilIdle();
+        }
+        rowsWhileLost = vsg.Rows() - vsg.FixedRows();
+        database.close();
+        ASSERT_TRUE(database.open()) << database.lastError().text().toStdString();
+        filter->clear();
+        common::SearchRunner::WaitUntilIdle();
+        rowsAfterReopening = vsg.Rows() - vsg.FixedRows();
+    });
+    EXPECT_EQ(heard.size(), 1) << heard.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(boxes->boxes.size(), 1);
+    EXPECT_EQ(rowsWhileLost, 0);
+    EXPECT_GT(rowsAfterReopening, 0);
+
+    host.Connect(nullptr);
+    qivbillselect::SetErrorHandler(nullptr);
+    forms::SetErrorPresenter(nullptr);
+    database = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("lost"));
 }
 
 } // namespace

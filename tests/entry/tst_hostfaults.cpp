@@ -11,6 +11,7 @@
 #include "forms/errorpresenter.h"
 #include "hostdatabasefixture.h"
 #include "qivbillselect/clsmain.h"
+#include "qivbillselect/errorhandler.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -66,11 +67,17 @@ void apply(Fault fault)
 
 class HostDatabaseFaults : public HostFaults, public ::testing::WithParamInterface<DatabaseFault> {};
 
-// Every search after the fault shows the dialog's error box naming it, and the dialog goes
-// on; no statement runs on the old handle (the sanitizer build reads no freed memory).
-TEST_P(HostDatabaseFaults, EverySearchShowsTheBoxAndNoStatementRunsOnTheOldHandle)
+// Every search after the fault fails with the dialog's error box naming it, shown once for
+// the unchanged failure while the host's handler hears of each, and the dialog goes on; no
+// statement runs on the old handle (the sanitizer build reads no freed memory).
+TEST_P(HostDatabaseFaults, EverySearchFailsWithOneBoxAndNoStatementRunsOnTheOldHandle)
 {
     const DatabaseFault& c = GetParam();
+    int heard = 0;
+    qivbillselect::SetErrorHandler([&heard](const qivbillselect::ErrorInfo&) {
+        ++heard;
+        return false;
+    });
     {
         QSqlDatabase database = QSqlDatabase::addDatabase(QLatin1String(c.driver), kHost);
         database.setDatabaseName(QString::fromLatin1(c.databaseName).arg(demoCopy()));
@@ -79,14 +86,14 @@ TEST_P(HostDatabaseFaults, EverySearchShowsTheBoxAndNoStatementRunsOnTheOldHandl
     }
     if (!c.whileOpen)
         apply(c.fault);
-    int boxesBeforeTyping = -1;
+    int heardBeforeTyping = -1;
     bool stillOpen = false;
     testsupport::PickWith(m_host, gBillTypeStkChk, [&](QDialog& dialog) {
         if (c.whileOpen) {
             EXPECT_TRUE(m_boxes->boxes.isEmpty()) << m_boxes->boxes.value(0).text.toStdString();
             apply(c.fault);
         }
-        boxesBeforeTyping = int(m_boxes->boxes.size());
+        heardBeforeTyping = heard;
         auto* filter = dialog.findChild<QLineEdit*>(QStringLiteral("txtFilter(0)"));
         ASSERT_NE(filter, nullptr);
         filter->setFocus();
@@ -94,8 +101,9 @@ TEST_P(HostDatabaseFaults, EverySearchShowsTheBoxAndNoStatementRunsOnTheOldHandl
         stillOpen = dialog.isVisible();
     });
     EXPECT_TRUE(stillOpen);
-    EXPECT_GT(int(m_boxes->boxes.size()), boxesBeforeTyping); // the typed search too
-    ASSERT_FALSE(m_boxes->boxes.isEmpty());
+    qivbillselect::SetErrorHandler(nullptr);
+    EXPECT_GT(heard, heardBeforeTyping); // the typed searches fail too
+    ASSERT_EQ(m_boxes->boxes.size(), 1);
     for (const auto& box : m_boxes->boxes) {
         EXPECT_EQ(box.caption, QStringLiteral("错误"));
         EXPECT_TRUE(box.text.contains(QLatin1String(c.says))) << box.text.toStdString();

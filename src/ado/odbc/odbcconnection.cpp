@@ -40,23 +40,26 @@ QString fromWide(const SQLWCHAR* text, qsizetype length)
 // The time limit of a statement unless the connection string sets busy_timeout.
 constexpr int kDefaultTimeLimitMs = 5000;
 
-// Takes the component's own attribute busy_timeout=MS out of the connection string (the
-// driver never sees it) and gives its value; the default when there is none.
-int takeTimeLimit(QString& connectionString)
+// A search on a server waits this long for a pause in typing unless typing_pause says otherwise.
+constexpr int kDefaultTypingPauseMs = 150;
+
+// Takes one of the component's own attributes (busy_timeout=MS, typing_pause=MS) out of the
+// connection string (the driver never sees it) and gives its value; `fallback` when there is
+// none.
+int takeMilliseconds(QString& connectionString, QLatin1String key, int fallback)
 {
-    int limit = kDefaultTimeLimitMs;
+    int limit = fallback;
     bool found = false;
     const std::vector<ConnectionAttribute> attributes = ParseConnectionString(connectionString);
     for (auto attribute = attributes.rbegin(); attribute != attributes.rend(); ++attribute) {
-        if (attribute->key.compare(QLatin1String("busy_timeout"), Qt::CaseInsensitive) != 0)
+        if (attribute->key.compare(key, Qt::CaseInsensitive) != 0)
             continue;
         bool ok = false;
         const qint64 value = attribute->value.trimmed().toLongLong(&ok);
         if (!ok || value < 0 || value > std::numeric_limits<int>::max())
-            throw DbError(
-                -1, QStringLiteral("ODBC"),
-                QStringLiteral("The database setting \"busy_timeout=%1\" needs a whole number of zero or more.")
-                    .arg(attribute->value));
+            throw DbError(-1, QStringLiteral("ODBC"),
+                          QStringLiteral("The database setting \"%1=%2\" needs a whole number of zero or more.")
+                              .arg(key, attribute->value));
         if (!found) // the last one written counts
             limit = int(value);
         found = true;
@@ -71,6 +74,21 @@ int takeTimeLimit(QString& connectionString)
         connectionString.remove(start, end - start);
     }
     return limit;
+}
+
+// Whether a diagnostic record says the connection to the server is gone: SQLSTATE class 08
+// (connection exception), PostgreSQL's 57P01-57P03 (the server shut down or terminated the
+// backend, or cannot take connections now), or the driver's own wording of a lost connection.
+bool connectionLost(const QString& state, const QString& message)
+{
+    if (state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") || state == QLatin1String("57P02")
+        || state == QLatin1String("57P03"))
+        return true;
+    for (const char* words : {"connection lost", "server closed the connection", "no connection to the server",
+                              "connection dead", "terminating connection"})
+        if (message.contains(QLatin1String(words), Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 bool outsideBasicPlane(const QString& text)
@@ -350,7 +368,8 @@ OdbcConnection::OdbcConnection(const QString& givenString)
     : m_handles(std::make_unique<Handles>()), m_passwords(PasswordsOf(givenString))
 {
     QString connectionString = givenString;
-    m_timeLimitMs = takeTimeLimit(connectionString);
+    m_timeLimitMs = takeMilliseconds(connectionString, QLatin1String("busy_timeout"), kDefaultTimeLimitMs);
+    m_typingPauseMs = takeMilliseconds(connectionString, QLatin1String("typing_pause"), -1);
     // The connection string as shown, or a notice when no part of it can be shown safely.
     const QString notice = QStringLiteral("(its connection string is not shown: it may contain the password)");
     const QString shown = MaskPasswordsInMessage(connectionString, m_passwords, notice);
@@ -379,6 +398,7 @@ OdbcConnection::OdbcConnection(const QString& givenString)
         if (!SQL_SUCCEEDED(rc))
             throwDiagnostics(SQL_HANDLE_DBC, dbc, failure);
         m_handles->connected = true;
+        m_connectionString = text;
         readDriverInfo();
     };
     connect(connectionString);
@@ -410,6 +430,46 @@ OdbcConnection::OdbcConnection(const QString& givenString)
         connect(amended + added.join(QLatin1Char(';')));
     }
     probeTextPath();
+    m_reconnectFailure = failure;
+}
+
+int OdbcConnection::TypingPauseMs() const
+{
+    if (m_typingPauseMs >= 0)
+        return m_typingPauseMs;
+    return m_dialect == Dialect::Sqlite ? 0 : kDefaultTypingPauseMs;
+}
+
+bool OdbcConnection::IsLost() const { return m_lost.load(); }
+
+void OdbcConnection::Reopen()
+{
+    // A host's connection is the host's to open again (see Rebind).
+    if (!m_handles->environment || m_connectionString.isEmpty())
+        return;
+    const Utf8CharacterScope utf8;
+    if (m_handles->connected)
+        SQLDisconnect(m_handles->connection.get()); // whatever the driver still holds of the old session
+    m_handles->connected = false;
+    // A fresh handle, in case the driver still counts the old one as connected.
+    m_handles->connection = Handle(SQL_HANDLE_DBC, m_handles->environment.get());
+    SQLHANDLE dbc = m_handles->connection.get();
+    if (!dbc)
+        throwDiagnostics(SQL_HANDLE_ENV, m_handles->environment.get(), m_reconnectFailure);
+    SQLSetConnectAttrW(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(15)), 0);
+    const SQLRETURN rc =
+        SQLDriverConnectW(dbc, nullptr, wide(m_connectionString), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(rc))
+        throwDiagnostics(SQL_HANDLE_DBC, dbc, m_reconnectFailure); // still lost: the next statement tries again
+    m_handles->connected = true;
+    m_lost = false;
+}
+
+void OdbcConnection::Rebind(void* connectionHandle)
+{
+    EndReads();
+    m_handles->connection = Handle::Borrowed(connectionHandle);
+    m_lost = false;
 }
 
 QString OdbcConnection::serverSettings(const QString& connectionString) const
@@ -562,7 +622,10 @@ void OdbcConnection::throwDiagnostics(short handleType, void* handle, const QStr
         if (messages.isEmpty())
             number = int(nativeError);
         const qsizetype shown = std::clamp<qsizetype>(length, 0, qsizetype(message.size()) - 1);
-        messages << QStringLiteral("[%1] %2").arg(fromWide(state, 5), scrub(fromWide(message.data(), shown)));
+        const QString text = fromWide(message.data(), shown);
+        if (connectionLost(fromWide(state, 5), text))
+            m_lost = true;
+        messages << QStringLiteral("[%1] %2").arg(fromWide(state, 5), scrub(text));
     }
     QString description = messages.isEmpty() ? QStringLiteral("The ODBC driver reported a failure without a message.")
                                              : messages.join(QStringLiteral("; "));
@@ -895,6 +958,11 @@ ConnectionPtr OpenOdbcConnection(const QString& connectionString)
 ConnectionPtr AdoptOdbcConnection(void* connectionHandle)
 {
     return std::make_shared<OdbcConnection>(OdbcConnection::Borrowed{connectionHandle});
+}
+
+void RebindOdbcConnection(Connection& connection, void* connectionHandle)
+{
+    static_cast<OdbcConnection&>(connection).Rebind(connectionHandle);
 }
 
 } // namespace ado

@@ -2,6 +2,7 @@
 
 #include "ado/connection.h"
 
+#include <atomic>
 #include <memory>
 
 namespace ado {
@@ -52,6 +53,23 @@ public:
 
     Dialect SqlDialect() const { return m_dialect; }
 
+    /// The `typing_pause=MS` attribute of the connection string (taken out before the driver
+    /// sees it); without one 150 ms on a server, 0 on an SQLite data source.
+    int TypingPauseMs() const override;
+    /// Whether the driver reported the connection to the server lost (SQLSTATE class 08,
+    /// 57P01-57P03, or its own "connection lost"): a connection of ours connects again with
+    /// the same string before its next statement; a borrowed one waits for its owner.
+    bool IsLost() const override;
+    /// False for a borrowed connection: its owner opens it again.
+    bool CanReopen() const override { return !m_connectionString.isEmpty(); }
+    /// A borrowed connection whose owner connected again on another handle goes on on that one.
+    void Rebind(void* connectionHandle);
+
+protected:
+    /// Connects again with the connection string it connected with (a borrowed connection:
+    /// nothing). Throws DbError when the server cannot be reached; it stays lost then.
+    void Reopen() override;
+
 protected:
     RecordsetPtr DoExecute(const QString& sql) override;
     /// The statement is executed and its cursor fetched a slice at a time on the reader
@@ -101,6 +119,10 @@ private:
     QString m_description;
     Dialect m_dialect = Dialect::TSql;
     int m_timeLimitMs = 5000;
+    int m_typingPauseMs = -1;   // -1: the default of the engine
+    QString m_connectionString; // as connected with, settings added (empty: borrowed)
+    QString m_reconnectFailure;
+    mutable std::atomic<bool> m_lost{false}; // set by whichever thread hears of the loss
     /// How statement texts are handed over. unixODBC converts the wide-character calls for a
     /// driver without them (the SQLite ODBC driver) through UCS-2, which has no surrogate
     /// pairs: a character outside the basic plane would cut the text there. Such a driver

@@ -1,5 +1,6 @@
 #include "ado/sqlite/sqliteconnection.h"
 
+#include "ado/sqlite/foldedlike.h"
 #include "ado/sqlite/shmguard.h"
 #include "ado/tsql/tsqlrewriter.h"
 
@@ -155,6 +156,8 @@ SqliteConnection::SqliteConnection(const QString& url, OpenMode mode)
         throw DbError(code, kSource, QStringLiteral("The database \"%1\" cannot be opened: %2.").arg(path, message));
     }
     applyReadSettings(settings.mmapBytes, settings.cacheKib);
+    // What users type compares as on the suite's server (full-width letters, any letter case).
+    RegisterFoldedLike(m_db);
     m_seenFileSize = fileSize();
     shmguard::Guard(QString::fromUtf8(sqlite3_db_filename(m_db, "main")));
 }

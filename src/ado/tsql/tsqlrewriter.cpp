@@ -220,7 +220,7 @@ QString foldedName(const QString& name)
 struct DialectRules {
     const char* isNull;      // the function ISNULL becomes
     bool foldNames;          // bracketed and quoted names become the names the engine folds to
-    bool postgresLike;       // LIKE becomes ILIKE ... ESCAPE ''
+    bool postgresLike;       // LIKE becomes ILIKE ANY of the pattern's two widths
     bool sqlServerNullOrder; // ORDER BY items get NULLS FIRST / NULLS LAST
     bool escapeBackslashes;  // literals holding a backslash are written E'...'
     bool quoteIsNullNumber;  // a bare number as ISNULL's fallback is quoted to take the first's type
@@ -395,6 +395,7 @@ private:
         QSet<size_t> concat;                // '+' operators that become '||'
         std::map<size_t, size_t> aliased;   // alias item start (the alias) -> item end
         std::map<size_t, QString> after;    // text appended after a node
+        std::map<size_t, QString> before;   // text written before a node
         QSet<size_t> dropped;               // nodes not written (a TOP clause)
         std::map<size_t, QString> replaced; // nodes written as another text
         QString limit;                      // the row count of the level's TOP clause, for its LIMIT
@@ -625,24 +626,50 @@ private:
         }
     }
 
-    // The end of each LIKE pattern without an ESCAPE gets ESCAPE '': SQL Server's LIKE has no
-    // escape character unless one is named, PostgreSQL's takes a backslash.
+    // Each LIKE without an ESCAPE compares as under the suite's case- and width-insensitive
+    // collation: the value ILIKE either form of the pattern, its full-width letters and digits
+    // as ASCII or its ASCII ones as full-width (ILIKE ignores letter case; the value is left as
+    // it is, so the comparison stays as cheap as one ILIKE or two, and a key's trailing blanks
+    // stay as the column keeps them). SQL Server's LIKE has no escape character unless one is
+    // named, PostgreSQL's takes a backslash: the pattern's backslashes are doubled. NOT LIKE
+    // matches neither form. A LIKE with its own ESCAPE stays one ILIKE.
     void findLikePatterns(const std::vector<Node>& nodes, Level& level) const
     {
+        static const QString forms = QStringLiteral("'%1','%2'").arg(fullWidthAlphanumerics(), asciiAlphanumerics());
+        static const QString backForms =
+            QStringLiteral("'%1','%2'").arg(asciiAlphanumerics(), fullWidthAlphanumerics());
         for (size_t i = 0; i < nodes.size(); ++i) {
             if (!isWord(nodes[i], QLatin1StringView("LIKE")))
                 continue;
             size_t end = i + 1;
             while (end < nodes.size() && !isChainBoundary(nodes[end]))
                 ++end;
+            const size_t first = nextSignificant(nodes, i + 1, end);
             const size_t last = previousSignificant(nodes, end);
-            if (last == size_t(-1) || last <= i)
+            if (last == size_t(-1) || last <= i || first >= end)
                 continue;
             if (end < nodes.size() && isWord(nodes[end], QLatin1StringView("ESCAPE")))
                 continue;
-            level.after[last] += QStringLiteral(" ESCAPE ''");
+            const size_t before = previousSignificant(nodes, i);
+            const bool negated = before != size_t(-1) && isWord(nodes[before], QLatin1StringView("NOT"));
+            level.replaced[i] = negated ? QStringLiteral("ILIKE ALL") : QStringLiteral("ILIKE ANY");
+            level.before[first].prepend(QStringLiteral("(ARRAY(SELECT replace(translate(q.p,w.f,w.t),E'\\\\',"
+                                                       "E'\\\\\\\\') FROM (SELECT "));
+            level.after[last] += QStringLiteral(" AS p) q,(VALUES(%1),(%2)) w(f,t)))").arg(forms, backForms);
             i = end > i ? end - 1 : i;
         }
+    }
+
+    static QString asciiAlphanumerics()
+    {
+        return QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    }
+    static QString fullWidthAlphanumerics()
+    {
+        QString full;
+        for (const QChar c : asciiAlphanumerics())
+            full += QChar(c.unicode() - 0x20 + 0xFF00);
+        return full;
     }
 
     // Each ORDER BY item gets SQL Server's place for NULLs: first ascending, last descending.
@@ -732,6 +759,8 @@ private:
         QString out;
         size_t i = from;
         while (i < to) {
+            if (const auto prefix = level.before.find(i); prefix != level.before.end())
+                out += prefix->second;
             if (level.dropped.contains(i)) {
                 const auto suffix = level.after.find(i); // what follows a dropped node stays
                 if (suffix != level.after.end())
