@@ -85,36 +85,47 @@ int main(int argc, char** argv)
         return 1;
     combo->lineEdit()->setFocus();
 
-    const QString typed = QStringLiteral("gzqjd");
-    std::vector<std::vector<double>> perKey(size_t(typed.size()));
-    std::vector<int> offered(size_t(typed.size()));
-    std::vector<double> prepare;
-    for (int round = 0; round <= rounds; ++round) {
-        combo->lineEdit()->clear();
-        narrowing->Completer()->popup()->hide();
-        // Refilling the list makes the narrowing prepare every item again on the first key.
-        if (round > 0) {
-            clock.restart();
-            combo->clear();
-            combo->addItems(texts);
-            combo->setCurrentIndex(-1);
-            combo->setEditText(QString());
+    double worst = 0;
+    // Pinyin initials that narrow to a few hundred items, and a code whose first key keeps
+    // every item in the list.
+    for (const QString typed : {QStringLiteral("gzqjd"), QStringLiteral("kh00")}) {
+        std::vector<std::vector<double>> perKey(size_t(typed.size()));
+        std::vector<int> offered(size_t(typed.size()));
+        for (int round = 0; round <= rounds; ++round) {
+            combo->lineEdit()->clear();
+            narrowing->Completer()->popup()->hide();
+            // Refilling the list makes the narrowing prepare every item again on the first key.
+            if (round > 0) {
+                combo->clear();
+                combo->addItems(texts);
+                combo->setCurrentIndex(-1);
+                combo->setEditText(QString());
+            }
+            QApplication::processEvents();
+            for (qsizetype k = 0; k < typed.size(); ++k) {
+                clock.restart();
+                QTest::keyClick(combo->lineEdit(), typed[k].toLatin1());
+                QAbstractItemView* popup = narrowing->Completer()->popup();
+                if (popup->isVisible())
+                    popup->repaint();
+                const double ms = double(clock.nsecsElapsed()) / 1e6;
+                offered[size_t(k)] = narrowing->Offered();
+                if (round > 0) // the first round warms the caches
+                    perKey[size_t(k)].push_back(ms);
+            }
+            QApplication::processEvents();
         }
-        QApplication::processEvents();
         for (qsizetype k = 0; k < typed.size(); ++k) {
-            clock.restart();
-            QTest::keyClick(combo->lineEdit(), typed[k].toLatin1());
-            QAbstractItemView* popup = narrowing->Completer()->popup();
-            if (popup->isVisible())
-                popup->repaint();
-            const double ms = double(clock.nsecsElapsed()) / 1e6;
-            offered[size_t(k)] = narrowing->Offered();
-            if (round > 0) // the first round warms the caches
-                perKey[size_t(k)].push_back(ms);
+            const auto& times = perKey[size_t(k)];
+            const double most = *std::max_element(times.begin(), times.end());
+            worst = std::max(worst, most);
+            std::printf("FIGURE narrow_%s_key%lld_ms %.2f (typed \"%s\", %d of %d items offered; rounds %.2f-%.2f)\n",
+                        qPrintable(typed), qlonglong(k + 1), median(times), qPrintable(typed.left(k + 1)),
+                        offered[size_t(k)], items, *std::min_element(times.begin(), times.end()), most);
         }
-        QApplication::processEvents();
     }
     // The items' preparation alone, as the first key does it.
+    std::vector<double> prepare;
     for (int round = 0; round < rounds; ++round) {
         clock.restart();
         std::vector<common::PinyinText> prepared;
@@ -122,15 +133,6 @@ int main(int argc, char** argv)
         for (const QString& text : texts)
             prepared.emplace_back(text);
         prepare.push_back(double(clock.nsecsElapsed()) / 1e6);
-    }
-    double worst = 0;
-    for (qsizetype k = 0; k < typed.size(); ++k) {
-        const double ms = median(perKey[size_t(k)]);
-        worst = std::max(worst, *std::max_element(perKey[size_t(k)].begin(), perKey[size_t(k)].end()));
-        std::printf("FIGURE narrow_key%lld_ms %.2f (typed \"%s\", %d of %d items offered; rounds %.2f-%.2f)\n",
-                    qlonglong(k + 1), ms, qPrintable(typed.left(k + 1)), offered[size_t(k)], items,
-                    *std::min_element(perKey[size_t(k)].begin(), perKey[size_t(k)].end()),
-                    *std::max_element(perKey[size_t(k)].begin(), perKey[size_t(k)].end()));
     }
     std::printf("FIGURE narrow_worst_key_ms %.2f (goal 16)\n", worst);
     std::printf("FIGURE prepare_items_ms %.2f (%d items)\n", median(prepare), items);

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QLineEdit>
+#include <QListView>
 #include <QSortFilterProxyModel>
 #include <algorithm>
 #include <vector>
@@ -80,8 +81,11 @@ LookupNarrowing::LookupNarrowing(QComboBox& combo) : QObject(&combo), m_combo(co
     // The completer is not the line edit's own: moving through the list leaves the typed
     // text alone, and only a taken item changes the box.
     m_completer->setWidget(edit);
-    QAbstractItemView* popup = m_completer->popup();
-    popup->setObjectName(combo.objectName() + QStringLiteral("_matches"));
+    // Every item is one line of one font: the list need not measure each row it lays out.
+    auto* popup = qobject_cast<QListView*>(m_completer->popup());
+    if (popup)
+        popup->setUniformItemSizes(true);
+    m_completer->popup()->setObjectName(combo.objectName() + QStringLiteral("_matches"));
     connect(edit, &QLineEdit::textEdited, this, &LookupNarrowing::narrow);
     connect(m_completer, qOverload<const QModelIndex&>(&QCompleter::activated), this, &LookupNarrowing::take);
 }
