@@ -189,6 +189,7 @@ struct Options {
     int kind = 0;
     std::optional<QString> initSql;
     bool sortAsc = false;
+    bool pinyin = false;
     std::optional<qint16> keyLen;
     QList<ScriptAction> actions;
 };
@@ -214,6 +215,9 @@ std::variant<Options, Message, QString> readOptions(const QStringList& arguments
     const QCommandLineOption initSql(QStringLiteral("init-sql"), QStringLiteral("the host's extra condition"),
                                      QStringLiteral("TEXT"));
     const QCommandLineOption sortAsc(QStringLiteral("sort-asc"), QStringLiteral("order grids by the key ascending"));
+    const QCommandLineOption pinyin(QStringLiteral("pinyin"),
+                                    QStringLiteral("the pickers' main search boxes also find names by pinyin initials "
+                                                   "or full pinyin (PinyinSearch)"));
     const QCommandLineOption keyLen(
         QStringLiteral("key-len"),
         QStringLiteral("width of the result table's key column, 0-%1 (0: the default, 30)").arg(kMaxKeyLen),
@@ -236,7 +240,7 @@ std::variant<Options, Message, QString> readOptions(const QStringList& arguments
                        "SQLite it is rewritten as the component's own statements are, and only that subset of T-SQL "
                        "runs there (README, section \"T-SQL on SQLite\": what works and what fails)"),
         QStringLiteral("SQL"));
-    parser.addOptions({db, initSql, sortAsc, keyLen, today, trace, actions, makeDemo, rows, exec});
+    parser.addOptions({db, initSql, sortAsc, pinyin, keyLen, today, trace, actions, makeDemo, rows, exec});
     if (!parser.parse(arguments))
         return parser.errorText();
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")))
@@ -280,6 +284,7 @@ std::variant<Options, Message, QString> readOptions(const QStringList& arguments
     if (parser.isSet(initSql))
         options.initSql = parser.value(initSql);
     options.sortAsc = parser.isSet(sortAsc);
+    options.pinyin = parser.isSet(pinyin);
     if (parser.isSet(keyLen)) {
         const int width = parser.value(keyLen).toInt(&ok);
         if (!ok || width < 0 || width > kMaxKeyLen)
@@ -411,6 +416,8 @@ int pick(const Options& options, const ado::ConnectionPtr& connection)
         host.InitSQL(*options.initSql);
     if (options.sortAsc)
         host.SortDesc(false);
+    if (options.pinyin)
+        host.PinyinSearch(true);
     if (options.keyLen)
         host.KeyColumnLen(*options.keyLen);
 

@@ -213,4 +213,22 @@ public:
      * @param value true for descending, false for ascending; stored unchanged.
      */
     void SortDesc(bool value);
+    /**
+     * @brief Whether the pickers' main search boxes also find rows by the pinyin of names.
+     * @return false (the default after a new clsMain): every statement as without it.
+     *
+     * On, the main search box of the customer, goods, supplier and store pickers and the
+     * material picker's name box find, for a text of Latin letters alone (full-width ones
+     * too, any letter case), the rows whose key or name contains it, and the rows whose name
+     * it matches by pinyin initials or full pinyin, also mixed ("gz", "guangzhou" and
+     * "gzqjd" find 广州旗舰店). The box's LIKE clause is then left out of the statement and
+     * the rows are chosen as they are read, with the same result on every database. Any
+     * other text (digits, blanks, wildcards, Chinese) is searched as without it.
+     */
+    bool PinyinSearch() const;
+    /**
+     * @brief Turns the pinyin search of the pickers' main search boxes on or off.
+     * @param value true to find names by pinyin too; read when a dialog opens.
+     */
+    void PinyinSearch(bool value);
 };

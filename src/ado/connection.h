@@ -57,7 +57,11 @@ public:
     /// (this one is newer), while every other statement (Execute, ExecuteBatch, InsertRows)
     /// first finishes that read. A failure of the read finished that way stays with its
     /// recordset.
-    RecordsetPtr ExecuteSearch(const QString& sql);
+    ///
+    /// A pass, when given, keeps only the rows it accepts (RowPass): on the reader thread
+    /// slice by slice, or over the whole result for a backend that reads without one. The
+    /// statement and its trace are the same with or without it.
+    RecordsetPtr ExecuteSearch(const QString& sql, RowPass pass = {});
 
     /// How every reader thread hands its rows over (for the search runner's pace).
     static void SetReadPace(const ReadPace& pace);
@@ -144,6 +148,7 @@ private:
     std::function<void()> m_useCheck;
     std::weak_ptr<Recordset> m_openRead;
     std::unique_ptr<Reader> m_reader;
+    RowPass m_pass; // the pass of the search being started, for ReadOnReaderThread
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;

@@ -5,6 +5,7 @@
 #include "ado/textarena.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -38,6 +39,16 @@ public:
     /// Waits until the fields of a statement started on another thread are known and gives
     /// them to `into`. Default: nothing (the fields were known before the source was set).
     virtual void AwaitFields(Recordset& into);
+};
+
+/// A pass over a search's rows as they are read, on the reader thread: a row reaches the
+/// recordset only when `keep`, given the texts of the named fields in that order (a NULL as
+/// "", names compared without letter case, a missing field as ""), answers true. `keep` must
+/// be safe to call from another thread. An empty pass keeps every row.
+struct RowPass {
+    QStringList fields;
+    std::function<bool(const QStringList& texts)> keep;
+    explicit operator bool() const { return bool(keep); }
 };
 
 /// The declared type of a field. Backends map their column types onto these; a cell
@@ -141,6 +152,9 @@ public:
     /// Moves the rows read so far into a new recordset of the same fields; this one keeps
     /// reading from where it was, with no rows. Only between whole rows.
     std::unique_ptr<Recordset> TakeRows();
+    /// The rows `pass` keeps, in a new recordset of the same fields (all rows read so far,
+    /// regardless of Filter); this one is left as it is.
+    std::unique_ptr<Recordset> KeptRows(const RowPass& pass) const;
     /// Appends the rows of `slice` (same fields), leaving it empty. What the slice held and
     /// this recordset did not take over is freed with the slice, not here: a reader
     /// thread's slice comes from that thread's malloc arena, and the thread that appends

@@ -64,6 +64,7 @@ void MasterDataForm::Form_Load()
     m_control->SetConnection(gConnection);
     if (m_design.passesSortDesc)
         m_control->SortDesc(gSortDesc);
+    m_control->PinyinSearch(gPinyinSearch);
     m_control->InitSQL(gInitSQL);
     m_control->InitControls();
 }

@@ -8,6 +8,7 @@ gBillType gCurBillType = gBillTypeBack;
 QString gInitSQL;
 bool gSortDesc = false;
 qint16 gKeyColumnLen = 0;
+bool gPinyinSearch = false;
 QString gBillID;
 QString gResultSQL;
 QString gResultTable;
@@ -20,6 +21,7 @@ void ResetSettingsAndResults()
     gBillID.clear();
     gSortDesc = true;
     gKeyColumnLen = 30;
+    gPinyinSearch = false;
 }
 
 } // namespace entry

@@ -4,6 +4,7 @@
 #include "common/gridprocedures.h"
 #include "common/gridstyle.h"
 #include "common/lookupcombo.h"
+#include "common/pinyinsearch.h"
 #include "common/resultread.h"
 #include "common/resulttable.h"
 #include "common/searchrunner.h"
@@ -203,7 +204,7 @@ void MasterDataPicker::ClearControls()
 }
 
 // Combos, then the date, then the text boxes, each input in index order.
-QString MasterDataPicker::buildCondition() const
+QString MasterDataPicker::buildCondition(ado::RowPass* pass) const
 {
     QString clause;
     for (size_t i = 0; i < m_cmbFilter.size(); ++i) {
@@ -217,16 +218,23 @@ QString MasterDataPicker::buildCondition() const
                   + m_date->Value().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("') ");
     for (size_t i = 0; i < m_txtFilter.size(); ++i) {
         const QString text = m_txtFilter[i]->text().trimmed();
-        if (!text.isEmpty())
-            clause += m_design.texts[i].clause(tagOf(m_txtFilter[i]), text);
+        if (text.isEmpty())
+            continue;
+        // A pinyin search finds the main box's rows by a pass over them instead of its clause.
+        const PinyinFields& pinyin = m_design.texts[i].pinyin;
+        if (pass && m_pinyinSearch && pinyin.name && common::TypedAsPinyin(text)) {
+            *pass = common::PinyinRowPass(QLatin1String(pinyin.key), QLatin1String(pinyin.name), text);
+            continue;
+        }
+        clause += m_design.texts[i].clause(tagOf(m_txtFilter[i]), text);
     }
     return clause;
 }
 
-QString MasterDataPicker::GetCondition()
+QString MasterDataPicker::GetCondition(ado::RowPass* pass)
 {
     try {
-        return buildCondition();
+        return buildCondition(pass);
     } catch (...) {
         if (m_design.messages.condition)
             common::ShowErrorBox(QString::fromUtf8(m_design.messages.condition), common::kErrorCaption,
@@ -243,12 +251,13 @@ void MasterDataPicker::RefreshList()
         [this](common::SearchRunner::Run& run) {
             int& line = run.line;
             line = 1;
-            const QString statement = QString::fromUtf8(m_design.head) + QStringLiteral(" WHERE 1=1 ") + GetCondition()
-                                      + QStringLiteral(" ") + m_initSQL + QStringLiteral(" ")
+            ado::RowPass pass;
+            const QString statement = QString::fromUtf8(m_design.head) + QStringLiteral(" WHERE 1=1 ")
+                                      + GetCondition(&pass) + QStringLiteral(" ") + m_initSQL + QStringLiteral(" ")
                                       + QLatin1String(m_design.orderBy)
                                       + (m_sortDesc ? QStringLiteral(" DESC ") : QStringLiteral(" "));
             line = 2;
-            ado::RecordsetPtr result = run.Execute(connection(), statement);
+            ado::RecordsetPtr result = run.Execute(connection(), statement, std::move(pass));
             line = 3;
             m_grid->SetDataSource(result);
             line = 4;

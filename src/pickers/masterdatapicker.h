@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ado/recordset.h"
 #include "common/searchcontrol.h"
 #include "pickers/pickerdesign.h"
 
@@ -64,8 +65,8 @@ private:
     void createControls();
     void connectHandlers();
     void ClearControls() override;
-    QString GetCondition();
-    QString buildCondition() const;
+    QString GetCondition(ado::RowPass* pass = nullptr);
+    QString buildCondition(ado::RowPass* pass) const;
     void RefreshList() override;
     void showColumnsByCaptions();
     bool handleMainTextKey(int key);
