@@ -88,7 +88,7 @@ int main(int argc, char** argv)
     double worst = 0;
     // Pinyin initials that narrow to a few hundred items, and a code whose first key keeps
     // every item in the list.
-    for (const QString typed : {QStringLiteral("gzqjd"), QStringLiteral("kh00")}) {
+    for (const QString& typed : {QStringLiteral("gzqjd"), QStringLiteral("kh00")}) {
         std::vector<std::vector<double>> perKey(size_t(typed.size()));
         std::vector<int> offered(size_t(typed.size()));
         for (int round = 0; round <= rounds; ++round) {

@@ -119,6 +119,9 @@ protected:
     RecordsetPtr ExecuteTraced(const QString& sql);
     /// Default: the statements of InsertRowStatement as one batch (DoExecuteBatch).
     virtual void DoInsertRows(const InsertTarget& target, const QStringList& values);
+    /// During DoExecuteSearch: the pass the search was given (RowPass), for a backend that
+    /// runs it inside its engine (its row source then takes it, RowSource::TakePass).
+    const RowPass& SearchPass() const { return m_pass; }
     /// Starts a search on the reader thread (see Reader::Read): `start` runs the statement
     /// there and returns its recordset; the recordset returned here gets its rows.
     RecordsetPtr ReadOnReaderThread(std::function<RecordsetPtr()> start);

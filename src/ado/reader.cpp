@@ -395,10 +395,11 @@ void Reader::read(Channel& channel, const std::function<RecordsetPtr()>& start, 
                   const RowPass& pass)
 {
     const auto stopAsked = [&channel] { return channel.cancel.load(); };
+    bool passOnSlices = false; // the pass runs here, over each slice, not in the engine's source
     // A slice is queued as it is: its cells are copied once, when the owning thread takes it.
     const auto handOver = [&](RecordsetPtr& rows) {
         std::unique_ptr<Recordset> slice = rows->TakeRows();
-        if (pass) {
+        if (passOnSlices) {
             slice = slice->KeptRows(pass);
             if (slice->RowCount() == 0)
                 return;
@@ -416,6 +417,8 @@ void Reader::read(Channel& channel, const std::function<RecordsetPtr()>& start, 
         }
         if (!stopAsked()) {
             rows = start();
+            // The engine's own source looks at the rows before they are stored, where it can.
+            passOnSlices = pass && !rows->OfferPass(pass);
             {
                 const std::lock_guard lock(channel.mutex);
                 for (int c = 0; c < rows->FieldCount(); ++c)
@@ -465,7 +468,7 @@ void Reader::read(Channel& channel, const std::function<RecordsetPtr()>& start, 
     const bool stopped = stopAsked() || (rows && rows->WasCancelled());
     std::unique_ptr<Recordset> last;
     if (rows && !stopped && !failure && rows->RowCount() > 0) // a failed read's last rows are of no use
-        last = pass ? rows->TakeRows()->KeptRows(pass) : rows->TakeRows();
+        last = passOnSlices ? rows->TakeRows()->KeptRows(pass) : rows->TakeRows();
     rows.reset(); // the statement is closed here, on the thread that ran it
     const std::lock_guard lock(channel.mutex);
     if (last)

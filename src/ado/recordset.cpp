@@ -40,6 +40,8 @@ bool matches(const QVariant& cell, const FilterTerm& term)
 
 RowSource::~RowSource() = default;
 
+bool RowSource::TakePass(const RowPass&) { return false; }
+
 bool RowSource::FetchArrived(Recordset& into, bool& stopped) { return Fetch(into, 256, {}, stopped); }
 
 void RowSource::AwaitFields(Recordset&) {}

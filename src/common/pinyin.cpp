@@ -79,7 +79,7 @@ QString FoldForMatching(QStringView text)
 
 PinyinText::PinyinText(QStringView text)
 {
-    m_units.reserve(size_t(text.size()));
+    m_units.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         char32_t character = c.unicode();
@@ -109,8 +109,8 @@ bool PinyinText::Contains(QStringView typed) const
         return false;
     // The states (unit, typed position) known to fail, shared by every start.
     thread_local std::vector<std::uint8_t> failed;
-    failed.assign((m_units.size() + 1) * size_t(typed.size() + 1), 0);
-    for (std::size_t start = 0; start < m_units.size(); ++start)
+    failed.assign((size_t(m_units.size()) + 1) * size_t(typed.size() + 1), 0);
+    for (std::size_t start = 0; start < size_t(m_units.size()); ++start)
         if (matchFrom(start, 0, typed, failed))
             return true;
     return false;
@@ -120,12 +120,12 @@ bool PinyinText::matchFrom(std::size_t unit, qsizetype at, QStringView typed, st
 {
     if (at == typed.size())
         return true;
-    if (unit == m_units.size())
+    if (unit == size_t(m_units.size()))
         return false;
     std::uint8_t& known = failed[unit * size_t(typed.size() + 1) + size_t(at)];
     if (known)
         return false;
-    const Unit& u = m_units[unit];
+    const Unit& u = m_units[qsizetype(unit)];
     if (u.literal == typed[at].unicode() && matchFrom(unit + 1, at + 1, typed, failed))
         return true;
     if (u.set != kNoSet) {

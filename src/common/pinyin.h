@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVarLengthArray>
 #include <cstdint>
 #include <vector>
 
@@ -44,7 +45,9 @@ private:
     };
     bool matchFrom(std::size_t unit, qsizetype at, QStringView typed, std::vector<std::uint8_t>& failed) const;
 
-    std::vector<Unit> m_units;
+    // Names are short: up to 24 characters are prepared without a heap allocation, which
+    // matters in a pass over every row of a table.
+    QVarLengthArray<Unit, 24> m_units;
     // Bit c set when a unit matches a typed first character c < 128 (a literal or the first
     // letter of a reading): most texts are rejected by this alone.
     std::uint64_t m_firstLow = 0;

@@ -16,7 +16,9 @@ bool TypedAsPinyin(const QString& typed)
 ado::RowPass PinyinRowPass(const QString& keyField, const QString& nameField, const QString& typed)
 {
     return {{keyField, nameField}, [folded = FoldForMatching(typed)](const QStringList& texts) {
-                return FoldForMatching(texts[0]).contains(folded) || PinyinText(texts[1]).Contains(folded);
+                // The key as LIKE compares it (ASCII letters without case); the name folded.
+                return QStringView(texts[0]).contains(folded, Qt::CaseInsensitive)
+                       || PinyinText(texts[1]).Contains(folded);
             }};
 }
 

@@ -13,8 +13,9 @@ namespace common {
 bool TypedAsPinyin(const QString& typed);
 
 /// The pass that finds a row by a typed text in place of the statement's LIKE clause on its
-/// key and name: the key or the name contains the text (letter case and full-width letters
-/// folded), or the name's pinyin initials or full pinyin do (PinyinText). The fields are
+/// key and name: the key contains the text (letter case ignored, as LIKE does), or the name
+/// does (full-width letters folded too), by itself or by its pinyin initials or full pinyin
+/// (PinyinText). The fields are
 /// named as the result names them. Safe on the reader thread.
 ado::RowPass PinyinRowPass(const QString& keyField, const QString& nameField, const QString& typed);
 

@@ -349,9 +349,10 @@ TEST(SqliteConnection, ASearchsPassKeepsItsRowsWithEveryKindOfCellOnTheReaderThr
                        .arg(row % 5 ? QString::number(row * 1000000000LL) : QStringLiteral("NULL"))
                        .arg(row + 0.5);
     db->ExecuteBatch(inserts);
-    // Every seventh row by its key; a missing field reads as "".
-    const ado::RowPass pass{{QStringLiteral("K"), QStringLiteral("none")}, [](const QStringList& texts) {
-                                return texts[1].isEmpty() && texts[0].mid(1).toInt() % 7 == 0;
+    // Every seventh row by its key (the field named in any letter case), NULL names read as "".
+    const ado::RowPass pass{{QStringLiteral("K"), QStringLiteral("n")}, [](const QStringList& texts) {
+                                const int row = texts[0].mid(1).toInt();
+                                return row % 7 == 0 && texts[1].isEmpty() == (row % 3 == 0);
                             }};
     const QString sql = QStringLiteral("SELECT k, n, i, d FROM t ORDER BY i");
     ado::RecordsetPtr all = db->ExecuteSearch(sql);

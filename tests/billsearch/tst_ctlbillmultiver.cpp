@@ -171,7 +171,7 @@ TEST_F(BillSearchControl, ChoosingAComboItemLeavesItsKeyAndSearchesWithIt)
     open(gBillTypeBack);
     QComboBox* stores = child<QComboBox>("cmbFilter(0)");
     // A short code, and one longer than the list's width of 10, which is taken whole.
-    for (const QString code : {QStringLiteral("CK03"), QStringLiteral("CK-FABRIC-01")}) {
+    for (const QString& code : {QStringLiteral("CK03"), QStringLiteral("CK-FABRIC-01")}) {
         int chosen = stores->count() - 1;
         while (chosen >= 0 && common::GetComboKey(stores->itemText(chosen)) != code)
             --chosen;
