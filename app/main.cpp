@@ -7,6 +7,7 @@
 #include "common/today.h"
 #include "demodatabase.h"
 #include "entry/dispatch.h"
+#include "entry/layoutmemory.h"
 #include "forms/errorpresenter.h"
 #include "qivbillselect/clsmain.h"
 #include "qivbillselect/errorhandler.h"
@@ -17,6 +18,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
@@ -67,12 +69,16 @@ QString kindList()
 }
 
 // KIND: a number, a gBillType member name, or that name without "gBillType"; case ignored.
+// The numbers are those a host may pass: the members 0 to 42, and 43, which opens nothing
+// (as ShowBillSelect(43) does).
+constexpr int kLastKindNumber = qivbillselect::kBillTypeCount;
+
 std::optional<int> parseKind(const QString& word)
 {
     bool isNumber = false;
     const int number = word.toInt(&isNumber);
     if (isNumber)
-        return number;
+        return number >= 0 && number <= kLastKindNumber ? std::optional<int>(number) : std::nullopt;
     for (int i = 0; i < qivbillselect::kBillTypeCount; ++i) {
         const QString name = QLatin1String(qivbillselect::kBillTypeNames[i]);
         if (word.compare(name, Qt::CaseInsensitive) == 0
@@ -150,9 +156,10 @@ QString helpTail()
                     .arg(QLatin1String(qivbillselect::kBillTypeNames[i]), -28)
                     .arg(caption);
     }
-    text += QStringLiteral("  Any other number opens nothing. A kind that opens nothing returns at once and prints\n"
-                           "  the results unchanged; --do actions given to it are refused (exit status 2), but for\n"
-                           "  exit and close alone, which it has done already.\n");
+    text +=
+        QStringLiteral("  43 opens nothing either; any other number is refused (exit status 2). A kind that\n"
+                       "  opens nothing returns at once and prints the results unchanged; --do actions given to\n"
+                       "  it are refused (exit status 2), but for exit and close alone, which it has done already.\n");
     text +=
         QStringLiteral("\nExit status:\n"
                        "  0  done; for a pick the results are printed (BillID=, ResultSQL=, ResultTable=)\n"
@@ -190,6 +197,7 @@ struct Options {
     std::optional<QString> initSql;
     bool sortAsc = false;
     bool pinyin = false;
+    bool remember = true;
     std::optional<qint16> keyLen;
     QList<ScriptAction> actions;
 };
@@ -207,11 +215,13 @@ std::variant<Options, Message, QString> readOptions(const QStringList& arguments
         QStringLiteral("Runs a pick of the given kind and prints BillID, ResultSQL and ResultTable."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("KIND"),
-                                 QStringLiteral("0-42, a gBillType member name, or that name without gBillType"));
-    const QCommandLineOption db(QStringLiteral("db"),
-                                QStringLiteral("database URL: sqlite:PATH, sqlite::memory:, odbc:CONNECTION-STRING"),
-                                QStringLiteral("URL"));
+    parser.addPositionalArgument(
+        QStringLiteral("KIND"),
+        QStringLiteral("0-42, a gBillType member name, or that name without gBillType (43 opens nothing)"));
+    const QCommandLineOption db(
+        QStringLiteral("db"),
+        QStringLiteral("database: a file path, sqlite:PATH, sqlite::memory: or odbc:CONNECTION-STRING"),
+        QStringLiteral("URL"));
     const QCommandLineOption initSql(QStringLiteral("init-sql"), QStringLiteral("the host's extra condition"),
                                      QStringLiteral("TEXT"));
     const QCommandLineOption sortAsc(QStringLiteral("sort-asc"), QStringLiteral("order grids by the key ascending"));
@@ -240,7 +250,12 @@ std::variant<Options, Message, QString> readOptions(const QStringList& arguments
                        "SQLite it is rewritten as the component's own statements are, and only that subset of T-SQL "
                        "runs there (README, section \"T-SQL on SQLite\": what works and what fails)"),
         QStringLiteral("SQL"));
-    parser.addOptions({db, initSql, sortAsc, pinyin, keyLen, today, trace, actions, makeDemo, rows, exec});
+    const QCommandLineOption noRemember(
+        QStringLiteral("no-remember"),
+        QStringLiteral("open the dialog in its design layout and keep nothing (clsMain::RememberLayout false); "
+                       "otherwise its size, place and columns are kept per kind in %1")
+            .arg(entry::LayoutMemory::FilePath()));
+    parser.addOptions({db, initSql, sortAsc, pinyin, keyLen, today, trace, actions, makeDemo, rows, exec, noRemember});
     if (!parser.parse(arguments))
         return parser.errorText();
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")))
@@ -278,13 +293,18 @@ std::variant<Options, Message, QString> readOptions(const QStringList& arguments
                    ? QStringLiteral("missing KIND; kinds: ") + kindList()
                    : QStringLiteral("one KIND only, not \"%1\"").arg(positional.join(QLatin1Char(' ')));
     const std::optional<int> kind = parseKind(positional[0]);
-    if (!kind)
-        return QStringLiteral("\"%1\" is no kind; kinds: %2").arg(positional[0], kindList());
+    if (!kind) {
+        bool isNumber = false;
+        positional[0].toInt(&isNumber);
+        const QString range = isNumber ? QStringLiteral(" (0-%1 or a name)").arg(kLastKindNumber) : QString();
+        return QStringLiteral("\"%1\" is no kind%2; kinds: %3").arg(positional[0], range, kindList());
+    }
     options.kind = *kind;
     if (parser.isSet(initSql))
         options.initSql = parser.value(initSql);
     options.sortAsc = parser.isSet(sortAsc);
     options.pinyin = parser.isSet(pinyin);
+    options.remember = !parser.isSet(noRemember);
     if (parser.isSet(keyLen)) {
         const int width = parser.value(keyLen).toInt(&ok);
         if (!ok || width < 0 || width > kMaxKeyLen)
@@ -316,11 +336,21 @@ std::variant<Options, Message, QString> readOptions(const QStringList& arguments
     return options;
 }
 
+// --db and --make-demo take a database URL or a plain file path, which is an SQLite file. A
+// text that begins as a URL does ("name:") names a backend, known or not, and is no path.
+QString databaseUrl(const QString& text)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    if (text.isEmpty() || scheme.match(text).hasMatch())
+        return text;
+    return QStringLiteral("sqlite:") + text;
+}
+
 // The database of --db, or the demo database in the user's data directory, made on first
 // use. A database that cannot be opened is reported in one line and gives no connection.
 ado::ConnectionPtr openDatabase(const Options& options)
 {
-    QString url = options.url;
+    QString url = databaseUrl(options.url);
     if (url.isEmpty()) {
         const QString path = defaultDatabasePath();
         if (!QFileInfo::exists(path)) {
@@ -418,6 +448,7 @@ int pick(const Options& options, const ado::ConnectionPtr& connection)
         host.SortDesc(false);
     if (options.pinyin)
         host.PinyinSearch(true);
+    host.RememberLayout(options.remember);
     if (options.keyLen)
         host.KeyColumnLen(*options.keyLen);
 

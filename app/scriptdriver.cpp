@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
 #include <QThread>
@@ -46,6 +47,8 @@ const std::pair<const char*, ActionShape> kActions[] = {
     {"select", {2, 2, "select GRID ROW[-ROW]", "highlight grid rows with the keyboard (1 = first data row)"}},
     {"release", {1, 1, "release GRID", "release a mouse button over the grid"}},
     {"dblclick", {2, 2, "dblclick GRID ROW", "double-click a grid row"}},
+    {"widen", {3, 3, "widen GRID COL PIXELS", "drag the right border of column COL's header by PIXELS (<0: narrower)"}},
+    {"fit", {2, 2, "fit GRID COL", "double-click the right border of column COL's header: fit it to its content"}},
     {"print", {1, 1, "print GRID", "print the header and visible cells, tab-separated"}},
     {"shot", {1, 1, "shot FILE.png", "save a picture of the dialog"}},
     {"drop", {1, 1, "drop NAME", "open a combo's list or a date picker's calendar, as Alt+Down does"}},
@@ -149,8 +152,12 @@ std::optional<ScriptAction> ScriptDriver::Parse(const QString& text, QString* er
     }
     ScriptAction action{verb, {}};
     if (verb == QLatin1String("set") || verb == QLatin1String("type")) {
-        // set NAME TEXT: the text is everything after the name's following blank.
-        const QString rest = text.trimmed().mid(verb.size() + 1);
+        // set NAME TEXT: the text is everything after the name's following blank, to the last
+        // character, trailing blanks included (a key stored with blanks is typed with them).
+        qsizetype start = 0;
+        while (start < text.size() && text.at(start).isSpace())
+            ++start;
+        const QString rest = text.mid(start + verb.size() + 1);
         const qsizetype blank = rest.indexOf(QLatin1Char(' '));
         action.args = blank < 0 ? QStringList{rest, QString()} : QStringList{rest.left(blank), rest.mid(blank + 1)};
         if (action.args[0].isEmpty()) {
@@ -444,6 +451,35 @@ void ScriptDriver::runGridAction(QDialog& dialog, const ScriptAction& action)
         checkRow(*grid, row);
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
                            cellCentre(*grid, row, firstShownColumn(*grid)));
+    } else if (verb == QLatin1String("widen") || verb == QLatin1String("fit")) {
+        // The mouse on the border between the column's header and the next one.
+        bool ok = false;
+        const int col = action.args[1].toInt(&ok);
+        if (!ok || col < grid->FixedCols() || col >= grid->Cols() || grid->ColHidden(col))
+            throw std::runtime_error(QStringLiteral("the grid shows no column %1").arg(action.args[1]).toStdString());
+        int pixels = 0;
+        if (verb == QLatin1String("widen")) {
+            pixels = action.args[2].toInt(&ok);
+            if (!ok)
+                throw std::runtime_error(
+                    QStringLiteral("\"%1\" is no number of pixels").arg(action.args[2]).toStdString());
+        }
+        QHeaderView* header = grid->horizontalHeader();
+        const int section = col - grid->FixedCols();
+        grid->scrollTo(grid->model()->index(0, section));
+        QWidget* bar = header->viewport();
+        const QPoint border(header->sectionViewportPosition(section) + header->sectionSize(section) - 1,
+                            header->height() / 2);
+        if (verb == QLatin1String("fit")) {
+            QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, border);
+        } else {
+            QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, border);
+            QMouseEvent move(QEvent::MouseMove, QPointF(border + QPoint(pixels, 0)),
+                             bar->mapToGlobal(QPointF(border + QPoint(pixels, 0))), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(bar, &move);
+            QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, border + QPoint(pixels, 0));
+        }
     } else if (verb == QLatin1String("print")) {
         common::SearchRunner::FinishReadOf(*grid);
         for (int row = 0; row < grid->Rows(); ++row) {

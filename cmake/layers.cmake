@@ -67,3 +67,23 @@ endforeach()
 target_link_libraries(qiv_ado PUBLIC SQLite::SQLite3 ODBC::ODBC ${CMAKE_DL_LIBS})
 # The public headers are compiled with the top layer (for AUTOMOC and the IDEs).
 target_sources(qiv_com PRIVATE ${PUBLIC_HEADERS})
+
+# The libFuzzer targets (QIV_FUZZ) link the layers' own objects, so in that build every layer
+# carries the fuzzer's coverage instrumentation (without its main: the other programs link
+# as usual) and nothing is compiled twice.
+if(QIV_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  foreach(target ${QIV_LAYER_TARGETS})
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endforeach()
+endif()
+
+# The system headers most sources include are compiled once for all layers (QIV_PCH).
+if(QIV_PCH)
+  list(GET QIV_LAYER_TARGETS 0 first)
+  target_precompile_headers(${first} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/library.h)
+  foreach(target ${QIV_LAYER_TARGETS})
+    if(NOT target STREQUAL first)
+      target_precompile_headers(${target} REUSE_FROM ${first})
+    endif()
+  endforeach()
+endif()

@@ -40,6 +40,10 @@ foreach(component lib dev bin)
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${component}
           PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endforeach()
+# The README, where the manual page of billselect points: the guide for clerks and for
+# scripts, and the host's reference in prose.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/../README.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${QIV_DEB_BIN}
+        COMPONENT bin PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME qivbillselect)

@@ -231,4 +231,24 @@ public:
      * @param value true to find names by pinyin too; read when a dialog opens.
      */
     void PinyinSearch(bool value);
+    /**
+     * @brief Whether the dialogs remember how the user left them, per user and per kind.
+     *
+     * Remembered are the dialog's size and place (moved onto a screen when the place lies off
+     * every screen) and, for each grid, the columns' widths, their order and the sort by a
+     * header click; never the filters. A grid's right-click menu item 恢复默认列宽 gives it
+     * the design widths back and forgets what was kept for it. The layouts are kept in
+     * `$XDG_CONFIG_HOME/QivBillSelect63/layouts.conf` (`~/.config/...` by default); a file
+     * that is missing, corrupted or cannot be written gives the design layout, without a
+     * message. The statements, results and error boxes of a pick are the same either way.
+     *
+     * @return true (the default) when the layouts are remembered.
+     * @note Like SetOwner(), a setting of the host's: a new clsMain leaves it as it is.
+     */
+    bool RememberLayout() const;
+    /**
+     * @brief Turns the remembering of the dialogs' layouts on or off; see RememberLayout().
+     * @param value false: every dialog opens in its design layout and nothing is written.
+     */
+    void RememberLayout(bool value);
 };

@@ -81,12 +81,30 @@ QString ErrorBoxText(const QString& message, const Failure& failure)
            + QStringLiteral("错误描述:") + failure.description;
 }
 
+StatementSplit SplitStatement(const QString& description)
+{
+    // The database layer closes a failure's description with the statement that failed:
+    // "<what went wrong> (statement: <statement>)".
+    static const QString opening = QStringLiteral(" (statement: ");
+    const qsizetype at = description.lastIndexOf(opening);
+    if (at < 0 || !description.endsWith(QLatin1Char(')')))
+        return {description, {}};
+    const qsizetype from = at + opening.size();
+    return {description.left(at), description.mid(from, description.size() - from - 1)};
+}
+
 bool ShowErrorBox(const QString& message, const QString& caption, const Failure& failure)
 {
     if (!failure.pending)
         return false;
-    if (!handledByHost(message, caption, failure))
-        forms::CurrentErrorPresenter().Present(caption, ErrorBoxText(message, failure));
+    if (handledByHost(message, caption, failure))
+        return true;
+    // A clerk reads what failed; the statement is there for whoever mends it, one click away.
+    const StatementSplit split = SplitStatement(failure.description);
+    Failure shown = failure;
+    shown.description = split.cause;
+    forms::CurrentErrorPresenter().PresentWithDetails(caption, ErrorBoxText(message, failure),
+                                                      ErrorBoxText(message, shown), split.statement);
     return true;
 }
 

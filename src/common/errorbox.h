@@ -31,9 +31,20 @@ Failure FailureOf(const ado::DbError& error, qint32 line);
 /// The six lines of the box, joined by CR LF.
 QString ErrorBoxText(const QString& message, const Failure& failure);
 
+/// A failure's description parted into its cause and the statement that failed, which the
+/// database layer writes at its end as " (statement: …)"; the statement is empty when the
+/// description names none.
+struct StatementSplit {
+    QString cause;
+    QString statement;
+};
+StatementSplit SplitStatement(const QString& description);
+
 /// Shows the box (modal, critical icon, OK only) through the installed presenter and
 /// returns true once it is closed; returns false and shows nothing when no failure is
-/// pending. The host's error handler (qivbillselect::SetErrorHandler) sees the box first
+/// pending. A box on screen shows the failing statement in its details (behind a button),
+/// not in its text; a box printed or recorded keeps it in the text, as the host's error
+/// handler sees it. The host's error handler (qivbillselect::SetErrorHandler) sees the box first
 /// and may take it over: then no box is shown, and true is returned all the same.
 bool ShowErrorBox(const QString& message, const QString& caption, const Failure& failure);
 

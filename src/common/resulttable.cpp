@@ -6,6 +6,8 @@
 #include "common/temptable.h"
 #include "flexgrid/flexgrid.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -49,7 +51,37 @@ QStringList TickedKeys(const flexgrid::FlexGrid& grid, int keyColumn, int tickCo
         if (*tick)
             keys << TrimBlanks(grid.TextMatrix(row, keyColumn));
     }
+    // A bill listed on several rows (a kind whose rows are bill details) is chosen once: a
+    // host joining the result table would otherwise count it once per ticked row.
+    KeepFirstOfEach(keys);
     return keys;
+}
+
+void KeepFirstOfEach(QStringList& keys)
+{
+    // Rows in the order of their keys (the statement's order) hold a repeated key on
+    // neighbouring rows: one pass finds it. Other orders take a set of the keys seen.
+    bool ascending = true;
+    bool descending = true;
+    for (qsizetype i = 1; i < keys.size() && (ascending || descending); ++i) {
+        const int order = keys[i - 1].compare(keys[i]);
+        ascending = ascending && order <= 0;
+        descending = descending && order >= 0;
+    }
+    if (ascending || descending) {
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        return;
+    }
+    QSet<QString> seen;
+    seen.reserve(keys.size());
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const qsizetype before = seen.size();
+        seen.insert(keys[i]);
+        if (seen.size() != before)
+            keys[kept++] = keys[i];
+    }
+    keys.resize(kept);
 }
 
 QStringList TickedKeys(const flexgrid::FlexGrid& grid, const QString& keyColumn)

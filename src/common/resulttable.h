@@ -18,8 +18,11 @@ class SharedTickedKeys;
 namespace common {
 
 /// The keys of the data rows whose tick reads True, top to bottom, each without its
-/// surrounding blanks. Throws std::runtime_error at a tick that reads as no Boolean.
+/// surrounding blanks and each once, where its first ticked row is. Throws std::runtime_error at a tick that reads as no Boolean.
 QStringList TickedKeys(const flexgrid::FlexGrid& grid, int keyColumn, int tickColumn);
+
+/// Keeps the first of each key, in order: a key on several rows is named once.
+void KeepFirstOfEach(QStringList& keys);
 
 /// The same for the columns keyed keyColumn and "IsSelected".
 QStringList TickedKeys(const flexgrid::FlexGrid& grid, const QString& keyColumn);

@@ -37,3 +37,5 @@ void clsMain::SortDesc(bool value) { gSortDesc = value; }
 
 bool clsMain::PinyinSearch() const { return gPinyinSearch; }
 void clsMain::PinyinSearch(bool value) { gPinyinSearch = value; }
+bool clsMain::RememberLayout() const { return gRememberLayout; }
+void clsMain::RememberLayout(bool value) { gRememberLayout = value; }

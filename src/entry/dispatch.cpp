@@ -3,13 +3,17 @@
 #include "entry/frmbillselect.h"
 #include "entry/frmmaterialselect.h"
 #include "entry/frmsel_pdcount.h"
+#include "entry/layoutmemory.h"
 #include "entry/masterdataform.h"
 #include "entry/modulestate.h"
+#include "flexgrid/flexgrid.h"
 #include "forms/chinesefontcheck.h"
 #include "forms/formgeometry.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHash>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -279,6 +283,11 @@ bool showIfOwn(gBillType kind, std::initializer_list<gBillType> own)
     form->Form_Load();
     if (owner && (!ownerAlive || (ownerShown && !ownerAlive->isVisible())))
         return true;
+    // The user may drag columns to another place; the order is part of the layout kept.
+    for (flexgrid::FlexGrid* grid : form->findChildren<flexgrid::FlexGrid*>())
+        grid->horizontalHeader()->setSectionsMovable(true);
+    if (gRememberLayout)
+        form->RememberLayoutAs(kind, ownerAlive);
     stayAbove(*form, owner);
     if (dialogHook())
         dialogHook()(*form);
@@ -318,11 +327,45 @@ bool DialogForm::event(QEvent* event)
 
 void DialogForm::keyPressEvent(QKeyEvent* event)
 {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        if (modifiers == Qt::NoModifier)
+            clickButton(QStringLiteral("cmdExit"));
+        return;
+    }
+    // Return reaches the form from a grid that did not take it (a grid moves its cursor,
+    // it confirms nothing itself); the filter boxes take their own Return.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && modifiers == Qt::NoModifier && qobject_cast<flexgrid::FlexGrid*>(focusWidget())
+        && clickButton(QStringLiteral("cmdOK"))) {
         event->accept();
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool DialogForm::clickButton(const QString& name)
+{
+    auto* button = findChild<QAbstractButton*>(name);
+    if (!button || !button->isVisible() || !button->isEnabled())
+        return false;
+    button->click();
+    return true;
+}
+
+void DialogForm::RememberLayoutAs(int kind, QWidget* owner)
+{
+    m_layoutKind = kind;
+    m_layoutOwner = owner && owner != this ? owner : nullptr;
+    LayoutMemory::Restore(*this, kind, m_layoutOwner);
+}
+
+void DialogForm::done(int result)
+{
+    if (m_layoutKind && isVisible())
+        LayoutMemory::Save(*this, *m_layoutKind, m_layoutOwner);
+    QDialog::done(result);
 }
 
 void DialogForm::reject()

@@ -3,9 +3,11 @@
 #include "qivbillselect/gbilltype.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace entry {
 
@@ -13,9 +15,12 @@ namespace entry {
 /// and before the form is shown; it passes the module-wide settings to the hosted
 /// control and starts the first search. A failure there is thrown to the host.
 ///
-/// Escape closes no form: the ways out are the form's own (OK, Return, a double-click)
-/// and the close box, so that a stray Escape never leaves the host with the results of
-/// an earlier pick.
+/// The keys a clerk expects of a dialog:
+/// - Escape that nothing open took (a combo box's list, a calendar, a menu close on it
+///   first) clicks the form's Return button "cmdExit", so the pick ends as with Return:
+///   never with the results of an earlier pick. A form without one ignores Escape.
+/// - Return and keypad Enter on a grid click the form's OK button "cmdOK", when it has one.
+/// Neither closes a form in another way: Escape never rejects; the close box still does.
 class DialogForm : public QDialog {
 public:
     /// Forms are laid out in twips for the suite's 9-point dialog font.
@@ -25,12 +30,25 @@ public:
     /// Closes the form as the close box does, unless an Escape key is being handled.
     void reject() override;
 
+    /// Gives the form the layout the user left for the kind and keeps the one the user
+    /// leaves now when it closes, however it closes (see LayoutMemory); its place relative
+    /// to the owner window, when there is one.
+    void RememberLayoutAs(int kind, QWidget* owner);
+
+    /// Keeps the layout first (see RememberLayoutAs), then closes.
+    void done(int result) override;
+
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    /// Clicks the form's shown and enabled button of that name; false when there is none.
+    bool clickButton(const QString& name);
+
     bool m_handlingEscape = false;
+    std::optional<int> m_layoutKind; // the kind whose layout is kept on closing
+    QPointer<QWidget> m_layoutOwner; // the owner window it is placed relative to
 };
 
 /// Makes a new instance of a form; it is given the form's name (one class may serve several

@@ -9,6 +9,7 @@ QString gInitSQL;
 bool gSortDesc = false;
 qint16 gKeyColumnLen = 0;
 bool gPinyinSearch = false;
+bool gRememberLayout = true;
 QString gBillID;
 QString gResultSQL;
 QString gResultTable;

@@ -18,12 +18,13 @@ extern QString gInitSQL;               // the host's extra condition, unchanged
 extern bool gSortDesc;                 // true: grids ordered by the key descending
 extern qint16 gKeyColumnLen;           // width of a result temp table's key column
 extern bool gPinyinSearch;             // true: the pickers' main boxes also find names by pinyin
+extern bool gRememberLayout;           // dialogs keep their layout per user and kind
 extern QString gBillID;                // results of the last pick
 extern QString gResultSQL;
 extern QString gResultTable;
 
 /// Class_Initialize: settings and results back to their defaults; the connection, the
-/// owner and the kind stay.
+/// owner, the kind and the layout memory switch stay.
 void ResetSettingsAndResults();
 
 } // namespace entry

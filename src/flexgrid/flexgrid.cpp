@@ -100,8 +100,8 @@ void FlexGrid::SetDataSource(const ado::RecordsetPtr& recordset)
     const QStringList before = columnNames();
     for (int col = FixedCols(); col < Cols(); ++col) {
         const auto section = size_t(col - FixedCols());
-        kept.insert(before[int(section)],
-                    {horizontalHeader()->sectionSize(int(section)), section < m_fits.size() ? m_fits[section] : std::nullopt});
+        kept.insert(before[int(section)], {horizontalHeader()->sectionSize(int(section)),
+                                           section < m_fits.size() ? m_fits[section] : std::nullopt});
     }
     m_model->SetDataSource(recordset);
     const QStringList after = columnNames();
@@ -396,10 +396,18 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
     const Qt::MouseButton button = mouse->button();
     const Qt::KeyboardModifiers modifiers = mouse->modifiers();
     const QPoint at = mouse->position().toPoint();
+    bool onBorder = false;
     {
         const QScopedValueRollback redispatching(m_redispatching, true);
+        // A double-click on a column border fits that column (the view's own answer to it)
+        // and is no double-click on the grid.
+        const QMetaObject::Connection border = connect(horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked,
+                                                       this, [&onBorder] { onBorder = true; });
         QCoreApplication::sendEvent(watched, event);
+        disconnect(border);
     }
+    if (onBorder)
+        return true;
     if (release) {
         emit mouseReleased(button, modifiers);
     } else {

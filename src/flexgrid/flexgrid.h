@@ -129,7 +129,8 @@ public:
 
 signals:
     /// The grid was double-clicked anywhere: on a cell, the header row, a row number, the
-    /// corner or the empty area below the last row. row is the data row under the pointer
+    /// corner or the empty area below the last row; not on a column border, where a
+    /// double-click fits the column to its content. row is the data row under the pointer
     /// (grid row number), -1 when there is none.
     void doubleClickedRow(int row);
     /// A mouse button was released anywhere over the grid (header row, row numbers and
@@ -137,6 +138,8 @@ signals:
     void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     /// The current cell moved (grid coordinates; -1 when none).
     void currentCellChanged(int row, int col);
+    /// The user asked for the columns' default widths (恢复默认列宽).
+    void defaultColumnsRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -22,10 +22,15 @@ void SetClientSizeCentred(QWidget* form, int clientWidth, int clientHeight)
     }
 }
 
-void CentreOver(QWidget* form, const QWidget* owner)
+void CentreOver(QWidget* form, const QWidget* owner, QPoint offset)
+{
+    form->move(CentredPlace(form, owner, offset).topLeft());
+}
+
+QRect CentredPlace(const QWidget* form, const QWidget* owner, QPoint offset)
 {
     const QSize size = form->frameGeometry().size();
-    QRect place(owner->frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2), size);
+    QRect place(owner->frameGeometry().center() + offset - QPoint(size.width() / 2, size.height() / 2), size);
     if (const QScreen* screen = owner->screen()) {
         const QRect available = screen->availableGeometry();
         place.moveRight(std::min(place.right(), available.right()));
@@ -33,7 +38,7 @@ void CentreOver(QWidget* form, const QWidget* owner)
         place.moveLeft(std::max(place.left(), available.left()));
         place.moveTop(std::max(place.top(), available.top()));
     }
-    form->move(place.topLeft());
+    return place;
 }
 
 namespace {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QPoint>
+#include <QRect>
+
 class QWidget;
 
 // Sizing rules the dialog forms share.
@@ -9,8 +12,11 @@ namespace forms {
 /// The design size is the form's minimum size: every control shows at it.
 void SetClientSizeCentred(QWidget* form, int clientWidth, int clientHeight);
 
-/// Centres the form over its owner window, kept inside the owner's screen.
-void CentreOver(QWidget* form, const QWidget* owner);
+/// Centres the form over its owner window, its centre `offset` pixels from the owner's
+/// centre, kept inside the owner's screen.
+void CentreOver(QWidget* form, const QWidget* owner, QPoint offset = {});
+/// The frame CentreOver gives the form.
+QRect CentredPlace(const QWidget* form, const QWidget* owner, QPoint offset = {});
 
 /// Makes the hosted control follow the form: width = form width − control left −
 /// widthMargin, height = form height − control top − heightMargin (the form's outer size as

@@ -310,6 +310,27 @@ void CtlMaterialVer::ClearFilter()
 {
     for (QLineEdit* box : {m_txtType, m_txtNo, m_txtMatNo, m_txtField})
         box->setText(QString());
+    // Emptying a class box opened its list; nothing is being typed there now.
+    m_vsgSel->hide();
+}
+
+void CtlMaterialVer::keyPressEvent(QKeyEvent* event)
+{
+    if (m_vsgSel->isVisible() && event->key() == Qt::Key_Escape) {
+        m_vsgSel->hide();
+        event->accept();
+        return;
+    }
+    // Return in the list itself (clicked into) takes its entry, as Return in its box does.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const QString tag = forms::TagOf(m_vsgSel);
+    if (enter && m_vsgSel->isVisible() && m_vsgSel->hasFocus()
+        && (tag == QLatin1String("0") || tag == QLatin1String("1"))) {
+        confirmListRow(tag == QLatin1String("0") ? 0 : 1);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CtlMaterialVer::ShowPickList(int mode)
@@ -389,6 +410,8 @@ void CtlMaterialVer::RefreshList()
 {
     if (!m_ready)
         return;
+    // The drop-down list would cover the rows the search brings.
+    m_vsgSel->hide();
     // A failed search empties the list and says why: no earlier row may stay as if it were
     // the result.
     m_search->Search([this](common::SearchRunner::Run& run) { searchSteps(run); },

@@ -78,6 +78,9 @@ signals:
     void ExitClick();
 
 protected:
+    /// Escape that no box took closes the drop-down list when it is open; otherwise it goes
+    /// on to the dialog.
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

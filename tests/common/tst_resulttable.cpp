@@ -26,3 +26,50 @@ INSTANTIATE_TEST_SUITE_P(
                                      QStringLiteral("'O''K','','''''','B 2'")}));
 
 } // namespace
+
+#include "flexgrid/flexgrid.h"
+
+namespace {
+
+// A key on several ticked rows is taken once, where its first ticked row is; blanks around
+// a key do not make it another.
+TEST(TickedKeys, EachKeyOnceInTheOrderOfItsFirstTickedRow)
+{
+    flexgrid::FlexGrid grid;
+    grid.SetRows(1);
+    grid.SetCols(3);
+    grid.SetColKey(1, QStringLiteral("IsSelected"));
+    grid.SetColKey(2, QStringLiteral("No"));
+    for (const char* row : {"True\tB2", "False\tA1", "True\tA1", "True\tB2 ", "True\tC3", "True\tA1"})
+        grid.AddItem(QStringLiteral("\t") + QString::fromUtf8(row));
+    ASSERT_EQ(grid.Rows(), 7);
+    EXPECT_EQ(common::TickedKeys(grid, QStringLiteral("No")),
+              (QStringList{QStringLiteral("B2"), QStringLiteral("A1"), QStringLiteral("C3")}));
+}
+
+// Each key once, where it first stands: in the statement's order (keys ascending or
+// descending, a repeated key on neighbouring rows) and in any other order.
+TEST(TickedKeys, KeepFirstOfEachInEveryOrder)
+{
+    const auto list = [](const char* text) {
+        return QString::fromUtf8(text).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    };
+    const struct {
+        const char* keys;
+        const char* kept;
+    } cases[] = {
+        {"", ""},
+        {"A1", "A1"},
+        {"A1,A1,B2,C3,C3,C3", "A1,B2,C3"},
+        {"KQ9,KQ8,KQ8,KQ1", "KQ9,KQ8,KQ1"},
+        {"B2,A1,B2,C3,A1", "B2,A1,C3"},
+        {"C3,C3,A1,B2,A1", "C3,A1,B2"},
+    };
+    for (const auto& c : cases) {
+        QStringList keys = list(c.keys);
+        common::KeepFirstOfEach(keys);
+        EXPECT_EQ(keys, list(c.kept)) << c.keys;
+    }
+}
+
+} // namespace

@@ -102,6 +102,9 @@ TEST(BillSelect, BadArgumentsExitWithTwoAndOneLine)
          "kind gBillTypeSupply opens no dialog"},
         {QStringList{QStringLiteral("warehouse")} + actions({"exit", "shot x.png"}), "kind warehouse opens no dialog"},
         {QStringList{QStringLiteral("22")} + actions({"ok"}), "kind 22 opens no dialog"},
+        // A number beyond the kinds and 43 (which opens nothing) is no kind.
+        {{QStringLiteral("99")}, "\"99\" is no kind (0-43 or a name)"},
+        {{QStringLiteral("44")}, "\"44\" is no kind (0-43 or a name)"},
     };
     for (const Case& c : cases) {
         const Outcome run = billselect(c.arguments);
@@ -372,13 +375,98 @@ TEST(BillSelect, MasterDataPicksByEnterAndBySelectAll)
 
 namespace {
 
-TEST(BillSelect, EscapeLeavesTheDialogOpen)
+// Escape leaves as Return does (nothing after it finds the dialog); Return on the grid
+// confirms as OK, with the ticked row.
+TEST(BillSelect, EscapeLeavesAsReturnAndReturnOnTheGridConfirms)
 {
-    const Outcome run = billselect(QStringList{QStringLiteral("0")}
-                                   + actions({"key txtFilter(0) Escape", "key VSG Escape", "print VSG", "exit"}));
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_GT(printedColumn(run, 1).size(), 3); // the grid was still there to print
-    EXPECT_EQ(run.out.value(0).section(QLatin1Char('\t'), 0, 1), QStringLiteral("选择\t退料单号"));
+    const struct {
+        QStringList actions;
+        int exitCode;
+        bool picked;
+        const char* says;
+    } cases[] = {
+        {actions({"key VSG Escape"}), 0, false, nullptr},
+        {actions({"key txtFilter(0) Escape", "print VSG"}), 2, false, "print VSG: the dialog has already closed"},
+        {actions({"select VSG 2", "key VSG Space", "key VSG Enter"}), 0, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string what = c.actions.join(QLatin1Char(' ')).toStdString();
+        const Outcome run = billselect(QStringList{QStringLiteral("0")} + c.actions);
+        EXPECT_EQ(run.exitCode, c.exitCode) << what;
+        if (c.says) {
+            EXPECT_TRUE(run.err.join(QLatin1Char('\n')).contains(QLatin1String(c.says))) << what;
+            continue;
+        }
+        EXPECT_EQ(run.value(QStringLiteral("BillID")).isEmpty(), !c.picked) << what;
+        EXPECT_EQ(run.value(QStringLiteral("ResultSQL")).isEmpty(), !c.picked) << what;
+    }
+}
+
+// Kind 41 lists one attendance record on several rows: ticking them all returns its key once,
+// in ResultSQL and in the result table.
+TEST(BillSelect, AKeyOnSeveralTickedRowsIsReturnedOnce)
+{
+    const QStringList keys =
+        printedColumn(billselect(QStringList{QStringLiteral("41")} + actions({"print VSG", "exit"})), 1);
+    int first = -1;
+    for (int i = 0; i + 1 < keys.size() && first < 0; ++i)
+        if (keys[i] == keys[i + 1])
+            first = i + 1; // grid rows count from 1
+    ASSERT_GT(first, 0) << "the demo lists no record on two rows";
+    const QString key = keys[first - 1];
+    const QString rows = QStringLiteral("select VSG %1-%2").arg(first - 1 > 0 ? first - 1 : first).arg(first + 1);
+    const Outcome run = billselect(QStringList{QStringLiteral("41")} + QStringList{QStringLiteral("--do"), rows}
+                                   + actions({"key VSG Space", "ok"}));
+    ASSERT_EQ(run.exitCode, 0) << run.err.join(QLatin1Char('\n')).toStdString();
+    const QStringList sql = run.value(QStringLiteral("ResultSQL")).split(QLatin1Char(','));
+    const QStringList table = run.value(QStringLiteral("ResultRows")).split(QLatin1Char(','));
+    EXPECT_EQ(sql.count(QLatin1Char('\'') + key + QLatin1Char('\'')), 1);
+    EXPECT_EQ(table.count(key), 1);
+    EXPECT_EQ(sql.size(), table.size());
+    EXPECT_EQ(QSet<QString>(table.begin(), table.end()).size(), table.size());
+}
+
+// --db takes a plain file path as --make-demo does; set and type keep every character,
+// trailing blanks too.
+TEST(BillSelect, APlainDatabasePathAndTextsWithTrailingBlanks)
+{
+    for (const char* verb : {"set", "type"}) {
+        const Outcome run =
+            billselect({QStringLiteral("--db"), testsupport::DemoDatabasePath(), QStringLiteral("--today"),
+                        QStringLiteral("2026-12-13"), QStringLiteral("--trace-sql"), QStringLiteral("5"),
+                        QStringLiteral("--do"), QString::fromLatin1(verb) + QStringLiteral(" txtFilter(0) PD  "),
+                        QStringLiteral("--do"), QStringLiteral("exit")},
+                       false);
+        EXPECT_EQ(run.exitCode, 0) << verb << run.err.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(run.err.filter(QStringLiteral("LIKE '%PD  %'")).isEmpty()) << verb;
+    }
+}
+
+// The dialog opens as the user left it in the last run (size, column widths), in a user
+// configuration directory of the run's own; a corrupted file or --no-remember gives the design.
+TEST(BillSelect, TheLayoutIsRememberedAcrossRuns)
+{
+    const QTemporaryDir config;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    const auto layout = [&](const QStringList& arguments) {
+        const Outcome run = billselect(QStringList{QStringLiteral("5")} + arguments, true, environment);
+        EXPECT_EQ(run.exitCode, 0) << run.err.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(run.err.filter(QStringLiteral("ERRORBOX")).isEmpty());
+        return run.out.filter(QRegularExpression(QStringLiteral("^(COLUMN VSG|LAYOUT CtlBillMultiVer) ")));
+    };
+    const QStringList design = layout(actions({"layout", "exit"}));
+    ASSERT_FALSE(design.isEmpty());
+    const QStringList left = layout(actions({"resize 900 620", "widen VSG 2 60", "layout", "exit"}));
+    ASSERT_NE(left, design);
+    EXPECT_EQ(layout(actions({"layout", "exit"})), left);
+    EXPECT_EQ(layout(QStringList{QStringLiteral("--no-remember")} + actions({"layout", "exit"})), design);
+
+    QFile file(config.path() + QStringLiteral("/QivBillSelect63/layouts.conf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Kind5]\nGeometry=@ByteArray(\\x1\\xd9)\nVSG\\Header=[[[\n\xff\xfe");
+    file.close();
+    EXPECT_EQ(layout(actions({"layout", "exit"})), design);
 }
 
 TEST(BillSelect, ProcessCountSheetsTickedAndConfirmed)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -21,17 +22,23 @@ struct Outcome {
 
 QString billselectPath() { return qEnvironmentVariable("QIV_BUILD_DIR") + QStringLiteral("/billselect"); }
 
+// A billselect run started offscreen; outcome() waits for it.
+std::unique_ptr<QProcess> start(const QStringList& arguments)
+{
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process->setProcessEnvironment(environment);
+    process->start(billselectPath(), arguments);
+    return process;
+}
+
 // What a run shows the user and the host: the printed grids and results (the result table's
 // generated name left out), the error boxes up to the engine's own text (caption, message
 // and the step that failed), the lines that name a refused action, and the exit code.
-Outcome billselect(const QStringList& arguments)
+Outcome outcome(QProcess& process)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(environment);
-    process.start(billselectPath(), arguments);
-    EXPECT_TRUE(process.waitForFinished(120000)) << arguments.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(process.waitForFinished(120000)) << process.arguments().join(QLatin1Char(' ')).toStdString();
     Outcome run;
     run.exitCode = process.exitCode();
     static const QRegularExpression tableName(QStringLiteral("##A0[0-9]+"));
@@ -50,6 +57,8 @@ Outcome billselect(const QStringList& arguments)
     }
     return run;
 }
+
+Outcome billselect(const QStringList& arguments) { return outcome(*start(arguments)); }
 
 // A grid of the material picker sorts by columns that leave rows tied: its rows are compared
 // as a set (sorted), everything else in order.
@@ -111,8 +120,11 @@ protected:
         for (const QString& step : steps)
             arguments << QStringLiteral("--do") << step;
         const QStringList common{QStringLiteral("--today"), s_today};
-        const Outcome lite = billselect(QStringList{QStringLiteral("--db"), s_sqlite} + common + arguments);
-        const Outcome server = billselect(QStringList{QStringLiteral("--db"), s_server} + common + arguments);
+        // The two engines' runs go side by side.
+        const auto liteRun = start(QStringList{QStringLiteral("--db"), s_sqlite} + common + arguments);
+        const auto serverRun = start(QStringList{QStringLiteral("--db"), s_server} + common + arguments);
+        const Outcome lite = outcome(*liteRun);
+        const Outcome server = outcome(*serverRun);
         const std::string script = (options + steps).join(QStringLiteral(" | ")).toStdString();
         EXPECT_EQ(server.exitCode, lite.exitCode) << "kind " << kind << ": " << script;
         EXPECT_EQ(comparable(server.lines, kind == 14).join(QLatin1Char('\n')).toStdString(),

@@ -169,26 +169,29 @@ TEST_F(BillDialog, ReturnEmptiesTheResultsAndTheCloseBoxKeepsThem)
     EXPECT_EQ(m_host.ResultTable(), QVariant(QString()));
 }
 
-TEST_F(BillDialog, EscapeClosesNoDialog)
+// Escape with nothing open leaves as the Return button does, whichever control has the
+// focus: the results of an earlier pick do not stay for the host.
+TEST_F(BillDialog, EscapeLeavesAsReturnFromEveryControl)
 {
-    QStringList closedBy;
-    pick(gBillTypeStkChk, [&](QDialog& dialog) {
-        for (const char* name : {"txtFilter(0)", "cmbFilter(0)", "dtpBegin_Date(0)", "chkPosted(1)", "VSG", "cmdOK"}) {
+    for (const char* name : {"txtFilter(0)", "cmbFilter(0)", "dtpBegin_Date(0)", "chkPosted(1)", "VSG", "cmdOK"}) {
+        pick(gBillTypeStkChk, [](QDialog& dialog) {
+            grid(dialog).SetRow(2);
+            click(dialog, "cmdOK");
+        });
+        ASSERT_FALSE(m_host.BillID().isEmpty()) << name;
+        bool closed = false;
+        pick(gBillTypeStkChk, [&](QDialog& dialog) {
             auto* control = dialog.findChild<QWidget*>(QString::fromLatin1(name));
             ASSERT_NE(control, nullptr) << name;
             control->setFocus();
             QTest::keyClick(control, Qt::Key_Escape);
-            if (!dialog.isVisible())
-                closedBy << QString::fromLatin1(name);
-        }
-        QTest::keyClick(&dialog, Qt::Key_Escape);
-        if (!dialog.isVisible())
-            closedBy << dialog.objectName();
-        grid(dialog).SetRow(2);
-        click(dialog, "cmdOK");
-    });
-    EXPECT_EQ(closedBy, QStringList());
-    EXPECT_FALSE(m_host.BillID().isEmpty()); // the dialog was still there for OK
+            closed = !dialog.isVisible();
+        });
+        EXPECT_TRUE(closed) << name;
+        EXPECT_EQ(m_host.BillID(), QString()) << name;
+        EXPECT_EQ(m_host.ResultSQL(), QString()) << name;
+        EXPECT_EQ(m_host.ResultTable(), QVariant(QString())) << name;
+    }
 }
 
 // A form that hands its keys straight to QDialog still ignores Escape; its close box closes it.

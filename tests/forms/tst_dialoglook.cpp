@@ -20,9 +20,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QRawFont>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextEdit>
 #include <QTextLayout>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -226,6 +228,34 @@ TEST(ErrorMessageBox, SpeaksChineseWithAStopIconAndACloseBoxOnly)
         QTest::keyClick(shown.get(), Qt::Key(key));
         EXPECT_FALSE(shown->isVisible()) << key;
     }
+}
+
+// The failing statement waits behind a button captioned in Chinese, which unfolds it and
+// folds it again; Escape still closes the box.
+TEST(ErrorMessageBox, KeepsTheStatementInItsDetails)
+{
+    const QString text = QStringLiteral("查询单据过程中发生错误!\r\n\r\n错误源:SQLite\r\n错误行号:3\r\n错误编号:1\r\n"
+                                        "错误描述:no such column: X");
+    const QString statement = QStringLiteral("SELECT X FROM m_Back A");
+    const std::unique_ptr<QMessageBox> box =
+        forms::MakeErrorMessageBox(QStringLiteral("错误"), text, nullptr, statement);
+    EXPECT_EQ(box->text(), text);
+    EXPECT_EQ(box->detailedText(), statement);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    auto* details = box->findChild<QPushButton*>(QStringLiteral("cmdDetails"));
+    ASSERT_NE(details, nullptr);
+    auto* detailsText = box->findChild<QTextEdit*>();
+    ASSERT_NE(detailsText, nullptr);
+    for (const auto& [shown, caption] :
+         {std::pair{false, QStringLiteral("显示详细信息...")}, std::pair{true, QStringLiteral("隐藏详细信息...")},
+          std::pair{false, QStringLiteral("显示详细信息...")}}) {
+        EXPECT_EQ(detailsText->isVisible(), shown);
+        EXPECT_EQ(details->text(), caption);
+        QTest::mouseClick(details, Qt::LeftButton);
+    }
+    QTest::keyClick(box.get(), Qt::Key_Escape);
+    EXPECT_FALSE(box->isVisible());
 }
 
 } // namespace

@@ -180,9 +180,9 @@ TEST_F(ProcessCountDialog, ControlsStandAtTheirPlacesWithTheirCaptionsTagsAndNam
         EXPECT_EQ(child("txtAdd_User")->property("Tag").toString(), QStringLiteral("Add_User"));
         EXPECT_EQ(child("chkPosted(0)")->property("Tag").toString(), QStringLiteral("Posted"));
         EXPECT_FALSE(child<forms::NullableDateEdit>("dtpBegin_Date(1)")->HasDate());
-        // Escape leaves the dialog open.
+        // Escape leaves as the Return button does.
         QTest::keyClick(child("txtNo"), Qt::Key_Escape);
-        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(dialog.isVisible());
     });
 }
 
