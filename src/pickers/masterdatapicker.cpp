@@ -163,6 +163,13 @@ void MasterDataPicker::connectHandlers()
     connectEvents(m_frame, m_cmdOK, m_cmdExit, m_grid, m_chkAll);
 }
 
+void MasterDataPicker::ChoosePinyinSearch(bool on)
+{
+    PinyinSearch(on);
+    emit PinyinSearchChosen(on);
+    RefreshList();
+}
+
 void MasterDataPicker::InitSQL(const QString& value) { m_initSQL = NormalizePickerInitSQL(value); }
 
 void MasterDataPicker::InitControls() { ResetPanel(); }

@@ -520,6 +520,21 @@ INSTANTIATE_TEST_SUITE_P(
         PinyinCase{"store", "mlck", true, {"CK01", "CK-FABRIC-01"}, false},
         PinyinCase{"store", "gz", true, {"CK07"}, false}));
 
+TEST_F(Picker, TheUsersPinyinChoiceTurnsThePinyinSearchOnAndOffAndSearchesAgain)
+{
+    open("customer");
+    QSignalSpy chosen(m_picker.get(), &MasterDataPicker::PinyinSearchChosen);
+    type("txtFilter(0)", QStringLiteral("gzqjd"));
+    for (const bool on : {true, false}) {
+        m_picker->ChoosePinyinSearch(on);
+        m_picker->findChild<common::SearchRunner*>()->FinishRead();
+        EXPECT_EQ(m_picker->PinyinSearch(), on);
+        EXPECT_EQ(columnTexts("Customer_ID"), on ? QStringList{QStringLiteral("KH0001")} : QStringList());
+        ASSERT_EQ(chosen.size(), on ? 1 : 2);
+        EXPECT_EQ(chosen.last()[0].toBool(), on);
+    }
+}
+
 TEST_F(Picker, GoodsFoundByTheInitialsOfTheirNameAreThoseFoundByTheName)
 {
     make("goods");
