@@ -196,6 +196,7 @@ struct Options {
     int kind = 0;
     std::optional<QString> initSql;
     bool sortAsc = false;
+    bool pinyin = false;
     bool remember = true;
     std::optional<qint16> keyLen;
     QList<ScriptAction> actions;
@@ -224,6 +225,9 @@ std::variant<Options, Message, QString> readOptions(const QStringList& arguments
     const QCommandLineOption initSql(QStringLiteral("init-sql"), QStringLiteral("the host's extra condition"),
                                      QStringLiteral("TEXT"));
     const QCommandLineOption sortAsc(QStringLiteral("sort-asc"), QStringLiteral("order grids by the key ascending"));
+    const QCommandLineOption pinyin(QStringLiteral("pinyin"),
+                                    QStringLiteral("the pickers' main search boxes also find names by pinyin initials "
+                                                   "or full pinyin (PinyinSearch)"));
     const QCommandLineOption keyLen(
         QStringLiteral("key-len"),
         QStringLiteral("width of the result table's key column, 0-%1 (0: the default, 30)").arg(kMaxKeyLen),
@@ -251,7 +255,7 @@ std::variant<Options, Message, QString> readOptions(const QStringList& arguments
         QStringLiteral("open the dialog in its design layout and keep nothing (clsMain::RememberLayout false); "
                        "otherwise its size, place and columns are kept per kind in %1")
             .arg(entry::LayoutMemory::FilePath()));
-    parser.addOptions({db, initSql, sortAsc, keyLen, today, trace, actions, makeDemo, rows, exec, noRemember});
+    parser.addOptions({db, initSql, sortAsc, pinyin, keyLen, today, trace, actions, makeDemo, rows, exec, noRemember});
     if (!parser.parse(arguments))
         return parser.errorText();
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")))
@@ -299,6 +303,7 @@ std::variant<Options, Message, QString> readOptions(const QStringList& arguments
     if (parser.isSet(initSql))
         options.initSql = parser.value(initSql);
     options.sortAsc = parser.isSet(sortAsc);
+    options.pinyin = parser.isSet(pinyin);
     options.remember = !parser.isSet(noRemember);
     if (parser.isSet(keyLen)) {
         const int width = parser.value(keyLen).toInt(&ok);
@@ -441,6 +446,8 @@ int pick(const Options& options, const ado::ConnectionPtr& connection)
         host.InitSQL(*options.initSql);
     if (options.sortAsc)
         host.SortDesc(false);
+    if (options.pinyin)
+        host.PinyinSearch(true);
     host.RememberLayout(options.remember);
     if (options.keyLen)
         host.KeyColumnLen(*options.keyLen);

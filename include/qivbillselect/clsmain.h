@@ -214,6 +214,24 @@ public:
      */
     void SortDesc(bool value);
     /**
+     * @brief Whether the pickers' main search boxes also find rows by the pinyin of names.
+     * @return false (the default after a new clsMain): every statement as without it.
+     *
+     * On, the main search box of the customer, goods, supplier and store pickers finds, for a
+     * text of Latin letters alone (full-width ones too, any letter case), the rows whose key
+     * or name contains it, and the rows whose name it matches by pinyin initials or full
+     * pinyin, also mixed ("gz", "guangzhou" and "gzqjd" find 广州旗舰店). A choice the user
+     * made in a picker (remembered with the layouts, see RememberLayout) stands over this. The box's LIKE clause is then left out of the statement and
+     * the rows are chosen as they are read, with the same result on every database. Any
+     * other text (digits, blanks, wildcards, Chinese) is searched as without it.
+     */
+    bool PinyinSearch() const;
+    /**
+     * @brief Turns the pinyin search of the pickers' main search boxes on or off.
+     * @param value true to find names by pinyin too; read when a dialog opens.
+     */
+    void PinyinSearch(bool value);
+    /**
      * @brief Whether the dialogs remember how the user left them, per user and per kind.
      *
      * Remembered are the dialog's size and place (moved onto a screen when the place lies off

@@ -3,6 +3,7 @@
 #include "ado/connectionstring.h"
 
 #include <QRegularExpression>
+#include <utility>
 
 namespace ado {
 
@@ -33,7 +34,7 @@ RecordsetPtr Connection::ReadOnReaderThread(std::function<RecordsetPtr()> start)
     if (!m_reader)
         m_reader = std::make_unique<Reader>();
     return m_reader->Read(
-        std::move(start), [this] { InterruptRead(); }, readPace());
+        std::move(start), [this] { InterruptRead(); }, readPace(), std::exchange(m_pass, {}));
 }
 
 void Connection::InterruptRead() {}
@@ -69,14 +70,28 @@ RecordsetPtr Connection::Execute(const QString& sql)
     return ExecuteTraced(sql);
 }
 
-RecordsetPtr Connection::ExecuteSearch(const QString& sql)
+RecordsetPtr Connection::ExecuteSearch(const QString& sql, RowPass pass)
 {
     checkUsable();
     if (const RecordsetPtr open = openReadOutsideIt())
         open->Cancel();
     reopenIfLost();
     traceAndCheck(sql);
-    RecordsetPtr result = DoExecuteSearch(sql);
+    m_pass = std::move(pass);
+    RecordsetPtr result;
+    try {
+        result = DoExecuteSearch(sql);
+    } catch (...) {
+        m_pass = {};
+        throw;
+    }
+    if (m_pass) {
+        // The backend read without a reader thread: the pass runs over the whole result.
+        result->FetchAll();
+        std::shared_ptr<Recordset> kept = result->KeptRows(std::exchange(m_pass, {}));
+        kept->FinishFill();
+        return kept;
+    }
     if (result->IsReading())
         m_openRead = result;
     return result;

@@ -57,7 +57,11 @@ public:
     /// (this one is newer), while every other statement (Execute, ExecuteBatch, InsertRows)
     /// first finishes that read. A failure of the read finished that way stays with its
     /// recordset.
-    RecordsetPtr ExecuteSearch(const QString& sql);
+    ///
+    /// A pass, when given, keeps only the rows it accepts (RowPass): on the reader thread
+    /// slice by slice, or over the whole result for a backend that reads without one. The
+    /// statement and its trace are the same with or without it.
+    RecordsetPtr ExecuteSearch(const QString& sql, RowPass pass = {});
 
     /// How every reader thread hands its rows over (for the search runner's pace).
     static void SetReadPace(const ReadPace& pace);
@@ -129,6 +133,9 @@ protected:
     RecordsetPtr ExecuteTraced(const QString& sql);
     /// Default: the statements of InsertRowStatement as one batch (DoExecuteBatch).
     virtual void DoInsertRows(const InsertTarget& target, const QStringList& values);
+    /// During DoExecuteSearch: the pass the search was given (RowPass), for a backend that
+    /// runs it inside its engine (its row source then takes it, RowSource::TakePass).
+    const RowPass& SearchPass() const { return m_pass; }
     /// Starts a search on the reader thread (see Reader::Read): `start` runs the statement
     /// there and returns its recordset; the recordset returned here gets its rows.
     RecordsetPtr ReadOnReaderThread(std::function<RecordsetPtr()> start);
@@ -163,6 +170,7 @@ private:
     std::function<void()> m_useCheck;
     std::weak_ptr<Recordset> m_openRead;
     std::unique_ptr<Reader> m_reader;
+    RowPass m_pass; // the pass of the search being started, for ReadOnReaderThread
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;

@@ -311,7 +311,8 @@ Reader::~Reader()
         ::close(m_wakeFd);
 }
 
-RecordsetPtr Reader::Read(std::function<RecordsetPtr()> start, std::function<void()> interrupt, const ReadPace& pace)
+RecordsetPtr Reader::Read(std::function<RecordsetPtr()> start, std::function<void()> interrupt, const ReadPace& pace,
+                          RowPass pass)
 {
     auto channel = std::make_shared<Channel>();
     channel->interrupt = std::move(interrupt);
@@ -339,7 +340,7 @@ RecordsetPtr Reader::Read(std::function<RecordsetPtr()> start, std::function<voi
     }
     {
         const std::lock_guard lock(m_mutex);
-        m_jobs.push_back({std::move(channel), std::move(start), pace});
+        m_jobs.push_back({std::move(channel), std::move(start), pace, std::move(pass)});
         if (!m_thread.joinable()) {
             m_thread = std::thread(&Reader::run, this);
             nameThread(m_thread, "QivReader");
@@ -380,7 +381,7 @@ void Reader::run()
             m_jobs.pop_front();
             m_running = job.channel;
         }
-        read(*job.channel, job.start, job.pace);
+        read(*job.channel, job.start, job.pace, job.pass);
         job.start = nullptr; // what it holds goes on this thread, before the connection is handed back
         {
             const std::lock_guard lock(m_mutex);
@@ -390,12 +391,19 @@ void Reader::run()
     }
 }
 
-void Reader::read(Channel& channel, const std::function<RecordsetPtr()>& start, const ReadPace& pace)
+void Reader::read(Channel& channel, const std::function<RecordsetPtr()>& start, const ReadPace& pace,
+                  const RowPass& pass)
 {
     const auto stopAsked = [&channel] { return channel.cancel.load(); };
+    bool passOnSlices = false; // the pass runs here, over each slice, not in the engine's source
     // A slice is queued as it is: its cells are copied once, when the owning thread takes it.
     const auto handOver = [&](RecordsetPtr& rows) {
         std::unique_ptr<Recordset> slice = rows->TakeRows();
+        if (passOnSlices) {
+            slice = slice->KeptRows(pass);
+            if (slice->RowCount() == 0)
+                return;
+        }
         const std::lock_guard lock(channel.mutex);
         channel.slices.push_back(std::move(slice));
         channel.notifyLocked();
@@ -409,6 +417,8 @@ void Reader::read(Channel& channel, const std::function<RecordsetPtr()>& start, 
         }
         if (!stopAsked()) {
             rows = start();
+            // The engine's own source looks at the rows before they are stored, where it can.
+            passOnSlices = pass && !rows->OfferPass(pass);
             {
                 const std::lock_guard lock(channel.mutex);
                 for (int c = 0; c < rows->FieldCount(); ++c)
@@ -458,7 +468,7 @@ void Reader::read(Channel& channel, const std::function<RecordsetPtr()>& start, 
     const bool stopped = stopAsked() || (rows && rows->WasCancelled());
     std::unique_ptr<Recordset> last;
     if (rows && !stopped && !failure && rows->RowCount() > 0) // a failed read's last rows are of no use
-        last = rows->TakeRows();
+        last = passOnSlices ? rows->TakeRows()->KeptRows(pass) : rows->TakeRows();
     rows.reset(); // the statement is closed here, on the thread that ran it
     const std::lock_guard lock(channel.mutex);
     if (last)

@@ -50,7 +50,10 @@ public:
     /// known and rows still to read. `interrupt` is called from the owning thread to stop the
     /// engine while the reader thread is inside that statement. The recordset returned here
     /// gets the fields and rows as they come; its Cancel stops the read.
-    RecordsetPtr Read(std::function<RecordsetPtr()> start, std::function<void()> interrupt, const ReadPace& pace);
+    /// A pass, when given, runs over every slice on the reader thread before it is handed
+    /// over: only the rows it keeps arrive.
+    RecordsetPtr Read(std::function<RecordsetPtr()> start, std::function<void()> interrupt, const ReadPace& pace,
+                      RowPass pass = {});
     /// Waits until no read is in flight: the connection is the caller's again.
     void WaitIdle();
     /// Stops every read in flight and waits until they have ended.
@@ -63,12 +66,14 @@ private:
     void run();
     /// On the owning thread: the reader thread signalled; rows are taken in.
     void deliver();
-    static void read(Channel& channel, const std::function<RecordsetPtr()>& start, const ReadPace& pace);
+    static void read(Channel& channel, const std::function<RecordsetPtr()>& start, const ReadPace& pace,
+                     const RowPass& pass);
 
     struct Job {
         std::shared_ptr<Channel> channel;
         std::function<RecordsetPtr()> start;
         ReadPace pace;
+        RowPass pass;
     };
 
     std::mutex m_mutex;

@@ -40,6 +40,8 @@ bool matches(const QVariant& cell, const FilterTerm& term)
 
 RowSource::~RowSource() = default;
 
+bool RowSource::TakePass(const RowPass&) { return false; }
+
 bool RowSource::FetchArrived(Recordset& into, bool& stopped) { return Fetch(into, 256, {}, stopped); }
 
 void RowSource::AwaitFields(Recordset&) {}
@@ -110,6 +112,41 @@ std::unique_ptr<Recordset> Recordset::TakeRows()
     rows->m_open = true;
     m_position = 0;
     return rows;
+}
+
+std::unique_ptr<Recordset> Recordset::KeptRows(const RowPass& pass) const
+{
+    auto kept = std::make_unique<Recordset>();
+    kept->m_fields = m_fields;
+    kept->m_columns.resize(m_fields.size());
+    kept->m_open = true;
+    std::vector<int> columns;
+    for (const QString& name : pass.fields)
+        columns.push_back(FieldIndex(name));
+    QStringList texts;
+    for (int row = 0; row < m_rows; ++row) {
+        texts.clear();
+        for (int column : columns) {
+            if (column < 0) {
+                texts << QString();
+                continue;
+            }
+            const Cell cell = cellAt(row, column);
+            texts << (cell.kind == Kind::Text ? textAt(cell.slot) : Text(row, column));
+        }
+        if (!pass.keep(texts))
+            continue;
+        for (int column = 0; column < int(m_fields.size()); ++column) {
+            const Cell cell = cellAt(row, column);
+            if (cell.kind == Kind::Text) {
+                const std::string_view text = m_texts.At(quint32(cell.slot));
+                kept->PutText(text.data(), qsizetype(text.size()));
+            } else {
+                kept->put(cell.kind, cell.slot);
+            }
+        }
+    }
+    return kept;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "ado/textarena.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -15,6 +16,17 @@
 namespace ado {
 
 class Recordset;
+
+/// A pass over a search's rows as they are read, on the reader thread: a row reaches the
+/// recordset only when `keep`, given the texts of the named fields in that order (a NULL as
+/// "", names compared without letter case), answers true. The fields must be fields of the
+/// result (a backend that runs the pass in its engine refuses the statement otherwise).
+/// `keep` must be safe to call from another thread. An empty pass keeps every row.
+struct RowPass {
+    QStringList fields;
+    std::function<bool(const QStringList& texts)> keep;
+    explicit operator bool() const { return bool(keep); }
+};
 
 /// The rows of a result that are still in the engine: a backend's open statement, read a
 /// slice at a time into its recordset. Owned by the recordset while it reads; destroying it
@@ -35,6 +47,11 @@ public:
     virtual bool FetchArrived(Recordset& into, bool& stopped);
     /// Whether the rows are read on another thread and arrive by themselves (Reader).
     virtual bool Threaded() const { return false; }
+    /// Offers the source a pass over its rows (RowPass), before the first Fetch. A source
+    /// that takes it (true) appends only the rows it keeps, looking at them in the engine
+    /// before they are stored; otherwise (false, the default) the reader runs it on the
+    /// stored slices.
+    virtual bool TakePass(const RowPass& pass);
     /// Waits until the fields of a statement started on another thread are known and gives
     /// them to `into`. Default: nothing (the fields were known before the source was set).
     virtual void AwaitFields(Recordset& into);
@@ -112,6 +129,9 @@ public:
     /// Takes in the rows that have arrived, without waiting; returns IsReading(). A failure
     /// ends the read, is kept (Failure) and is thrown.
     bool TakeArrived();
+    /// Offers the source a pass over the rows still to read (RowSource::TakePass): true when
+    /// the source keeps only the rows the pass keeps from now on.
+    bool OfferPass(const RowPass& pass) { return m_source && m_source->TakePass(pass); }
     /// Whether a fetch is in progress (its yield is running).
     bool IsFetching() const { return m_fetching; }
     /// Reads up to `rows` more rows (see RowSource::Fetch for `yield`); returns IsReading().
@@ -141,6 +161,9 @@ public:
     /// Moves the rows read so far into a new recordset of the same fields; this one keeps
     /// reading from where it was, with no rows. Only between whole rows.
     std::unique_ptr<Recordset> TakeRows();
+    /// The rows `pass` keeps, in a new recordset of the same fields (all rows read so far,
+    /// regardless of Filter); this one is left as it is.
+    std::unique_ptr<Recordset> KeptRows(const RowPass& pass) const;
     /// Appends the rows of `slice` (same fields), leaving it empty. What the slice held and
     /// this recordset did not take over is freed with the slice, not here: a reader
     /// thread's slice comes from that thread's malloc arena, and the thread that appends

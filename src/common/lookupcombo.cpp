@@ -1,6 +1,7 @@
 #include "common/lookupcombo.h"
 
 #include "ado/connection.h"
+#include "common/lookupnarrowing.h"
 #include "common/sqltext.h"
 #include "forms/combolistwidth.h"
 
@@ -11,10 +12,13 @@ namespace common {
 QString LookupStatement(const QString& table, const QString& keyColumn, const QString& displayColumn, qint16 width)
 {
     // The fragments are joined as they stand: two blanks after DISTINCT, two before FROM.
+    // The cast pads a key to the width but also cuts a longer one, so the whole key comes
+    // along as a second column (and orders keys that agree up to the width).
     if (!TrimBlanks(displayColumn).isEmpty())
         return QStringLiteral("SELECT DISTINCT ") + QStringLiteral(" TmpName=CAST([") + keyColumn
                + QStringLiteral("] AS Char(") + QString::number(width) + QStringLiteral("))+'|'+[") + displayColumn
-               + QStringLiteral("] ") + QStringLiteral(" FROM ") + table + QStringLiteral(" ORDER BY TmpName ");
+               + QStringLiteral("] ,TmpKey=[") + keyColumn + QStringLiteral("] ") + QStringLiteral(" FROM ") + table
+               + QStringLiteral(" ORDER BY TmpName,TmpKey ");
     return QStringLiteral("SELECT DISTINCT ") + QStringLiteral(" TmpName=[") + keyColumn + QStringLiteral("] ")
            + QStringLiteral(" FROM ") + table + QStringLiteral(" ORDER BY TmpName ");
 }
@@ -24,14 +28,23 @@ void FillLookupCombo(ado::Connection* connection, QComboBox& combo, const QStrin
 {
     combo.clear();
     combo.setEditText(QString());
+    if (combo.isEditable())
+        LookupNarrowing::Attach(combo);
     if (TrimBlanks(table).isEmpty() || TrimBlanks(keyColumn).isEmpty() || !connection)
         return;
     try {
         const ado::RecordsetPtr result = connection->Execute(LookupStatement(table, keyColumn, displayColumn, width));
         if (!result || result->RecordCount() <= 0 || result->FieldCount() < 1)
             return;
+        const bool wholeKeys = result->FieldCount() >= 2;
         for (int row = 0; row < result->RowCount(); ++row) {
-            const QString item = TrimBlanks(result->Text(row, 0));
+            QString item = TrimBlanks(result->Text(row, 0));
+            // A key longer than the width was cut by the cast: the item shows it whole.
+            if (wholeKeys && !item.isEmpty()) {
+                const QString key = TrimBlanks(result->Text(row, 1));
+                if (key.size() > width)
+                    item = TrimBlanks(key + item.mid(item.indexOf(QLatin1Char('|'))));
+            }
             if (!item.isEmpty())
                 combo.addItem(item);
         }

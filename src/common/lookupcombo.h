@@ -12,9 +12,11 @@ class Connection;
 namespace common {
 
 /// Empties the combo (list and text) and fills its list with one statement on connection:
-/// with a display column the items are the key cast to width characters, "|" and the name;
+/// with a display column the items are the key padded to width characters (a longer key
+/// whole, never cut), "|" and the name;
 /// without one the key alone; surrounding blanks removed, empty items left out, in the
 /// database's order.
+/// An editable combo's list narrows as the user types (LookupNarrowing).
 /// Every failure (blank table or key column, no connection, database error) ends the fill
 /// silently with what was added so far.
 void FillLookupCombo(ado::Connection* connection, QComboBox& combo, const QString& table, const QString& keyColumn,

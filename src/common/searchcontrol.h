@@ -39,6 +39,12 @@ public:
     bool SortDesc() const { return m_sortDesc; }
     void SortDesc(bool value) { m_sortDesc = value; }
 
+    /// Whether the main search box also finds rows whose names match the typed text by
+    /// pinyin initials or full pinyin (common::PinyinRowPass). Off by default: every
+    /// statement, trace and result is then as without it.
+    bool PinyinSearch() const { return m_pinyinSearch; }
+    void PinyinSearch(bool value) { m_pinyinSearch = value; }
+
     /// Whether the panel has been reset: until then searches do nothing and OK, Return and
     /// a double-click raise nothing.
     bool IsReady() const { return m_ready; }
@@ -88,6 +94,7 @@ protected:
 
     bool m_ready = false;
     bool m_sortDesc = false;
+    bool m_pinyinSearch = false;
     SearchRunner* m_search = nullptr;
     ado::ConnectionPtr m_connection;
     /// Where ResultSQL and ResultTable read the ticked keys.

@@ -187,12 +187,12 @@ void SearchRunner::Run::DoEvents()
         throw SearchOvertaken{};
 }
 
-ado::RecordsetPtr SearchRunner::Run::Execute(ado::Connection& connection, const QString& statement)
+ado::RecordsetPtr SearchRunner::Run::Execute(ado::Connection& connection, const QString& statement, ado::RowPass pass)
 {
     if (!m_runner.isCurrent(m_ticket))
         throw SearchOvertaken{};
     m_readLine = line;
-    ado::RecordsetPtr result = connection.ExecuteSearch(statement);
+    ado::RecordsetPtr result = connection.ExecuteSearch(statement, std::move(pass));
     try {
         m_runner.awaitFirstScreenful(result);
     } catch (const ado::DbError&) {

@@ -65,7 +65,8 @@ public:
         /// waits for its first screenful and returns the recordset to bind; the rest is read
         /// after the body has returned. Ends the run when a newer search is asked for
         /// meanwhile. A failure of the later slices is reported with this step.
-        ado::RecordsetPtr Execute(ado::Connection& connection, const QString& statement);
+        /// A pass keeps only the rows it accepts (ado::RowPass).
+        ado::RecordsetPtr Execute(ado::Connection& connection, const QString& statement, ado::RowPass pass = {});
         /// Work that needs the whole result (and may run statements of its own), done once
         /// the read has finished, with the same failure handling.
         void AfterRead(std::function<void()> work);

@@ -34,5 +34,8 @@ QString clsMain::BillID() const { return gBillID; }
 QVariant clsMain::ResultTable() const { return gResultTable; }
 bool clsMain::SortDesc() const { return gSortDesc; }
 void clsMain::SortDesc(bool value) { gSortDesc = value; }
+
+bool clsMain::PinyinSearch() const { return gPinyinSearch; }
+void clsMain::PinyinSearch(bool value) { gPinyinSearch = value; }
 bool clsMain::RememberLayout() const { return gRememberLayout; }
 void clsMain::RememberLayout(bool value) { gRememberLayout = value; }

@@ -273,4 +273,21 @@ void LayoutMemory::Save(const QDialog& dialog, int kind, const QWidget* owner)
     }
 }
 
+std::optional<bool> LayoutMemory::PinyinChoice()
+{
+    const QVariant kept = openSettings().value(QStringLiteral("General/PinyinSearch"));
+    if (!kept.isValid())
+        return std::nullopt;
+    return kept.toBool();
+}
+
+void LayoutMemory::KeepPinyinChoice(bool on)
+{
+    if (openSettings().status() == QSettings::FormatError)
+        QFile::remove(FilePath());
+    QSettings settings = openSettings();
+    if (settings.isWritable())
+        settings.setValue(QStringLiteral("General/PinyinSearch"), on);
+}
+
 } // namespace entry

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 class QDialog;
 class QWidget;
@@ -33,6 +34,12 @@ public:
     /// Keeps the dialog's size and place (also relative to its owner window, when it has
     /// one) and the header of each of its shown, named grids that holds columns, for the kind.
     static void Save(const QDialog& dialog, int kind, const QWidget* owner);
+
+    /// The user's choice of 拼音检索 in a picker grid's menu, for every picker; none when the
+    /// user never chose or the file cannot be read.
+    static std::optional<bool> PinyinChoice();
+    /// Keeps the user's choice of 拼音检索 (nothing when the file cannot be written).
+    static void KeepPinyinChoice(bool on);
 };
 
 } // namespace entry

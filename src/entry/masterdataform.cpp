@@ -1,5 +1,7 @@
 #include "entry/masterdataform.h"
 
+#include "entry/layoutmemory.h"
+
 #include "common/clsresize.h"
 #include "entry/closewith.h"
 #include "entry/modulestate.h"
@@ -64,6 +66,13 @@ void MasterDataForm::Form_Load()
     m_control->SetConnection(gConnection);
     if (m_design.passesSortDesc)
         m_control->SortDesc(gSortDesc);
+    // A choice the user made in a grid's menu (拼音检索) stands over the host's default.
+    const std::optional<bool> chosen = gRememberLayout ? LayoutMemory::PinyinChoice() : std::nullopt;
+    m_control->PinyinSearch(chosen.value_or(gPinyinSearch));
+    connect(m_control, &pickers::MasterDataPicker::PinyinSearchChosen, this, [](bool on) {
+        if (gRememberLayout)
+            LayoutMemory::KeepPinyinChoice(on);
+    });
     m_control->InitSQL(gInitSQL);
     m_control->InitControls();
 }

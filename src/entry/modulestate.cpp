@@ -8,6 +8,7 @@ gBillType gCurBillType = gBillTypeBack;
 QString gInitSQL;
 bool gSortDesc = false;
 qint16 gKeyColumnLen = 0;
+bool gPinyinSearch = false;
 bool gRememberLayout = true;
 QString gBillID;
 QString gResultSQL;
@@ -21,6 +22,7 @@ void ResetSettingsAndResults()
     gBillID.clear();
     gSortDesc = true;
     gKeyColumnLen = 30;
+    gPinyinSearch = false;
 }
 
 } // namespace entry

@@ -17,6 +17,7 @@ extern gBillType gCurBillType;         // the kind of the current or last pick
 extern QString gInitSQL;               // the host's extra condition, unchanged
 extern bool gSortDesc;                 // true: grids ordered by the key descending
 extern qint16 gKeyColumnLen;           // width of a result temp table's key column
+extern bool gPinyinSearch;             // true: the pickers' main boxes also find names by pinyin
 extern bool gRememberLayout;           // dialogs keep their layout per user and kind
 extern QString gBillID;                // results of the last pick
 extern QString gResultSQL;

@@ -17,7 +17,12 @@ const PickerDesign& CustomerPicker()
         {30, 30, 7095, 1575},
         false,
         {
-            {{13, "客户:", 60, 405}, "Customer", {500, 360, 1455, 300}, KeyOrName("Customer_ID", "Abbrev"), true},
+            {{13, "客户:", 60, 405},
+             "Customer",
+             {500, 360, 1455, 300},
+             KeyOrName("Customer_ID", "Abbrev"),
+             true,
+             {"Customer_ID", "Abbrev"}},
         },
         {
             {{0, "区域:", 60, 1125}, "Region", {500, 1080, 1455, 300}, ComboList::Lookup("DictRegion", "Region"), like},

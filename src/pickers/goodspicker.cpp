@@ -17,7 +17,12 @@ const PickerDesign& GoodsPicker()
         {30, 30, 7695, 2175},
         false,
         {
-            {{13, "货品:", 120, 285}, "Goods", {555, 240, 1695, 300}, KeyOrName("Goods_No", "Goods_Name"), true},
+            {{13, "货品:", 120, 285},
+             "Goods",
+             {555, 240, 1695, 300},
+             KeyOrName("Goods_No", "Goods_Name"),
+             true,
+             {"Goods_No", "Goods_Name"}},
             {{14, "价格:", 120, 645}, "UnitPrice", {555, 600, 1695, 300}, NumberEquals(" AND UnitPrice=", "")},
         },
         {

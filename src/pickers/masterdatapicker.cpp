@@ -5,6 +5,7 @@
 #include "common/gridprocedures.h"
 #include "common/gridstyle.h"
 #include "common/lookupcombo.h"
+#include "common/pinyinsearch.h"
 #include "common/resultread.h"
 #include "common/resulttable.h"
 #include "common/searchrunner.h"
@@ -23,12 +24,14 @@
 #include "forms/twips.h"
 #include "pickers/pickerclauses.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 namespace pickers {
@@ -138,6 +141,14 @@ void MasterDataPicker::createControls()
     place(m_grid, QStringLiteral("VSG"), m_design.grid);
     m_grid->setAccessibleName(QString::fromUtf8(m_design.gridAccessibleName));
     m_grid->SetKeyColumn(QString::fromUtf8(m_design.keyColumn));
+    // The user's own choice of pinyin search, at the end of the grid's context menu.
+    QMenu* menu = m_grid->contextMenu();
+    menu->addSeparator();
+    QAction* pinyin = menu->addAction(QStringLiteral("拼音检索"));
+    pinyin->setObjectName(QStringLiteral("mnuPinyin"));
+    pinyin->setCheckable(true);
+    connect(menu, &QMenu::aboutToShow, pinyin, [this, pinyin] { pinyin->setChecked(m_pinyinSearch); });
+    connect(pinyin, &QAction::triggered, this, &MasterDataPicker::ChoosePinyinSearch);
     // The rows found and ticked, in the free strip between the select-all box and OK, or
     // right of Return when that strip is too narrow for the line.
     const Place& box = m_design.selectAllPlace;
@@ -176,6 +187,13 @@ void MasterDataPicker::connectHandlers()
     connect(m_cmdFind, &QPushButton::clicked, this, &MasterDataPicker::RefreshList);
     connect(m_cmdClear, &QPushButton::clicked, this, &MasterDataPicker::ResetPanel);
     connectEvents(m_frame, m_cmdOK, m_cmdExit, m_grid, m_chkAll);
+}
+
+void MasterDataPicker::ChoosePinyinSearch(bool on)
+{
+    PinyinSearch(on);
+    emit PinyinSearchChosen(on);
+    RefreshList();
 }
 
 void MasterDataPicker::InitSQL(const QString& value) { m_initSQL = NormalizePickerInitSQL(value); }
@@ -219,7 +237,7 @@ void MasterDataPicker::ClearControls()
 }
 
 // Combos, then the date, then the text boxes, each input in index order.
-QString MasterDataPicker::buildCondition() const
+QString MasterDataPicker::buildCondition(ado::RowPass* pass) const
 {
     QString clause;
     for (size_t i = 0; i < m_cmbFilter.size(); ++i) {
@@ -233,16 +251,23 @@ QString MasterDataPicker::buildCondition() const
                   + m_date->Value().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("') ");
     for (size_t i = 0; i < m_txtFilter.size(); ++i) {
         const QString text = m_txtFilter[i]->text().trimmed();
-        if (!text.isEmpty())
-            clause += m_design.texts[i].clause(tagOf(m_txtFilter[i]), text);
+        if (text.isEmpty())
+            continue;
+        // A pinyin search finds the main box's rows by a pass over them instead of its clause.
+        const PinyinFields& pinyin = m_design.texts[i].pinyin;
+        if (pass && m_pinyinSearch && pinyin.name && common::TypedAsPinyin(text)) {
+            *pass = common::PinyinRowPass(QLatin1String(pinyin.key), QLatin1String(pinyin.name), text);
+            continue;
+        }
+        clause += m_design.texts[i].clause(tagOf(m_txtFilter[i]), text);
     }
     return clause;
 }
 
-QString MasterDataPicker::GetCondition()
+QString MasterDataPicker::GetCondition(ado::RowPass* pass)
 {
     try {
-        return buildCondition();
+        return buildCondition(pass);
     } catch (...) {
         if (m_design.messages.condition)
             common::ShowErrorBox(QString::fromUtf8(m_design.messages.condition), common::kErrorCaption,
@@ -259,12 +284,13 @@ void MasterDataPicker::RefreshList()
         [this](common::SearchRunner::Run& run) {
             int& line = run.line;
             line = 1;
-            const QString statement = QString::fromUtf8(m_design.head) + QStringLiteral(" WHERE 1=1 ") + GetCondition()
-                                      + QStringLiteral(" ") + m_initSQL + QStringLiteral(" ")
+            ado::RowPass pass;
+            const QString statement = QString::fromUtf8(m_design.head) + QStringLiteral(" WHERE 1=1 ")
+                                      + GetCondition(&pass) + QStringLiteral(" ") + m_initSQL + QStringLiteral(" ")
                                       + QLatin1String(m_design.orderBy)
                                       + (m_sortDesc ? QStringLiteral(" DESC ") : QStringLiteral(" "));
             line = 2;
-            ado::RecordsetPtr result = run.Execute(connection(), statement);
+            ado::RecordsetPtr result = run.Execute(connection(), statement, std::move(pass));
             line = 3;
             m_grid->SetDataSource(result);
             line = 4;

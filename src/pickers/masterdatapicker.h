@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ado/recordset.h"
 #include "common/searchcontrol.h"
 #include "pickers/pickerdesign.h"
 
@@ -56,6 +57,15 @@ public:
 
     const PickerDesign& Design() const { return m_design; }
 
+    /// The user's own choice of PinyinSearch (拼音检索 in the grid's context menu): turns it
+    /// on or off, tells the dialog (PinyinSearchChosen) and searches again.
+    void ChoosePinyinSearch(bool on);
+
+signals:
+    /// The user turned 拼音检索 on or off (ChoosePinyinSearch), for the dialog to remember;
+    /// the picker searches again with it right after.
+    void PinyinSearchChosen(bool on);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -64,8 +74,8 @@ private:
     void createControls();
     void connectHandlers();
     void ClearControls() override;
-    QString GetCondition();
-    QString buildCondition() const;
+    QString GetCondition(ado::RowPass* pass = nullptr);
+    QString buildCondition(ado::RowPass* pass) const;
     void RefreshList() override;
     void showColumnsByCaptions();
     bool handleMainTextKey(int key);

@@ -44,14 +44,23 @@ struct ComboList {
     }
 };
 
+/// The result fields a pinyin search of the main box reads in place of its clause: the key
+/// and the name (see common::PinyinRowPass).
+struct PinyinFields {
+    const char* key = nullptr;
+    const char* name = nullptr;
+};
+
 /// A text box of the filter panel (txtFilter(i), in index order). The main one confirms
-/// the pick with Enter and Page Down and moves the grid's cursor with the arrow keys.
+/// the pick with Enter and Page Down and moves the grid's cursor with the arrow keys, and
+/// with PinyinSearch on also finds names by pinyin.
 struct TextFilter {
     FilterLabel label;
     const char* tag;
     Place place;
     ClauseRule clause;
     bool main = false;
+    PinyinFields pinyin = {};
 };
 
 /// An editable combo box of the filter panel (cmbFilter(i), in index order).

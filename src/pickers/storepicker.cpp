@@ -16,7 +16,12 @@ const PickerDesign& StorePicker()
         {30, 30, 4095, 1215},
         false,
         {
-            {{13, "仓库:", 120, 285}, "Store", {555, 240, 1935, 300}, KeyOrName("Store_ID", "[Name]"), true},
+            {{13, "仓库:", 120, 285},
+             "Store",
+             {555, 240, 1935, 300},
+             KeyOrName("Store_ID", "[Name]"),
+             true,
+             {"Store_ID", "Name"}},
         },
         {
             // The machining types are listed by their ids and matched as a substring.

@@ -17,7 +17,12 @@ const PickerDesign& SupplierPicker()
         {60, 0, 6615, 1455},
         true,
         {
-            {{13, "供应商:", 120, 285}, "Supplier", {795, 240, 1695, 300}, KeyOrName("Supplier_ID", "ShortName"), true},
+            {{13, "供应商:", 120, 285},
+             "Supplier",
+             {795, 240, 1695, 300},
+             KeyOrName("Supplier_ID", "ShortName"),
+             true,
+             {"Supplier_ID", "ShortName"}},
         },
         {
             // Supplier classes live in DictMa_Type, shared with the material classes.

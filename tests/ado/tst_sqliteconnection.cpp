@@ -332,3 +332,55 @@ TEST(SqliteConnection, LikeIgnoresLetterCaseAndWidth)
               QStringLiteral("1"));
     EXPECT_TRUE(connection->Execute(QStringLiteral("SELECT NULL LIKE 'a'"))->IsNull(0, 0));
 }
+
+namespace {
+
+// A connection whose searches are read whole, without a reader thread.
+class WholeReads : public ado::Connection {
+public:
+    explicit WholeReads(ConnectionPtr inner) : m_inner(std::move(inner)) {}
+    QString Description() const override { return m_inner->Description(); }
+
+protected:
+    ado::RecordsetPtr DoExecute(const QString& sql) override { return m_inner->Execute(sql); }
+
+private:
+    ConnectionPtr m_inner;
+};
+
+} // namespace
+
+TEST(SqliteConnection, ASearchsPassKeepsItsRowsWithEveryKindOfCellOnTheReaderThreadOrOverTheWholeResult)
+{
+    ConnectionPtr db = OpenConnection(QStringLiteral("sqlite::memory:"));
+    db->ExecuteBatch({QStringLiteral("CREATE TABLE t (k VARCHAR(10), n VARCHAR(20), i INTEGER, d REAL)")});
+    QStringList inserts;
+    for (int row = 0; row < 1000; ++row)
+        inserts << QStringLiteral("INSERT INTO t VALUES ('K%1', %2, %3, %4)")
+                       .arg(row)
+                       .arg(row % 3 ? QStringLiteral("'名%1'").arg(row) : QStringLiteral("NULL"))
+                       .arg(row % 5 ? QString::number(row * 1000000000LL) : QStringLiteral("NULL"))
+                       .arg(row + 0.5);
+    db->ExecuteBatch(inserts);
+    // Every seventh row by its key (the field named in any letter case), NULL names read as "".
+    const ado::RowPass pass{{QStringLiteral("K"), QStringLiteral("n")}, [](const QStringList& texts) {
+                                const int row = texts[0].mid(1).toInt();
+                                return row % 7 == 0 && texts[1].isEmpty() == (row % 3 == 0);
+                            }};
+    const QString sql = QStringLiteral("SELECT k, n, i, d FROM t ORDER BY i");
+    ado::RecordsetPtr all = db->ExecuteSearch(sql);
+    all->FetchAll();
+    WholeReads whole(db);
+    for (ado::RecordsetPtr kept : {db->ExecuteSearch(sql, pass), whole.ExecuteSearch(sql, pass)}) {
+        kept->FetchAll();
+        ASSERT_EQ(kept->RecordCount(), 143);
+        int at = 0;
+        for (int row = 0; row < all->RowCount(); ++row) {
+            if (all->Text(row, 0).mid(1).toInt() % 7 != 0)
+                continue;
+            for (int column = 0; column < 4; ++column)
+                EXPECT_EQ(kept->Value(at, column), all->Value(row, column)) << row << " " << column;
+            ++at;
+        }
+    }
+}

@@ -1,6 +1,8 @@
 #include "billcontrolfixture.h"
 #include "billsearch/catalogue/catalogue.h"
 #include "billsearch/ctlbillmultiver.h"
+#include "common/lookupcombo.h"
+#include "common/lookupnarrowing.h"
 #include "common/today.h"
 #include "flexgrid/flexgrid.h"
 #include "forms/errorpresenter.h"
@@ -11,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -74,7 +77,8 @@ TEST_F(BillSearchControl, AnEntrySetsUpThePanel)
     // Both combos hold their lookups; their texts are empty.
     QComboBox* stores = child<QComboBox>("cmbFilter(0)");
     ASSERT_GT(stores->count(), 5);
-    EXPECT_EQ(stores->itemText(0), QStringLiteral("CK-FABRIC-|外协面料仓库")); // the 12-character code cut to 10
+    // The 12-character code is shown whole, never cut to the width of 10.
+    EXPECT_EQ(stores->itemText(0), QStringLiteral("CK-FABRIC-01|外协面料仓库"));
     EXPECT_TRUE(stores->itemText(1).startsWith(QStringLiteral("CK01      |")));
     EXPECT_GT(child<QComboBox>("cmbFilter(1)")->count(), 0);
     EXPECT_EQ(stores->currentText(), QString());
@@ -166,22 +170,52 @@ TEST_F(BillSearchControl, ChoosingAComboItemLeavesItsKeyAndSearchesWithIt)
 {
     open(gBillTypeBack);
     QComboBox* stores = child<QComboBox>("cmbFilter(0)");
-    const int ck03 = stores->findText(QStringLiteral("CK03"), Qt::MatchStartsWith);
-    ASSERT_GE(ck03, 0);
-    stores->showPopup();
-    QAbstractItemView* list = stores->view();
-    const QRect item = list->visualRect(list->model()->index(ck03, 0));
+    // A short code, and one longer than the list's width of 10, which is taken whole.
+    for (const QString& code : {QStringLiteral("CK03"), QStringLiteral("CK-FABRIC-01")}) {
+        int chosen = stores->count() - 1;
+        while (chosen >= 0 && common::GetComboKey(stores->itemText(chosen)) != code)
+            --chosen;
+        ASSERT_GE(chosen, 0) << code.toStdString();
+        stores->showPopup();
+        QAbstractItemView* list = stores->view();
+        const QRect item = list->visualRect(list->model()->index(chosen, 0));
+        m_trace.clear();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+        EXPECT_EQ(stores->currentText(), code);
+        // The change to the key searches, then the choice itself; never with the whole item.
+        ASSERT_EQ(searches().size(), 2);
+        for (const QString& search : searches())
+            EXPECT_TRUE(search.contains(QStringLiteral(" AND (A.[Store_ID] LIKE '%") + code + QStringLiteral("%')")))
+                << search.toStdString();
+        const int storeColumn = grid().ColIndex(QStringLiteral("Store_ID"));
+        for (int row = 1; row < grid().Rows(); ++row)
+            EXPECT_EQ(grid().TextMatrix(row, storeColumn), code);
+    }
+}
+
+TEST_F(BillSearchControl, AStoreTypedByPinyinAndTakenFromTheNarrowedListSearchesAsChoosingIt)
+{
+    open(gBillTypeBack);
+    QComboBox* stores = child<QComboBox>("cmbFilter(0)");
+    stores->lineEdit()->setFocus();
     m_trace.clear();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
-    EXPECT_EQ(stores->currentText(), QStringLiteral("CK03"));
-    // The change to the key searches, then the choice itself; never with the whole item.
+    QTest::keyClicks(stores->lineEdit(), QStringLiteral("gzzz"));
+    QTest::keyClick(stores->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClick(stores->lineEdit(), Qt::Key_Backspace);
+    // Typing searches for the typed text, as it always did.
+    EXPECT_TRUE(searches().last().contains(QStringLiteral(" AND (A.[Store_ID] LIKE '%gz%')")));
+    QAbstractItemView* list = common::LookupNarrowing::Attach(*stores)->Completer()->popup();
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    EXPECT_EQ(list->model()->index(0, 0).data().toString(), QStringLiteral("CK07      |广州中转仓库"));
+    m_trace.clear();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_TRUE(searches().isEmpty());
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(stores->currentText(), QStringLiteral("CK07"));
     ASSERT_EQ(searches().size(), 2);
     for (const QString& search : searches())
-        EXPECT_TRUE(search.contains(QStringLiteral(" AND (A.[Store_ID] LIKE '%CK03%')"))) << search.toStdString();
-    const int storeColumn = grid().ColIndex(QStringLiteral("Store_ID"));
-    ASSERT_GT(grid().Rows(), 1);
-    for (int row = 1; row < grid().Rows(); ++row)
-        EXPECT_EQ(grid().TextMatrix(row, storeColumn), QStringLiteral("CK03"));
+        EXPECT_TRUE(search.contains(QStringLiteral(" AND (A.[Store_ID] LIKE '%CK07%')"))) << search.toStdString();
 }
 
 TEST_F(BillSearchControl, LeavingAComboKeepsTheKeyPartOfItsText)

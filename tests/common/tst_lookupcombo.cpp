@@ -60,8 +60,8 @@ TEST_F(LookupCombo, StatementsAreJoinedFromTheirFragments)
     common::FillLookupCombo(&m_db, m_combo, QStringLiteral("m_Area"), QStringLiteral("Area"), QStringLiteral("  "), 8);
     ASSERT_EQ(m_db.statements.size(), 2);
     EXPECT_EQ(m_db.statements[0],
-              QStringLiteral("SELECT DISTINCT  TmpName=CAST([Store_ID] AS Char(10))+'|'+[Store_Name]  "
-                             "FROM m_Store ORDER BY TmpName "));
+              QStringLiteral("SELECT DISTINCT  TmpName=CAST([Store_ID] AS Char(10))+'|'+[Store_Name] "
+                             ",TmpKey=[Store_ID]  FROM m_Store ORDER BY TmpName,TmpKey "));
     EXPECT_EQ(m_db.statements[1], QStringLiteral("SELECT DISTINCT  TmpName=[Area]  FROM m_Area ORDER BY TmpName "));
 }
 

@@ -69,24 +69,32 @@ protected:
     QComboBox m_combo;
 };
 
-TEST_F(LookupComboDb, StoresArePaddedOrCutKeysAndNamesInTheDatabaseOrder)
+TEST_F(LookupComboDb, StoresArePaddedKeysAndNamesInTheDatabaseOrder)
 {
     fill("m_Store", "Store_ID", "Name", 10);
-    // '-' sorts before the digits: the long code comes first, cut to ten characters.
-    const QStringList expected{QStringLiteral("CK-FABRIC-|外协面料仓库"), QStringLiteral("CK01      |面料仓库"),
-                               QStringLiteral("CK02      |辅料仓库"),     QStringLiteral("CK03      |成品仓库"),
-                               QStringLiteral("CK04      |半成品仓库"),   QStringLiteral("CK05      |包装材料仓库"),
-                               QStringLiteral("CK06      |东莞一号仓库"), QStringLiteral("CK07      |广州中转仓库"),
-                               QStringLiteral("CK08      |退货仓库"),     QStringLiteral("CK09      |样衣仓库"),
-                               QStringLiteral("CK10      |线料仓库"),     QStringLiteral("CK11      |五金仓库"),
-                               QStringLiteral("CK90'A    |奥克仓库"),     QStringLiteral("CK91      |临时仓库"),
-                               QStringLiteral("CK99-OUTSO|外发加工仓库")};
+    // '-' sorts before the digits: the long code comes first, whole (it was once cut to ten
+    // characters, and choosing it then filtered by the first ten).
+    const QStringList expected{QStringLiteral("CK-FABRIC-01|外协面料仓库"),
+                               QStringLiteral("CK01      |面料仓库"),
+                               QStringLiteral("CK02      |辅料仓库"),
+                               QStringLiteral("CK03      |成品仓库"),
+                               QStringLiteral("CK04      |半成品仓库"),
+                               QStringLiteral("CK05      |包装材料仓库"),
+                               QStringLiteral("CK06      |东莞一号仓库"),
+                               QStringLiteral("CK07      |广州中转仓库"),
+                               QStringLiteral("CK08      |退货仓库"),
+                               QStringLiteral("CK09      |样衣仓库"),
+                               QStringLiteral("CK10      |线料仓库"),
+                               QStringLiteral("CK11      |五金仓库"),
+                               QStringLiteral("CK90'A    |奥克仓库"),
+                               QStringLiteral("CK91      |临时仓库"),
+                               QStringLiteral("CK99-OUTSOURCED-0020|外发加工仓库")};
     EXPECT_EQ(items(m_combo), expected);
     EXPECT_EQ(m_combo.currentText(), QString());
     EXPECT_EQ(m_combo.currentIndex(), -1);
 
-    // The key of an item is the cut code, without its padding.
-    EXPECT_EQ(common::GetComboKey(m_combo.itemText(0)), QStringLiteral("CK-FABRIC-"));
+    // The key of an item is the whole code, without its padding.
+    EXPECT_EQ(common::GetComboKey(m_combo.itemText(0)), QStringLiteral("CK-FABRIC-01"));
     EXPECT_EQ(common::GetComboKey(m_combo.itemText(1)), QStringLiteral("CK01"));
 }
 

@@ -211,4 +211,22 @@ TEST_F(ServerReplay, TooLongKeysGiveTheSameErrorBox)
     }
 }
 
+// PinyinSearch: a picker's main box finds names by pinyin with the same rows on both engines
+// (on SQLite the pass runs inside the engine, through ODBC on the reader thread), and picks
+// them the same.
+TEST_F(ServerReplay, PinyinSearchFindsTheSameRowsAsOnSqlite)
+{
+    const std::pair<int, const char*> cases[] = {{15, "gz"},   {15, "gzqjd"}, {15, "GuangZhou"}, {16, "kqspkfy"},
+                                                 {18, "cjfz"}, {18, "gys"},   {20, "mlck"},      {20, "gz"}};
+    for (const auto& [kind, typed] : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << kind << " " << typed);
+        const QStringList lines =
+            compare(kind, {QStringLiteral("--pinyin")},
+                    {QStringLiteral("set txtFilter(0) ") + QLatin1String(typed), QStringLiteral("print VSG"),
+                     QStringLiteral("click chkAll"), QStringLiteral("ok")});
+        // The header and at least one row found by pinyin or key.
+        EXPECT_GE(lines.filter(QStringLiteral("\t")).size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 } // namespace

@@ -1,3 +1,4 @@
+#include "common/searchrunner.h"
 #include "common/today.h"
 #include "demofixture.h"
 #include "dialogpick.h"
@@ -84,6 +85,37 @@ TEST_F(MasterDataDialog, SortDescendingReachesAllButTheCustomerPicker)
     EXPECT_TRUE(lastSearch().endsWith(QStringLiteral(" ORDER BY Goods_No  DESC ")));
     pick(gBillTypeCustomer, [](QDialog&) {});
     EXPECT_TRUE(lastSearch().endsWith(QStringLiteral(" ORDER BY Customer_ID  ")));
+}
+
+// The user's choice of 拼音检索: made in one dialog, it holds in the next (over the host's
+// PinyinSearch), unless the host turned the memory off.
+TEST_F(MasterDataDialog, TheUsersPinyinChoiceIsRememberedForTheNextPick)
+{
+    const auto typeInitials = [](QDialog& dialog) {
+        auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("txtFilter(0)"));
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("gzqjd"));
+        dialog.findChild<common::SearchRunner*>()->FinishRead();
+    };
+    QStringList found;
+    pick(gBillTypeCustomer, [&](QDialog& dialog) {
+        typeInitials(dialog);
+        EXPECT_EQ(grid(dialog).Rows(), grid(dialog).FixedRows()); // off: a plain LIKE finds nothing
+        picker(dialog).ChoosePinyinSearch(true);
+        dialog.findChild<common::SearchRunner*>()->FinishRead();
+        found << key(dialog, 1);
+        click(dialog, "cmdExit");
+    });
+    EXPECT_EQ(found, QStringList{QStringLiteral("KH0001")});
+    // The next dialog searches by pinyin at once; with the memory off, as the host says.
+    for (const bool remember : {true, false}) {
+        m_host.RememberLayout(remember);
+        pick(gBillTypeCustomer, [&](QDialog& dialog) {
+            typeInitials(dialog);
+            EXPECT_EQ(grid(dialog).Rows() - grid(dialog).FixedRows(), remember ? 1 : 0) << remember;
+            click(dialog, "cmdExit");
+        });
+    }
 }
 
 TEST_F(MasterDataDialog, OkReturnsTheCurrentKeyAndTheTickedOnes)

@@ -1,3 +1,4 @@
+#include "common/searchrunner.h"
 #include "common/today.h"
 #include "demofixture.h"
 #include "errorboxes.h"
@@ -449,6 +450,105 @@ INSTANTIATE_TEST_SUITE_P(
             "supplier", {{"txtFilter(0)", "GYS'"}}, " AND (Supplier_ID LIKE '%GYS''%'  OR ShortName LIKE '%GYS''%') "},
         ClauseCase{"store", {}, ""}, ClauseCase{"store", {{"cmbFilter(0)", "1"}}, " AND (MachType LIKE '%1%') "},
         ClauseCase{"store", {{"txtFilter(0)", "面料"}}, " AND (Store_ID LIKE '%面料%'  OR [Name] LIKE '%面料%') "}));
+
+struct PinyinCase {
+    const char* picker;
+    const char* typed;
+    bool pinyinSearch;
+    std::vector<const char*> keys; // the rows found, in any order
+    bool clauseKept;               // the main box's LIKE clause is in the statement
+};
+
+class PickerPinyin : public Picker, public ::testing::WithParamInterface<PinyinCase> {};
+
+TEST_P(PickerPinyin, TheMainBoxFindsNamesByPinyinOnlyWhenAsked)
+{
+    const PinyinCase& c = GetParam();
+    make(c.picker);
+    m_picker->SortDesc(true);
+    m_picker->PinyinSearch(c.pinyinSearch);
+    m_picker->InitControls();
+    const QString typed = QString::fromUtf8(c.typed);
+    type("txtFilter(0)", typed);
+    m_picker->findChild<common::SearchRunner*>()->FinishRead();
+    const pickers::PickerDesign& design = m_picker->Design();
+    QStringList found = columnTexts(design.keyColumn);
+    QStringList expected;
+    for (const char* key : c.keys)
+        expected << QString::fromUtf8(key).trimmed();
+    found.sort();
+    expected.sort();
+    EXPECT_EQ(found, expected) << c.picker << " " << c.typed;
+    const QString last = searches().last();
+    EXPECT_EQ(last.contains(design.texts[0].clause(QString(), typed.trimmed())), c.clauseKept) << last.toStdString();
+    // Without the clause the statement is the one of an empty main box.
+    if (!c.clauseKept) {
+        type("txtFilter(0)", QString());
+        EXPECT_EQ(searches().last(), last);
+    }
+    EXPECT_TRUE(m_boxes->boxes.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PickerPinyin,
+    ::testing::Values(
+        // Initials, full pinyin, letter case, full-width letters; the customer picker's level 1 holds.
+        PinyinCase{"customer", "gz", true, {"KH'OK", "KH0001", "KH0017", "KH0025"}, false},
+        PinyinCase{"customer", "guangzhou", true, {"KH'OK", "KH0001", "KH0017", "KH0025"}, false},
+        PinyinCase{"customer", "GuangZ", true, {"KH'OK", "KH0001", "KH0017", "KH0025"}, false},
+        PinyinCase{"customer", "ｇｚｑｊｄ", true, {"KH0001"}, false},
+        PinyinCase{"customer", "gzqjd", true, {"KH0001"}, false},
+        // Off, the same text is a plain LIKE that finds nothing.
+        PinyinCase{"customer", "gz", false, {}, true},
+        // Polyphones: 长江纺织 by chang and by zhang.
+        PinyinCase{"supplier", "cjfz", true, {"GYS007"}, false},
+        PinyinCase{"supplier", "zjfz", true, {"GYS007"}, false},
+        // A code of letters is still found by its key, as the LIKE found it.
+        PinyinCase{"supplier",
+                   "gys",
+                   true,
+                   {"GYS001", "GYS002", "GYS003", "GYS004", "GYS005", "GYS006", "GYS007", "GYS008", "GYS009", "GYS010",
+                    "GYS011", "GYS012", "GYS013", "GYS014", "GYS015", "GYS016", "GYS'OK", "GYS900", "GYS-2026-000015"},
+                   false},
+        // Digits, wildcards and Chinese are searched as always, with the clause.
+        PinyinCase{"supplier",
+                   "GYS00",
+                   true,
+                   {"GYS001", "GYS002", "GYS003", "GYS004", "GYS005", "GYS006", "GYS007", "GYS008", "GYS009"},
+                   true},
+        PinyinCase{"store", "面料", true, {"CK01", "CK-FABRIC-01"}, true},
+        PinyinCase{"store", "mlck", true, {"CK01", "CK-FABRIC-01"}, false},
+        PinyinCase{"store", "gz", true, {"CK07"}, false}));
+
+TEST_F(Picker, TheUsersPinyinChoiceTurnsThePinyinSearchOnAndOffAndSearchesAgain)
+{
+    open("customer");
+    QSignalSpy chosen(m_picker.get(), &MasterDataPicker::PinyinSearchChosen);
+    type("txtFilter(0)", QStringLiteral("gzqjd"));
+    for (const bool on : {true, false}) {
+        m_picker->ChoosePinyinSearch(on);
+        m_picker->findChild<common::SearchRunner*>()->FinishRead();
+        EXPECT_EQ(m_picker->PinyinSearch(), on);
+        EXPECT_EQ(columnTexts("Customer_ID"), on ? QStringList{QStringLiteral("KH0001")} : QStringList());
+        ASSERT_EQ(chosen.size(), on ? 1 : 2);
+        EXPECT_EQ(chosen.last()[0].toBool(), on);
+    }
+}
+
+TEST_F(Picker, GoodsFoundByTheInitialsOfTheirNameAreThoseFoundByTheName)
+{
+    make("goods");
+    m_picker->PinyinSearch(true);
+    m_picker->InitControls();
+    type("txtFilter(0)", QStringLiteral("卡其双排扣风衣"));
+    m_picker->findChild<common::SearchRunner*>()->FinishRead();
+    const QStringList byName = columnTexts("Goods_No");
+    ASSERT_FALSE(byName.isEmpty());
+    type("txtFilter(0)", QStringLiteral("KQSPKFY"));
+    m_picker->findChild<common::SearchRunner*>()->FinishRead();
+    EXPECT_EQ(columnTexts("Goods_No"), byName);
+    EXPECT_EQ(distinct("Goods_Name"), QSet<QString>{QStringLiteral("卡其双排扣风衣")});
+}
 
 TEST_F(Picker, TheUnitPriceFilterFindsThePricesOfItsNumber)
 {

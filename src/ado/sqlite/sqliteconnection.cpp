@@ -5,6 +5,7 @@
 #include "ado/tsql/tsqlrewriter.h"
 
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
 #include <limits>
@@ -275,6 +276,8 @@ RecordsetPtr SqliteConnection::DoExecute(const QString& sql)
 
 RecordsetPtr SqliteConnection::DoExecuteSearch(const QString& sql)
 {
+    if (const RowPass& pass = SearchPass())
+        return ReadOnReaderThread([this, sql, pass] { return startStatement(sql, &pass); });
     return ReadOnReaderThread([this, sql] { return startStatement(sql); });
 }
 
@@ -287,8 +290,10 @@ namespace {
 // working (sorting, scanning rows a filter drops), and stops the statement when asked to.
 class SqliteRowSource : public RowSource {
 public:
-    SqliteRowSource(sqlite3* db, sqlite3_stmt* statement, std::function<void()> fail, std::function<void()> checkIndex)
-        : m_db(db), m_statement(statement), m_fail(std::move(fail)), m_checkIndex(std::move(checkIndex))
+    SqliteRowSource(sqlite3* db, sqlite3_stmt* statement, std::function<void()> fail, std::function<void()> checkIndex,
+                    bool passInEngine)
+        : m_db(db), m_statement(statement), m_fail(std::move(fail)), m_checkIndex(std::move(checkIndex)),
+          m_passInEngine(passInEngine)
     {}
     ~SqliteRowSource() override { sqlite3_finalize(m_statement); }
 
@@ -350,6 +355,9 @@ public:
         m_statement = nullptr;
     }
 
+    // The statement was prepared with the search's pass inside it.
+    bool TakePass(const RowPass&) override { return m_passInEngine; }
+
 private:
     // The handler is called every this many virtual machine steps (a few microseconds).
     static constexpr int kOpsPerYield = 1000;
@@ -368,16 +376,64 @@ private:
     std::function<void()> m_checkIndex; // throws when the "-shm" guard acted during the statement
     const std::function<bool()>* m_yield = nullptr;
     bool m_stopped = false;
+    bool m_passInEngine;
 };
+
+// The function a search's pass runs as inside SQLite: qiv_row_pass(field, ...) answers 1 for
+// a row the pass keeps, given the texts of its fields (a NULL as "", a number as its text).
+void rowPassFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    const auto* pass = static_cast<const RowPass*>(sqlite3_user_data(context));
+    // Called for every row a search scans: the texts are decoded into strings kept from row
+    // to row, which then need no memory of their own.
+    thread_local QStringList texts;
+    thread_local QStringDecoder decoder(QStringDecoder::Utf8);
+    if (texts.size() != count)
+        texts = QStringList(count, QString());
+    for (int i = 0; i < count; ++i) {
+        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(values[i]));
+        const int bytes = text ? sqlite3_value_bytes(values[i]) : 0;
+        QString& decoded = texts[i];
+        decoded.resize(bytes);
+        QChar* end = decoder.appendToBuffer(decoded.data(), QByteArrayView(text, bytes));
+        decoded.truncate(end - decoded.constData());
+    }
+    sqlite3_result_int(context, pass->keep(texts) ? 1 : 0);
+}
+
+// The statement inside a query that keeps the rows the pass keeps. SQLite flattens the inner
+// query into the outer one, so the pass is asked as the rows are scanned, before their other
+// columns are read, and the inner ORDER BY orders the result. A line comment at the end of
+// the statement ends at the line break before the closing parenthesis.
+QString withPass(QString statement, const RowPass& pass)
+{
+    while (!statement.isEmpty() && (statement.back().isSpace() || statement.back() == u';'))
+        statement.chop(1);
+    QStringList fields;
+    for (const QString& field : pass.fields)
+        fields << QLatin1Char('"') + QString(field).replace(QLatin1Char('"'), QStringLiteral("\"\""))
+                      + QLatin1Char('"');
+    return QStringLiteral("SELECT * FROM (") + statement + QStringLiteral("\n) WHERE qiv_row_pass(")
+           + fields.join(QLatin1Char(',')) + QStringLiteral(")");
+}
 
 } // namespace
 
-RecordsetPtr SqliteConnection::startStatement(const QString& sql)
+RecordsetPtr SqliteConnection::startStatement(const QString& sql, const RowPass* pass)
 {
     followFileSize();
     const unsigned repairs = shmguard::Repairs();
     const tsql::SqliteStatement rewritten = tsql::RewriteForSqliteTyped(sql);
-    const QByteArray text = rewritten.sql.toUtf8();
+    if (pass) {
+        // The function is bound to this search's pass when the statement is prepared below;
+        // the next search with a pass binds its own.
+        auto* owned = new RowPass(*pass);
+        if (sqlite3_create_function_v2(m_db, "qiv_row_pass", -1, SQLITE_UTF8, owned, rowPassFunction, nullptr, nullptr,
+                                       [](void* p) { delete static_cast<RowPass*>(p); })
+            != SQLITE_OK)
+            fail(sqlite3_extended_errcode(m_db), QStringLiteral("statement: %1").arg(quoted(sql)));
+    }
+    const QByteArray text = (pass ? withPass(rewritten.sql, *pass) : rewritten.sql).toUtf8();
     if (text.size() >= std::numeric_limits<int>::max())
         throw DbError(SQLITE_TOOBIG, kSource, QStringLiteral("The statement is too long to run."));
     const char* next = text.constData();
@@ -437,7 +493,7 @@ RecordsetPtr SqliteConnection::startStatement(const QString& sql)
     }
     records->FinishFill();
     records->SetSource(
-        std::make_unique<SqliteRowSource>(m_db, std::exchange(statement.handle, nullptr), failure, checkIndex));
+        std::make_unique<SqliteRowSource>(m_db, std::exchange(statement.handle, nullptr), failure, checkIndex, pass));
     return records;
 }
 

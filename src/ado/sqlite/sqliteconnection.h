@@ -68,7 +68,10 @@ private:
     [[noreturn]] void fail(int code, const QString& what) const;
     /// Prepares a statement (on the calling thread) and returns its recordset, rows still
     /// to step.
-    RecordsetPtr startStatement(const QString& sql);
+    /// Prepares a statement and returns its recordset with its rows still to read. With a
+    /// pass, the statement's rows go through it inside the engine (a function of this
+    /// connection in the WHERE of an outer query), before their columns are read.
+    RecordsetPtr startStatement(const QString& sql, const RowPass* pass = nullptr);
     void run(const char* sql); // a statement of our own, no result
     /// Runs work inside one transaction (or the caller's, when one is open). When work
     /// fails, what it did before the failure is committed and the failure is thrown.
