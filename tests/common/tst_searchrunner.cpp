@@ -8,6 +8,7 @@
 #include "common/searchrunner.h"
 #include "forms/nullabledateedit.h"
 #include "qivbillselect/errorhandler.h"
+#include "rowcopy.h"
 #include "searchpace.h"
 
 #include <QAbstractItemModelTester>
@@ -98,17 +99,7 @@ private:
                     throw ado::DbError(10, QStringLiteral("SQLite"), QStringLiteral("disk I/O error"));
                 if (m_next >= m_whole->RowCount())
                     return false;
-                for (int c = 0; c < m_whole->FieldCount(); ++c) {
-                    const QVariant value = m_whole->Value(m_next, c);
-                    if (!value.isValid())
-                        into.PutNull();
-                    else if (value.typeId() == QMetaType::Bool || value.typeId() == QMetaType::LongLong)
-                        into.PutInteger(value.toLongLong());
-                    else if (value.typeId() == QMetaType::Double)
-                        into.PutDouble(value.toDouble());
-                    else
-                        into.PutText(value.toString());
-                }
+                testsupport::CopyRow(*m_whole, m_next, into);
                 ++m_next;
             }
             return true;

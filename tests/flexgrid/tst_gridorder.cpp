@@ -2,6 +2,7 @@
 // and the context menu of the grid.
 #include "flexgrid/flexgrid.h"
 #include "flexgrid/rowsorter.h"
+#include "rowcopy.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
@@ -54,17 +55,7 @@ public:
     bool Fetch(ado::Recordset& into, int rows, const std::function<bool()>&, bool&) override
     {
         for (int i = 0; i < rows && m_next < m_whole->RowCount(); ++i, ++m_next)
-            for (int c = 0; c < m_whole->FieldCount(); ++c) {
-                const QVariant value = m_whole->Value(m_next, c);
-                if (!value.isValid())
-                    into.PutNull();
-                else if (value.typeId() == QMetaType::Bool || value.typeId() == QMetaType::LongLong)
-                    into.PutInteger(value.toLongLong());
-                else if (value.typeId() == QMetaType::Double)
-                    into.PutDouble(value.toDouble());
-                else
-                    into.PutText(value.toString());
-            }
+            testsupport::CopyRow(*m_whole, m_next, into);
         return m_next < m_whole->RowCount();
     }
     void Cancel() override {}
