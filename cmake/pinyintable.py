@@ -15,6 +15,8 @@ The table (read by src/common/pinyin.cpp):
   kSyllableStart[i] offset of syllable i in kSyllables
   kSetStart[s]      reading set s is kSetSyllables[kSetStart[s] .. kSetStart[s + 1])
   kSetSyllables     syllable numbers
+  kSetFirst[s]      the first letters of reading set s, bit (letter - 'a'): a name none of
+                    whose characters can begin the typed text is dropped without its readings
   kDenseFirst, kDense[c - kDenseFirst]
                     for c in [kDenseFirst, kDenseFirst + size): reading set + 1, 0 = none
   kSparse           {code point, reading set} sorted by code point, for the characters
@@ -87,6 +89,8 @@ def main(source, output):
         set_starts.append(len(members))
     out.append(wrap("constexpr std::uint32_t kSetStart[] = {", set_starts))
     out.append(wrap("constexpr std::uint16_t kSetSyllables[] = {", members))
+    first = [sum(1 << b for b in {ord(syllables[n][0]) - ord("a") for n in key}) for key in sets]
+    out.append(wrap("constexpr std::uint32_t kSetFirst[] = {", first))
     dense = [char_set[c] + 1 if c in char_set else 0 for c in range(DENSE_FIRST, DENSE_END)]
     out.append(f"constexpr char32_t kDenseFirst = 0x{DENSE_FIRST:X};\n")
     out.append(wrap("constexpr std::uint16_t kDense[] = {", dense))

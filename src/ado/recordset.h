@@ -4,6 +4,7 @@
 #include "ado/dberror.h"
 #include "ado/textarena.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -25,6 +26,10 @@ class Recordset;
 struct RowPass {
     QStringList fields;
     std::function<bool(const QStringList& texts)> keep;
+    /// Optional: the same answer as `keep`, given the fields' UTF-8 bytes (a NULL as empty),
+    /// one view per field. A backend whose engine hands the texts so (SQLite) asks this one
+    /// and spares decoding every row.
+    std::function<bool(const QByteArrayView* texts)> keepUtf8;
     explicit operator bool() const { return bool(keep); }
 };
 

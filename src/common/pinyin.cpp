@@ -1,5 +1,6 @@
 #include "common/pinyin.h"
 
+#include <QStringDecoder>
 #include <algorithm>
 #include <iterator>
 
@@ -12,8 +13,8 @@ struct SparseReading {
     std::uint16_t set;
 };
 
-// The generated table: kSyllables, kSyllableStart, kSetStart, kSetSyllables, kDenseFirst,
-// kDense, kSparse (see cmake/pinyintable.py).
+// The generated table: kSyllables, kSyllableStart, kSetStart, kSetSyllables, kSetFirst,
+// kDenseFirst, kDense, kSparse (see cmake/pinyintable.py).
 #include "pinyintable.inc"
 
 constexpr std::uint16_t kNoSet = 0;
@@ -50,6 +51,62 @@ void markFirst(std::uint64_t& low, std::uint64_t& high, char16_t c)
         high |= std::uint64_t(1) << (c - 64);
 }
 
+// The first letters of a reading set (kSetFirst) as bits of the ASCII codes 64-127.
+std::uint64_t firstLettersHigh(std::uint16_t set) { return std::uint64_t(kSetFirst[set - 1]) << (u'a' - 64); }
+
+// Whether a character of a UTF-8 text can begin a typed text that begins with `first`, the
+// test of PinyinText::Contains before any matching: 1 when one can, 0 when none can, -1 for
+// bytes that are not UTF-8 (left to the decoder and its replacement characters).
+int mayBegin(QByteArrayView text, char16_t first)
+{
+    const std::uint32_t letter = first >= u'a' && first <= u'z' ? std::uint32_t(1) << (first - u'a') : 0;
+    const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = at + text.size();
+    while (at < end) {
+        const unsigned lead = *at;
+        if (lead < 0x80) {
+            if (fold(char16_t(lead)) == first)
+                return 1;
+            ++at;
+            continue;
+        }
+        int length;
+        char32_t character;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            character = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            character = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            character = lead & 0x07;
+        } else {
+            return -1;
+        }
+        if (end - at < length)
+            return -1;
+        for (int i = 1; i < length; ++i) {
+            if ((at[i] & 0xC0) != 0x80)
+                return -1;
+            character = character << 6 | (at[i] & 0x3F);
+        }
+        if ((length == 3 && (character < 0x800 || (character >= 0xD800 && character <= 0xDFFF)))
+            || (length == 4 && (character < 0x10000 || character > 0x10FFFF)))
+            return -1;
+        at += length;
+        // As PinyinText takes it: the folded character (0 outside the BMP), then its readings.
+        if ((character < 0x10000 ? fold(char16_t(character)) : char16_t(0)) == first)
+            return 1;
+        if (letter && character >= 0x3000) {
+            const std::uint16_t set = setOf(character);
+            if (set != kNoSet && (kSetFirst[set - 1] & letter))
+                return 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 QStringList PinyinReadings(char32_t character)
@@ -65,8 +122,8 @@ QStringList PinyinReadings(char32_t character)
 
 std::size_t PinyinTableBytes()
 {
-    return sizeof(kSyllables) + sizeof(kSyllableStart) + sizeof(kSetStart) + sizeof(kSetSyllables) + sizeof(kDense)
-           + sizeof(kSparse);
+    return sizeof(kSyllables) + sizeof(kSyllableStart) + sizeof(kSetStart) + sizeof(kSetSyllables) + sizeof(kSetFirst)
+           + sizeof(kDense) + sizeof(kSparse);
 }
 
 QString FoldForMatching(QStringView text)
@@ -95,8 +152,7 @@ PinyinText::PinyinText(QStringView text)
         if (literal >= 128)
             m_hasOther = true;
         if (set != kNoSet)
-            for (std::uint32_t r = kSetStart[set - 1]; r < kSetStart[set]; ++r)
-                markFirst(m_firstLow, m_firstHigh, char16_t(syllable(kSetSyllables[r])[0]));
+            m_firstHigh |= firstLettersHigh(set);
     }
 }
 
@@ -143,6 +199,21 @@ bool PinyinText::matchFrom(std::size_t unit, qsizetype at, QStringView typed, st
     }
     known = 1;
     return false;
+}
+
+bool PinyinContainsUtf8(QByteArrayView text, QStringView typed)
+{
+    if (typed.isEmpty())
+        return true;
+    if (mayBegin(text, typed[0].unicode()) == 0)
+        return false;
+    // A name that may match is decoded into a string kept from call to call.
+    thread_local QString decoded;
+    thread_local QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    decoded.resize(text.size());
+    QChar* end = decoder.appendToBuffer(decoded.data(), text);
+    decoded.truncate(end - decoded.constData());
+    return PinyinText(decoded).Contains(typed);
 }
 
 bool PinyinContains(QStringView text, QStringView typed) { return PinyinText(text).Contains(FoldForMatching(typed)); }

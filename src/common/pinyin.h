@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -54,6 +55,12 @@ private:
     std::uint64_t m_firstHigh = 0;
     bool m_hasOther = false; // a literal outside ASCII
 };
+
+/// PinyinText(text).Contains(typed) for a text given as UTF-8 and `typed` given folded, the
+/// same answer for the same text. A first look at the bytes drops a text none of whose
+/// characters can begin `typed` (as itself or by the first letter of a reading) without
+/// decoding it or walking its readings: in a pass over every row of a table most names go so.
+bool PinyinContainsUtf8(QByteArrayView text, QStringView typed);
 
 /// PinyinText(text).Contains(FoldForMatching(typed)).
 bool PinyinContains(QStringView text, QStringView typed);

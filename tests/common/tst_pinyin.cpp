@@ -1,4 +1,5 @@
 #include "common/pinyin.h"
+#include "common/pinyinsearch.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,9 @@ TEST_P(PinyinMatch, FindsANameByItselfItsInitialsOrItsFullPinyin)
     const MatchCase& c = GetParam();
     EXPECT_EQ(common::PinyinContains(QString::fromUtf8(c.name), QString::fromUtf8(c.typed)), c.found)
         << c.name << " / " << c.typed;
+    // The same answer on the UTF-8 bytes, as a search inside SQLite asks.
+    EXPECT_EQ(common::PinyinContainsUtf8(c.name, common::FoldForMatching(QString::fromUtf8(c.typed))), c.found)
+        << c.name << " / " << c.typed << " (UTF-8)";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,7 +48,28 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"GYS-2026-000015|东莞辅料", "2026-0000", true}, MatchCase{"GYS-2026-000015|东莞辅料", "dgfl", true},
         MatchCase{"Nike Store", "nike s", true}, MatchCase{"Nike Store", "ns", false},
         MatchCase{"ＡＢＣ商行", "abc", true}, MatchCase{"ＡＢＣ商行", "abcsh", true}, MatchCase{"A店", "ad", true},
-        MatchCase{"", "a", false}, MatchCase{"广州", "", true}));
+        MatchCase{"", "a", false}, MatchCase{"广州", "", true},
+        // Bytes that are not UTF-8 read as replacement characters, which split a name.
+        MatchCase{"\xff广州", "gz", true}, MatchCase{"广\xe5州", "gz", false}, MatchCase{"广\xe5州", "z", true},
+        MatchCase{"广州\xe6", "gz", true}));
+
+// The pass a picker's search runs: the answer on the UTF-8 bytes (inside SQLite) is the answer
+// on the decoded texts (on the reader thread), for keys in any letter case and non-ASCII ones.
+TEST(PinyinRowPass, AnswersTheSameOnUtf8BytesAsOnTexts)
+{
+    const char* const rows[][2] = {{"KH0000001", "广州旗舰店1"}, {"kh-gz-01", "北京专卖店"}, {"GZ01", "上海百货专柜"},
+                                   {"客户gz", "深圳奥莱店"},     {"ＧＺ９", "南京折扣店"},   {"", ""},
+                                   {"X\xffgz", "Nike Store"},    {"A1", "长沙批发部"}};
+    for (const char* typed : {"gz", "GZ", "ｇｚ", "kh", "h-g", "zb", "cs", "x", "广州", "ke"}) {
+        const ado::RowPass pass =
+            common::PinyinRowPass(QStringLiteral("Code"), QStringLiteral("Name"), QString::fromUtf8(typed));
+        for (const auto& row : rows) {
+            const QByteArrayView bytes[] = {row[0], row[1]};
+            EXPECT_EQ(pass.keepUtf8(bytes), pass.keep({QString::fromUtf8(row[0]), QString::fromUtf8(row[1])}))
+                << typed << " / " << row[0] << " / " << row[1];
+        }
+    }
+}
 
 TEST(PinyinTable, CoversEveryHanCharacterWithAReadingAndEveryReadingOfAPolyphone)
 {

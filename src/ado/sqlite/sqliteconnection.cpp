@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <limits>
 #include <sqlite3.h>
@@ -384,6 +385,16 @@ private:
 void rowPassFunction(sqlite3_context* context, int count, sqlite3_value** values)
 {
     const auto* pass = static_cast<const RowPass*>(sqlite3_user_data(context));
+    if (pass->keepUtf8) {
+        // The bytes as SQLite holds them, nothing decoded or copied.
+        QVarLengthArray<QByteArrayView, 4> views(count);
+        for (int i = 0; i < count; ++i) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_value_text(values[i]));
+            views[i] = text ? QByteArrayView(text, sqlite3_value_bytes(values[i])) : QByteArrayView();
+        }
+        sqlite3_result_int(context, pass->keepUtf8(views.constData()) ? 1 : 0);
+        return;
+    }
     // Called for every row a search scans: the texts are decoded into strings kept from row
     // to row, which then need no memory of their own.
     thread_local QStringList texts;
