@@ -29,7 +29,7 @@ struct RowPass {
     /// Optional: the same answer as `keep`, given the fields' UTF-8 bytes (a NULL as empty),
     /// one view per field. A backend whose engine hands the texts so (SQLite) asks this one
     /// and spares decoding every row.
-    std::function<bool(const QByteArrayView* texts)> keepUtf8;
+    std::function<bool(const QByteArrayView* texts)> keepUtf8 = {};
     explicit operator bool() const { return bool(keep); }
 };
 
