@@ -76,7 +76,8 @@ int main(int argc, char** argv)
     flexgrid::FlexGrid grid;
     grid.resize(900, 600);
     grid.show();
-    QTest::qWaitForWindowExposed(&grid);
+    if (!QTest::qWaitForWindowExposed(&grid))
+        qWarning("bench_sort: the grid was not shown; the gaps are measured without its paint");
     grid.SetDataSource(rs);
     QApplication::processEvents();
 

@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 0},
         Gesture{"DragOfAColumnBorder",
-                [](GridOrder& t, FlexGrid& g) {
+                [](GridOrder& t, FlexGrid&) {
                     QHeaderView* h = static_cast<Gestures&>(t).header();
                     const QPoint border(h->sectionViewportPosition(1) + h->sectionSize(1) - 1, h->height() / 2);
                     QTest::mousePress(h->viewport(), Qt::LeftButton, {}, border);
