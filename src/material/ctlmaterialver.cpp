@@ -1,5 +1,6 @@
 #include "material/ctlmaterialver.h"
 
+#include "common/countlabel.h"
 #include "common/errorbox.h"
 #include "common/gridprocedures.h"
 #include "common/gridstyle.h"
@@ -209,6 +210,8 @@ void CtlMaterialVer::createControls()
         m_cmdSelect[size_t(i)]->setFont(QFont(QStringLiteral("宋体"), 9));
     // The caption stands on the line of the buttons of its row.
     forms::CentreCaptionOn(m_labRemark, m_cmdSelect[0]);
+    // The materials listed, in the strip between the move buttons and OK.
+    Placed(new common::CountLabel(m_vsgRes, m_picBackBottom), QStringLiteral("labCount"), 4080, 80, 2400, 300);
     m_cmdOK = Placed(new QPushButton(QStringLiteral("&O.确定"), m_picBackBottom), QStringLiteral("cmdOK"), 6600, 80,
                      855, 300);
     m_cmdExit = Placed(new QPushButton(QStringLiteral("&Q.返回"), m_picBackBottom), QStringLiteral("cmdExit"), 7800, 80,

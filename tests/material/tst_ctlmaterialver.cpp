@@ -118,6 +118,8 @@ TEST_F(MaterialPicker, TheFirstSearchListsEveryMaterialAndPreparesAnEmptyChosenL
                                       + " INNER JOIN m_Material_No B ON A.Material_No=B.Material_No " + " WHERE 1=1 "
                                       + " ORDER BY A.Material_No,A.F1,A.F2,A.F3,A.F4,A.F5,A.F6,A.F7,A.F8,A.F9,A.F10 ");
     EXPECT_EQ(res().Rows() - res().FixedRows(), 300);
+    QApplication::processEvents(); // the count line takes the rows on the next turn
+    EXPECT_EQ(child<QLabel>("labCount")->text(), QStringLiteral("共 300 行"));
     // The demo caption sets use at most five fields; the first row is a packing bag (颜色, 规格).
     EXPECT_EQ(materialtest::ShownHeaders(res()), (QStringList{"类别", "物料分类号", "物料编号", "品名", "采购单位",
                                                               "核料单位", "颜色", "规格", "", "", ""}));
