@@ -14,6 +14,7 @@
 #include <QScopedValueRollback>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace common {
@@ -411,13 +412,10 @@ void SearchRunner::report(const std::function<void(const Failure&)>& onFailure, 
     if (!onFailure)
         return;
     const QString key = QString::number(failure.number) + QChar(0) + failure.source + QChar(0) + failure.description;
-    const bool repeated = key == m_lastFailure;
+    std::optional<BoxAlreadyShown> shownBefore;
+    if (key == m_lastFailure)
+        shownBefore.emplace();
     m_lastFailure = key;
-    if (!repeated) {
-        onFailure(failure);
-        return;
-    }
-    const BoxAlreadyShown shown;
     onFailure(failure);
 }
 
