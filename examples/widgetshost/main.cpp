@@ -38,13 +38,15 @@ void press(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoMod
     QApplication::sendEvent(widget, &up);
 }
 
-// Waits for the dialog, then ticks the first `rows` rows of its grid (VSG) and clicks OK.
-// The controls are found by their object names, as scripts and accessibility tools do.
+// Waits for the dialog and its first rows, as a user would, then ticks the first `rows` rows
+// of its grid (VSG) and clicks OK. The controls are found by their object names, as scripts
+// and accessibility tools do.
 void tickAndOk(int rows)
 {
+    const auto later = [rows] { QTimer::singleShot(20, [rows] { tickAndOk(rows); }); };
     QWidget* dialog = QApplication::activeModalWidget();
     if (!dialog || !dialog->isVisible()) {
-        QTimer::singleShot(20, [rows] { tickAndOk(rows); });
+        later();
         return;
     }
     auto* grid = dialog->findChild<QAbstractItemView*>(QStringLiteral("VSG"));
@@ -52,6 +54,10 @@ void tickAndOk(int rows)
     if (!grid || !ok) {
         std::fprintf(stderr, "widgetshost: the dialog has no grid VSG and button cmdOK\n");
         dialog->close();
+        return;
+    }
+    if (grid->model()->rowCount() < rows) {
+        later(); // the search's first rows are not on screen yet
         return;
     }
     grid->setFocus();

@@ -15,19 +15,12 @@ ReadPace& readPace()
     return pace;
 }
 
-Connection::ReadWaiter& readWaiter()
-{
-    static Connection::ReadWaiter waiter;
-    return waiter;
-}
-
 } // namespace
 
 Connection::~Connection() { EndReads(); }
 
 void Connection::SetReadPace(const ReadPace& pace) { readPace() = pace; }
 ReadPace Connection::CurrentReadPace() { return readPace(); }
-void Connection::SetReadWaiter(ReadWaiter waiter) { readWaiter() = std::move(waiter); }
 
 RecordsetPtr Connection::ReadOnReaderThread(std::function<RecordsetPtr()> start)
 {
@@ -120,14 +113,6 @@ RecordsetPtr Connection::openReadOutsideIt()
 void Connection::finishOpenRead()
 {
     if (const RecordsetPtr open = openReadOutsideIt()) {
-        if (open->ReadsOnAnotherThread() && readWaiter())
-            readWaiter()([&open] {
-                try {
-                    return !open->TakeArrived();
-                } catch (const DbError&) {
-                    return true;
-                }
-            });
         try {
             open->FetchAll();
         } catch (const DbError&) {

@@ -66,11 +66,6 @@ public:
     /// How every reader thread hands its rows over (for the search runner's pace).
     static void SetReadPace(const ReadPace& pace);
     static ReadPace CurrentReadPace();
-    /// How a statement waits for a search still reading on another thread before it runs
-    /// (`done` answers whether the read has ended). Set by the GUI layer to let its event
-    /// loop run meanwhile; without one, the thread blocks until the read has ended.
-    using ReadWaiter = std::function<void(const std::function<bool()>& done)>;
-    static void SetReadWaiter(ReadWaiter waiter);
 
     /// Runs a batch of the component's own statements (one statement per entry, each as
     /// Execute takes it) in order, stopping at the first failure (which is thrown).
@@ -158,7 +153,8 @@ private:
     /// The result still reading on the connection, if any, which it then no longer holds;
     /// throws DbError when the call comes from inside that result's statement.
     RecordsetPtr openReadOutsideIt();
-    /// Finishes the read of the open result, if one is still reading.
+    /// Finishes the read of the open result, if one is still reading: a statement waits for
+    /// a search still reading on the reader thread, blocking until its last row.
     void finishOpenRead();
 
     /// Runs the use check, if any.

@@ -206,7 +206,7 @@ void CtlBillMultiVer::connectHandlers()
         connect(begin, &forms::NullableDateEdit::valueChanged, this, &CtlBillMultiVer::RefreshList);
     connect(m_cmdSearch, &QPushButton::clicked, this, &CtlBillMultiVer::RefreshList);
     connect(m_cmdClear, &QPushButton::clicked, this, &CtlBillMultiVer::ResetPanel);
-    connectEvents(m_frame, m_cmdOK, m_cmdExit, m_grid, m_chkAll);
+    connectEvents(m_cmdOK, m_cmdExit, m_grid, m_chkAll);
 }
 
 void CtlBillMultiVer::BillType(gBillType kind)

@@ -13,7 +13,7 @@ namespace common {
 
 SearchControl::SearchControl(QWidget* parent) : QWidget(parent) {}
 
-void SearchControl::connectEvents(QWidget* panel, QAbstractButton* ok, QAbstractButton* exit, flexgrid::FlexGrid* grid,
+void SearchControl::connectEvents(QAbstractButton* ok, QAbstractButton* exit, flexgrid::FlexGrid* grid,
                                   QCheckBox* selectAll, QString tickFailureMessage)
 {
     connect(ok, &QAbstractButton::clicked, this, [this] {
@@ -30,7 +30,6 @@ void SearchControl::connectEvents(QWidget* panel, QAbstractButton* ok, QAbstract
     });
     SelectionGridWiring::Attach(grid, selectAll, std::move(tickFailureMessage));
     m_search = new SearchRunner(grid, [this] { RefreshList(); });
-    m_search->SetFilterPanel(panel);
 }
 
 void SearchControl::ResetPanel()
@@ -50,20 +49,24 @@ void SearchControl::searchGrid(flexgrid::FlexGrid& grid, const std::function<std
         [&](SearchRunner::Run& run) {
             int& line = run.line;
             forms::HourglassGuard hourglass;
+            // Step 1 is the input still pending: the search returns to the event loop once
+            // its statement has started, and that input is handled then.
             line = 1;
-            run.DoEvents();
             line = 2;
             const std::optional<QString> sql = statement();
             if (!sql)
                 return;
             line = 3;
-            ado::RecordsetPtr result = run.Execute(connection(), *sql);
-            line = 4;
-            grid.SetDataSource(result);
-            for (const std::function<void()>& step : shape) {
-                ++line;
-                step();
-            }
+            run.Execute(
+                connection(), *sql, {},
+                [&grid, steps = std::vector<std::function<void()>>(shape)](const ado::RecordsetPtr& result, int& step) {
+                    step = 4;
+                    grid.SetDataSource(result);
+                    for (const std::function<void()>& each : steps) {
+                        ++step;
+                        each();
+                    }
+                });
         },
         [failureMessage](const Failure& failure) { ShowErrorBox(failureMessage, kErrorCaption, failure); });
 }

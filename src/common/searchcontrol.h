@@ -64,10 +64,9 @@ protected:
     /// OK and Return raise OKClick and ExitClick, a double-click on a grid row DblClick, all
     /// only while ready; the grid ticks by mouse release, space bar and the select-all box.
     /// The grid's searches run through m_search (which asks RefreshList again). A tick that
-    /// fails shows tickFailureMessage (empty: the wiring's own). `panel` holds the filter
-    /// boxes, which take input while a search waits for its first rows.
-    void connectEvents(QWidget* panel, QAbstractButton* ok, QAbstractButton* exit, flexgrid::FlexGrid* grid,
-                       QCheckBox* selectAll, QString tickFailureMessage = {});
+    /// fails shows tickFailureMessage (empty: the wiring's own).
+    void connectEvents(QAbstractButton* ok, QAbstractButton* exit, flexgrid::FlexGrid* grid, QCheckBox* selectAll,
+                       QString tickFailureMessage = {});
 
     /// InitControls and the Clear button: ClearControls with searches held off, then one
     /// RefreshList.
@@ -76,10 +75,11 @@ protected:
     virtual void RefreshList() = 0;
 
     /// The search of a control whose statement comes from its panel alone, in the steps its
-    /// error box names: under the hourglass, 1 lets pending input through (which may ask for
-    /// a newer search: that one takes over), 2 builds the statement (none: nothing to search,
-    /// the grid keeps what it shows), 3 runs it through m_search, 4 binds the result to
-    /// `grid`, and the steps of `shape` follow as 5, 6, ... A failure shows failureMessage in
+    /// error box names: under the hourglass, 1 (pending input, handled by the event loop once
+    /// the statement has started: a newer search it asks for takes over), 2 builds the
+    /// statement (none: nothing to search, the grid keeps what it shows), 3 starts it through
+    /// m_search; on its first screenful 4 binds the result to `grid`, and the steps of
+    /// `shape` follow as 5, 6, ... A failure shows failureMessage in
     /// the error box with its step. Does nothing until the panel is ready.
     void searchGrid(flexgrid::FlexGrid& grid, const std::function<std::optional<QString>()>& statement,
                     std::initializer_list<std::function<void()>> shape, const QString& failureMessage);

@@ -6,23 +6,16 @@
 #include "flexgrid/gridmodel.h"
 #include "forms/hourglass.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QScopedValueRollback>
 #include <algorithm>
-#include <memory>
-#include <optional>
 #include <vector>
 
 namespace common {
 
 namespace {
-
-// Ends a run whose search is no longer wanted; the runner drops it without a word.
-struct SearchOvertaken {};
 
 std::vector<SearchRunner*>& runners()
 {
@@ -36,139 +29,50 @@ SearchRunner::Pace& pace()
     return current;
 }
 
-// While a search waits for its first screenful (its body is part way), the events handled
-// must not need the result or the connection. Typing, Tab, scrolling and painting go on, and
-// so does input to the filter panel's boxes and their pop-ups (a click on a check box, a
-// combo box's list, a date's calendar, a mnemonic that moves the focus): it only changes the
-// panel, which asks for a newer search. Held back and delivered once the wait is over: input
-// to the grid, to buttons and to everything outside the panel, and the keys that confirm or
-// cancel the dialog (Return, Enter, Escape), page or open pop-ups by key. While something
-// waits for a whole result (OK, select-all, a lookup), all input waits.
-class HoldBackInput : public QObject {
-public:
-    enum class Which { Unsafe, All };
-    HoldBackInput(Which which, const QWidget* panel) : m_which(which), m_panel(panel)
-    {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~HoldBackInput() override
-    {
-        QCoreApplication::instance()->removeEventFilter(this);
-        for (auto& [receiver, event] : m_held)
-            if (receiver)
-                QCoreApplication::postEvent(receiver, event.release());
-    }
+// Whether the rows taken in so far make the first screenful (or the read has ended).
+bool firstScreenfulArrived(const ado::Recordset& result)
+{
+    const SearchRunner::Pace& p = pace();
+    return !result.IsReading()
+           || (result.FieldCountKnown() > 0 && p.firstRows >= 0 && result.RowCount() >= p.firstRows);
+}
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!(m_which == Which::All ? input(event) : unsafe(watched, event)))
-            return false;
-        m_held.emplace_back(watched, std::unique_ptr<QEvent>(event->clone()));
-        return true;
+// Runs `work`, which may throw, without letting anything out: what it does on the way out
+// of a search that is being dropped must not stop the dropping.
+void quietly(const std::function<void()>& work)
+{
+    if (!work)
+        return;
+    try {
+        work();
+    } catch (...) {
     }
-
-private:
-    static bool input(const QEvent* event)
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Shortcut:
-        case QEvent::Close:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-            return true;
-        default:
-            return false;
-        }
-    }
-
-    // Whether `watched` is one of the panel's boxes or inside its pop-up (which is a window of
-    // its own, whose parent is the box).
-    bool onPanelBox(const QObject* watched) const
-    {
-        if (!m_panel || !watched->isWidgetType() || qobject_cast<const QPushButton*>(watched))
-            return false;
-        for (const QWidget* widget = static_cast<const QWidget*>(watched); widget; widget = widget->parentWidget())
-            if (widget == m_panel)
-                return true;
-        return false;
-    }
-
-    static bool inPopup(const QObject* watched)
-    {
-        return watched->isWidgetType() && static_cast<const QWidget*>(watched)->window()->windowType() == Qt::Popup;
-    }
-
-    // Of the input: every close; clicks and shortcuts off the panel's boxes; the keys that
-    // confirm, cancel, page or open pop-ups, except inside a pop-up of the panel.
-    bool unsafe(const QObject* watched, QEvent* event) const
-    {
-        if (!input(event))
-            return false;
-        const QEvent::Type type = event->type();
-        if (type == QEvent::Close)
-            return true;
-        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
-            return !onPanelBox(watched);
-        if (inPopup(watched) && onPanelBox(watched))
-            return false; // choosing in a combo box's list or a calendar
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() & Qt::MetaModifier)
-            return true;
-        if (key->modifiers() & Qt::AltModifier)
-            return false; // a mnemonic: its Shortcut event is judged by where it goes
-        switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_PageDown:
-        case Qt::Key_Escape:
-            return true;
-        case Qt::Key_Space: // typed into a text box it is text; on a box of the panel it ticks
-            return !qobject_cast<const QLineEdit*>(watched) && !onPanelBox(watched);
-        default:
-            return key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35;
-        }
-    }
-
-    Which m_which;
-    QPointer<const QWidget> m_panel;
-    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> m_held;
-};
-
-// Waits for whole results in progress (nested ones count too).
-int holding = 0;
+}
 
 } // namespace
 
-SearchRunner::SearchRunner(flexgrid::FlexGrid* grid, std::function<void()> search, InputInsideEngine inputInsideEngine)
-    : QObject(grid), m_grid(grid), m_search(std::move(search)),
-      m_inputInsideEngine(inputInsideEngine == InputInsideEngine::Yes)
+SearchRunner::SearchRunner(flexgrid::FlexGrid* grid, std::function<void()> search)
+    : QObject(grid), m_grid(grid), m_search(std::move(search))
 {
+    m_bind.setSingleShot(true);
+    m_bind.setInterval(0);
+    connect(&m_bind, &QTimer::timeout, this, [this] { bindFirstScreenful(false); });
     m_slices.setSingleShot(true);
     m_slices.setInterval(0);
     connect(&m_slices, &QTimer::timeout, this, &SearchRunner::readSlice);
     m_typingPause.setSingleShot(true);
-    connect(&m_typingPause, &QTimer::timeout, this, [this] {
-        delete m_returnWatch;
-        m_search();
-    });
+    connect(&m_typingPause, &QTimer::timeout, this, [this] { m_search(); });
     runners().push_back(this);
-    // A statement on a connection whose search still reads waits for it as FinishRead does.
-    ado::Connection::SetReadWaiter(&SearchRunner::waitInEventLoop);
 }
 
 SearchRunner::~SearchRunner()
 {
     std::erase(runners(), this);
-    if (const ado::RecordsetPtr result = release().result) {
+    dropStarting();
+    if (const ado::RecordsetPtr result = release().result)
         result->Cancel();
-        // The dialog closes: its connection (maybe the host's) is the GUI thread's again.
-        ado::WaitForStoppedReads();
-    }
+    // The dialog closes: its connection (maybe the host's) is the GUI thread's again.
+    ado::WaitForStoppedReads();
 }
 
 void SearchRunner::SetPace(const Pace& value)
@@ -181,65 +85,25 @@ SearchRunner::Pace SearchRunner::CurrentPace() { return pace(); }
 
 // --- a run ---------------------------------------------------------------------------------
 
-void SearchRunner::Run::DoEvents()
+void SearchRunner::Run::Execute(ado::Connection& connection, const QString& statement, ado::RowPass pass, Shape shape,
+                                std::function<void()> dropped)
 {
-    forms::DoEvents();
-    if (!m_runner.isCurrent(m_ticket))
-        throw SearchOvertaken{};
-}
-
-ado::RecordsetPtr SearchRunner::Run::Execute(ado::Connection& connection, const QString& statement, ado::RowPass pass)
-{
-    if (!m_runner.isCurrent(m_ticket))
-        throw SearchOvertaken{};
+    if (!m_runner.isCurrent(m_ticket)) {
+        quietly(dropped);
+        return;
+    }
     m_readLine = line;
-    ado::RecordsetPtr result = connection.ExecuteSearch(statement, std::move(pass));
     try {
-        m_runner.awaitFirstScreenful(result);
+        m_result = connection.ExecuteSearch(statement, std::move(pass));
     } catch (const ado::DbError&) {
         m_readFailed = true;
         throw;
     }
-    if (result->WasCancelled() || !m_runner.isCurrent(m_ticket)) {
-        result->Cancel();
-        throw SearchOvertaken{};
-    }
-    m_result = result;
-    return result;
+    m_shape = std::move(shape);
+    m_dropped = std::move(dropped);
 }
 
-void SearchRunner::Run::AfterRead(std::function<void()> work) { m_afterRead = std::move(work); }
-
 // --- searching ---------------------------------------------------------------------------------
-
-namespace {
-
-// While a search waits for a pause in typing, Return or Enter anywhere in the program ends the
-// wait: the search goes at once (from the event loop, after the key has done its own work).
-class ReturnEndsPause : public QObject {
-public:
-    ReturnEndsPause(QObject* parent, QTimer& pause) : QObject(parent), m_pause(pause)
-    {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~ReturnEndsPause() override { QCoreApplication::instance()->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_pause.isActive())
-                m_pause.start(0);
-        }
-        return false;
-    }
-
-private:
-    QTimer& m_pause;
-};
-
-} // namespace
 
 void SearchRunner::SearchAfterTyping(int pauseMs)
 {
@@ -248,81 +112,155 @@ void SearchRunner::SearchAfterTyping(int pauseMs)
         return;
     }
     m_typingPause.start(pauseMs);
-    if (!m_returnWatch)
-        m_returnWatch = new ReturnEndsPause(this, m_typingPause);
+    // Return or Enter in the box being typed in ends the pause: the search goes at once
+    // (before the key goes on to the dialog, whose default button may want the result).
+    if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+        connect(box, &QLineEdit::returnPressed, this, &SearchRunner::endTypingPause, Qt::UniqueConnection);
+}
+
+void SearchRunner::endTypingPause()
+{
+    if (m_typingPause.isActive())
+        m_search();
 }
 
 void SearchRunner::Search(const std::function<void(Run&)>& body, std::function<void(const Failure&)> onFailure)
 {
     // Asked for directly, or at the end of a pause: no search waits for the pause any more.
     m_typingPause.stop();
-    delete m_returnWatch;
     const quint64 ticket = ++m_wanted;
-    if (m_fetching || holding > 0) {
-        // Asked while a search waits for its first screenful (which then stops), or while a
-        // whole result is awaited: this search runs once that wait is over.
+    if (m_inSteps) {
+        // Asked from inside a search's own steps: this search runs once they are done.
         m_searchWaiting = true;
         return;
     }
-    // The panel changed: the read in progress stops now (the grid keeps what it shows until
-    // the new result is bound), before the new search's own statements.
+    // The panel changed: the search in progress stops now (the grid keeps what it shows
+    // until the new result is bound), before the new search's own statements.
+    dropStarting();
     if (const ado::RecordsetPtr result = release().result)
         result->Cancel();
     Run run(*this, ticket);
-    const auto adoptRun = [&] {
-        if (run.m_result)
-            adopt({run.m_result, onFailure, run.m_readLine, std::move(run.m_afterRead)});
-    };
-    try {
-        body(run);
-        adoptRun();
-    } catch (const SearchOvertaken&) {
-    } catch (const ado::LostConnectionWaits&) {
-        // The loss was reported with the read that revealed it; until the host opens its
-        // database again, searches run nothing and say nothing more.
-        emptyGrid();
-    } catch (...) {
-        const Failure failure = CurrentFailure(run.line);
-        // A read that failed leaves none of its rows, nor the rows of the search before it.
-        if (run.m_readFailed)
+    {
+        const QScopedValueRollback inSteps(m_inSteps, true);
+        try {
+            body(run);
+        } catch (const ado::LostConnectionWaits&) {
+            // The loss was reported with the read that revealed it; until the host opens its
+            // database again, searches run nothing and say nothing more.
             emptyGrid();
-        report(onFailure, failure);
-        adoptRun(); // a step after the binding failed: the bound result still reads on
+            run.m_result.reset();
+        } catch (...) {
+            const Failure failure = CurrentFailure(run.line);
+            // A read that failed leaves none of its rows, nor the rows of the search before it.
+            if (run.m_readFailed)
+                emptyGrid();
+            if (run.m_result) {
+                run.m_result->Cancel();
+                quietly(run.m_dropped);
+                run.m_result.reset();
+            }
+            report(onFailure, failure);
+        }
     }
+    if (run.m_result)
+        start({run.m_ticket, std::move(run.m_result), run.m_readLine, std::move(run.m_shape), std::move(run.m_dropped),
+               std::move(run.m_afterRead), std::move(onFailure), std::make_shared<forms::HourglassGuard>()});
     runWaitingSearch();
+}
+
+void SearchRunner::start(Starting starting)
+{
+    m_starting = std::move(starting);
+    const ado::RecordsetPtr result = m_starting->result;
+    try {
+        if (!result->ReadsOnAnotherThread()) {
+            // Rows read on this thread: the first screenful is read now.
+            const Pace& p = pace();
+            while (!firstScreenfulArrived(*result))
+                result->FetchRows(p.firstRows < 0
+                                      ? p.sliceRows
+                                      : std::max(1, std::min(p.sliceRows, p.firstRows - result->RowCount())));
+        } else if (pace().firstRows < 0) {
+            result->FetchAll(); // the whole result is the first screenful
+        }
+    } catch (const ado::DbError&) {
+        // Kept by the recordset: the binding reports it.
+    }
+    if (firstScreenfulArrived(*result)) {
+        bindFirstScreenful(true);
+        return;
+    }
+    // The reader's rows are taken in by the event loop; the first screenful is bound from
+    // there, never from inside whatever else takes rows in (a statement waiting for the read).
+    result->AddRowsListener(this, [this] {
+        if (m_starting && firstScreenfulArrived(*m_starting->result) && !m_bind.isActive())
+            m_bind.start();
+    });
+}
+
+void SearchRunner::bindFirstScreenful(bool force)
+{
+    if (!m_starting || (!force && !firstScreenfulArrived(*m_starting->result)))
+        return;
+    if (m_inSteps) {
+        m_bind.start(); // once the steps running now are done
+        return;
+    }
+    m_bind.stop();
+    Starting starting = std::move(*m_starting);
+    m_starting.reset();
+    const ado::RecordsetPtr& result = starting.result;
+    result->RemoveRowsListener(this);
+    if (!isCurrent(starting.ticket) || result->WasCancelled()) {
+        result->Cancel();
+        quietly(starting.dropped);
+        runWaitingSearch();
+        return;
+    }
+    if (result->Failure()) {
+        // A read that failed before its first screenful leaves none of its rows, nor the
+        // rows of the search before it.
+        emptyGrid();
+        quietly(starting.dropped);
+        report(starting.onFailure, FailureOf(*result->Failure(), starting.line));
+        runWaitingSearch();
+        return;
+    }
+    int line = starting.line;
+    {
+        const QScopedValueRollback inSteps(m_inSteps, true);
+        try {
+            starting.shape(result, line);
+        } catch (const ado::LostConnectionWaits&) {
+            emptyGrid();
+        } catch (...) {
+            report(starting.onFailure, CurrentFailure(line));
+        }
+    }
+    // A step after the binding may have failed: the bound result still reads on.
+    adopt({result, std::move(starting.onFailure), starting.line, std::move(starting.afterRead)});
+    emit firstScreenfulShown();
+    runWaitingSearch();
+}
+
+void SearchRunner::dropStarting()
+{
+    if (!m_starting)
+        return;
+    m_bind.stop();
+    Starting dropped = std::move(*m_starting);
+    m_starting.reset();
+    dropped.result->RemoveRowsListener(this);
+    dropped.result->Cancel();
+    quietly(dropped.dropped);
 }
 
 void SearchRunner::runWaitingSearch()
 {
-    if (!m_searchWaiting || m_fetching || holding > 0)
+    if (!m_searchWaiting || m_inSteps)
         return;
     m_searchWaiting = false;
     m_search();
-}
-
-void SearchRunner::awaitFirstScreenful(const ado::RecordsetPtr& result)
-{
-    const QScopedValueRollback fetching(m_fetching, true);
-    const Pace& p = pace();
-    const auto enough = [&] {
-        return !result->IsReading()
-               || (result->FieldCountKnown() > 0 && p.firstRows >= 0 && result->RowCount() >= p.firstRows);
-    };
-    if (result->ReadsOnAnotherThread()) {
-        HoldBackInput holdBack(m_inputInsideEngine ? HoldBackInput::Which::Unsafe : HoldBackInput::Which::All, m_panel);
-        while (!enough() && !m_searchWaiting)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    } else {
-        while (!enough() && !m_searchWaiting)
-            result->FetchRows(p.firstRows < 0 ? p.sliceRows
-                                              : std::max(1, std::min(p.sliceRows, p.firstRows - result->RowCount())));
-    }
-    if (m_searchWaiting) {
-        result->Cancel();
-        return;
-    }
-    if (result->Failure())
-        throw *result->Failure();
 }
 
 void SearchRunner::adopt(Current current)
@@ -358,7 +296,7 @@ SearchRunner::Current SearchRunner::release()
 void SearchRunner::readSlice()
 {
     const ado::RecordsetPtr result = m_current.result;
-    if (!result || holding > 0) { // after a wait for a whole result, the runners are driven again
+    if (!result) {
         runWaitingSearch();
         return;
     }
@@ -400,6 +338,7 @@ void SearchRunner::readFinished()
     m_lastFailure.clear(); // the next failure shows its box again
     if (!done.afterRead)
         return;
+    const QScopedValueRollback inSteps(m_inSteps, true);
     try {
         done.afterRead();
     } catch (...) {
@@ -438,55 +377,38 @@ void SearchRunner::emptyGrid()
         m_grid->SetRows(m_grid->FixedRows());
 }
 
-void SearchRunner::waitInEventLoop(const std::function<bool()>& done)
-{
-    if (done())
-        return;
-    {
-        forms::HourglassGuard hourglass;
-        HoldBackInput holdBack(HoldBackInput::Which::All, nullptr);
-        const QScopedValueRollback wait(holding, holding + 1);
-        while (!done())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    if (holding > 0)
-        return;
-    // Reads that ended and searches asked for meanwhile go on from the event loop.
-    for (SearchRunner* runner : runners())
-        if ((runner->m_current.result && !runner->m_current.result->IsReading()) || runner->m_searchWaiting)
-            runner->m_slices.start();
-}
-
 void SearchRunner::FinishRead()
 {
     // A search still waiting for a pause in typing goes first: what needs the whole result
     // (OK, select-all) takes the result of the text as typed.
-    if (m_typingPause.isActive() && !m_fetching)
+    if (m_typingPause.isActive() && !m_inSteps)
         m_search();
+    if (m_inSteps)
+        return; // asked from a search's own steps, which have the result they bound
+    const forms::HourglassGuard hourglass;
+    if (m_starting) {
+        try {
+            m_starting->result->FetchAll();
+        } catch (const ado::DbError&) {
+        }
+        bindFirstScreenful(true);
+    }
     const ado::RecordsetPtr result = m_current.result;
-    if (!result || m_fetching)
+    if (!result)
         return;
     m_slices.stop();
-    if (result->ReadsOnAnotherThread())
-        waitInEventLoop([&result] {
-            try {
-                return !result->TakeArrived();
-            } catch (const ado::DbError&) {
-                return true;
-            }
-        });
-    {
-        forms::HourglassGuard hourglass;
-        try {
-            result->FetchAll();
-        } catch (...) {
-        }
+    try {
+        result->FetchAll();
+    } catch (...) {
     }
     if (m_current.result == result)
         concludeRead();
 }
 
-bool SearchRunner::IsBusy() const { return m_current.result || m_searchWaiting || m_typingPause.isActive(); }
+bool SearchRunner::IsBusy() const
+{
+    return m_starting || m_current.result || m_searchWaiting || m_typingPause.isActive();
+}
 
 void SearchRunner::FinishReadOf(const flexgrid::FlexGrid& grid)
 {
@@ -499,6 +421,11 @@ bool SearchRunner::AnyBusy()
     return std::any_of(runners().begin(), runners().end(), [](const SearchRunner* r) { return r->IsBusy(); });
 }
 
+bool SearchRunner::AnyStarting()
+{
+    return std::any_of(runners().begin(), runners().end(), [](const SearchRunner* r) { return r->IsStarting(); });
+}
+
 void SearchRunner::WaitUntilIdle()
 {
     while (AnyBusy()) {
@@ -508,7 +435,7 @@ void SearchRunner::WaitUntilIdle()
             const ado::RecordsetPtr& result = runner->m_current.result;
             const bool stalled =
                 result ? !result->ReadsOnAnotherThread() || !result->IsReading() : runner->m_searchWaiting;
-            if (stalled && !runner->m_fetching && !runner->m_slices.isActive())
+            if (stalled && !runner->m_slices.isActive())
                 runner->m_slices.start();
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);

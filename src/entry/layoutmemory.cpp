@@ -1,5 +1,6 @@
 #include "entry/layoutmemory.h"
 
+#include "common/searchrunner.h"
 #include "flexgrid/flexgrid.h"
 #include "forms/formgeometry.h"
 
@@ -105,12 +106,23 @@ public:
           m_keptHeader(std::move(keptHeader))
     {
         connect(grid, &flexgrid::FlexGrid::defaultColumnsRequested, this, &GridMemory::backToDesign);
-        if (grid->Cols() > grid->FixedCols()) {
+        // A grid filled by a search takes the kept header once the search has bound its
+        // first screenful and shaped the columns, before they are painted; any other grid
+        // once it holds columns, after it has fitted them.
+        auto* runner = grid->findChild<common::SearchRunner*>(QString(), Qt::FindDirectChildrenOnly);
+        if (grid->Cols() > grid->FixedCols() && !(runner && runner->IsStarting())) {
             takeKept();
             return;
         }
-        // Bound later (a search that waits for a pause in typing): after the grid has fitted
-        // the new columns.
+        if (runner) {
+            m_bound = connect(runner, &common::SearchRunner::firstScreenfulShown, this, [this] {
+                if (m_grid->Cols() <= m_grid->FixedCols())
+                    return;
+                disconnect(m_bound);
+                takeKept();
+            });
+            return;
+        }
         m_bound = connect(grid->model(), &QAbstractItemModel::modelReset, this, [this] {
             if (m_grid->Cols() <= m_grid->FixedCols())
                 return;

@@ -148,7 +148,9 @@ CtlMaterialVer::CtlMaterialVer(QWidget* parent) : QWidget(parent)
     forms::PlaceInTwips(this, 0, 0, 8940, 7275);
 }
 
-CtlMaterialVer::~CtlMaterialVer() = default;
+// The runner goes first: a search it drops unbound drops its ids' table on the connection,
+// which is a member.
+CtlMaterialVer::~CtlMaterialVer() { delete m_search; }
 
 void CtlMaterialVer::createControls()
 {
@@ -248,10 +250,8 @@ void CtlMaterialVer::createControls()
 
 void CtlMaterialVer::connectHandlers()
 {
-    // Typing in the class boxes runs lookups of its own, so no input is handled while the
-    // engine is inside the search's statement.
-    m_search = new common::SearchRunner(
-        m_vsgRes, [this] { RefreshList(); }, common::SearchRunner::InputInsideEngine::No);
+    // Typing in the class boxes runs lookups of its own: they wait for the search's read.
+    m_search = new common::SearchRunner(m_vsgRes, [this] { RefreshList(); });
     m_search->SetEmptyGrid([this] { emptyResults(); });
     connect(m_txtType, &QLineEdit::textChanged, this, [this] { ShowPickList(0); });
     connect(m_txtNo, &QLineEdit::textChanged, this, [this] { ShowPickList(1); });
@@ -431,8 +431,7 @@ void CtlMaterialVer::searchSteps(common::SearchRunner::Run& run)
     forms::HourglassGuard hourglass;
     QString chosenTable;
     try {
-        run.DoEvents();
-        // 1. the condition
+        // 1. the condition (input still pending is handled once the statement has started)
         run.line = 1;
         const QString condition = searchCondition();
         // 2. the chosen ids, so that the search leaves them out
@@ -452,10 +451,29 @@ void CtlMaterialVer::searchSteps(common::SearchRunner::Run& run)
         if (!chosenTable.isEmpty())
             sql += QStringLiteral(" AND TM.Material_ID IS NULL ");
         sql += QStringLiteral(" ORDER BY A.Material_No,A.F1,A.F2,A.F3,A.F4,A.F5,A.F6,A.F7,A.F8,A.F9,A.F10 ");
+        // 4.-7. on the first screenful; the ids' table lives only during the search, so a
+        // search that ends before them (overtaken, or its read failed) drops it too.
+        run.line = 4;
+        run.Execute(
+            connection(), sql, {},
+            [this, chosenTable](const ado::RecordsetPtr& result, int& line) {
+                shapeResults(result, chosenTable, line);
+            },
+            [this, chosenTable] { dropTableQuietly(chosenTable); });
+    } catch (...) {
+        // The search failed (the runner shows the box): the table must not stay.
+        dropTableQuietly(chosenTable);
+        throw;
+    }
+}
+
+void CtlMaterialVer::shapeResults(const ado::RecordsetPtr& result, QString chosenTable, int& line)
+{
+    try {
         // 4. bind, headers, description columns in use (the captions of the current row are
         //    looked up at once, which reads the whole result first: one result per connection)
-        run.line = 4;
-        m_vsgRes->SetDataSource(run.Execute(connection(), sql));
+        line = 4;
+        m_vsgRes->SetDataSource(result);
         for (const auto& [key, header] : kHeaders)
             if (const int col = m_vsgRes->ColIndex(QLatin1String(key)); col > 0)
                 m_vsgRes->SetTextMatrix(0, col, QString::fromUtf8(header));
@@ -464,26 +482,29 @@ void CtlMaterialVer::searchSteps(common::SearchRunner::Run& run)
         for (int f = fieldsInUse + 1; f <= kDescFields; ++f)
             m_vsgRes->SetColHidden(m_vsgRes->ColIndex(descField(f)), true);
         // 5. the first row's captions
-        run.line = 5;
+        line = 5;
         showFirstRowCaptions(*m_vsgRes);
         // 6. the first search prepares the empty chosen grid
-        run.line = 6;
+        line = 6;
         if (!m_vsgDes->DataSource())
             prepareChosenGrid();
         // 7. the ids' table lives only during the search
-        run.line = 7;
+        line = 7;
         if (!chosenTable.isEmpty())
             dropTable(std::exchange(chosenTable, QString()));
     } catch (...) {
-        // A newer search overtook this one, or it failed (the runner shows the box): either
-        // way the table must not stay.
-        if (!chosenTable.isEmpty()) {
-            try {
-                dropTable(chosenTable);
-            } catch (...) {
-            }
-        }
+        dropTableQuietly(chosenTable);
         throw;
+    }
+}
+
+void CtlMaterialVer::dropTableQuietly(const QString& name)
+{
+    if (name.isEmpty())
+        return;
+    try {
+        dropTable(name);
+    } catch (...) {
     }
 }
 

@@ -92,6 +92,10 @@ private:
     void ShowPickList(int mode);
     void RefreshList();
     void searchSteps(common::SearchRunner::Run& run);
+    /// The steps of a search on its first screenful; `chosenTable` (the chosen ids) is
+    /// dropped at the last one.
+    void shapeResults(const ado::RecordsetPtr& result, QString chosenTable, int& line);
+    void dropTableQuietly(const QString& name);
     int GetFieldCount();
     void ShowFieldCaptions(flexgrid::FlexGrid& grid, const QString& materialNo);
 

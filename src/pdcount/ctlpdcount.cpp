@@ -176,7 +176,7 @@ void CtlPDCount::connectHandlers()
     connect(m_cmdSearch, &QPushButton::clicked, this, &CtlPDCount::RefreshList);
     // Clear searches at each change it makes, as the edits would (no held-off reset).
     connect(m_cmdClear, &QPushButton::clicked, this, &CtlPDCount::ClearControls);
-    connectEvents(m_frame, m_cmdOK, m_cmdExit, m_grid, m_chkAll, QStringLiteral("判断过程发生错误!"));
+    connectEvents(m_cmdOK, m_cmdExit, m_grid, m_chkAll, QStringLiteral("判断过程发生错误!"));
 }
 
 void CtlPDCount::InitControls()

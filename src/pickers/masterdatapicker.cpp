@@ -186,7 +186,7 @@ void MasterDataPicker::connectHandlers()
         connect(m_date, &forms::NullableDateEdit::valueChanged, this, &MasterDataPicker::RefreshList);
     connect(m_cmdFind, &QPushButton::clicked, this, &MasterDataPicker::RefreshList);
     connect(m_cmdClear, &QPushButton::clicked, this, &MasterDataPicker::ResetPanel);
-    connectEvents(m_frame, m_cmdOK, m_cmdExit, m_grid, m_chkAll);
+    connectEvents(m_cmdOK, m_cmdExit, m_grid, m_chkAll);
 }
 
 void MasterDataPicker::ChoosePinyinSearch(bool on)
@@ -290,16 +290,17 @@ void MasterDataPicker::RefreshList()
                                       + QLatin1String(m_design.orderBy)
                                       + (m_sortDesc ? QStringLiteral(" DESC ") : QStringLiteral(" "));
             line = 2;
-            ado::RecordsetPtr result = run.Execute(connection(), statement, std::move(pass));
-            line = 3;
-            m_grid->SetDataSource(result);
-            line = 4;
-            showColumnsByCaptions();
-            line = 5;
-            if (m_grid->Rows() > m_grid->FixedRows()) {
-                m_grid->SetRow(m_grid->FixedRows());
-                common::KeepCellVisible(*m_grid);
-            }
+            run.Execute(connection(), statement, std::move(pass), [this](const ado::RecordsetPtr& result, int& step) {
+                step = 3;
+                m_grid->SetDataSource(result);
+                step = 4;
+                showColumnsByCaptions();
+                step = 5;
+                if (m_grid->Rows() > m_grid->FixedRows()) {
+                    m_grid->SetRow(m_grid->FixedRows());
+                    common::KeepCellVisible(*m_grid);
+                }
+            });
         },
         [this](const common::Failure& failure) {
             common::ShowErrorBox(QString::fromUtf8(m_design.messages.refresh), common::kErrorCaption, failure);

@@ -1,8 +1,9 @@
-// The search runner as the bill search control uses it: results read in slices while the
-// grid already shows the first rows, a newer search cancelling an older one, re-entered keys,
-// and whatever needs the whole result finishing the read first. The pace is set so that the
-// first slice holds 5 rows and each later one 7, and slices run only when the event loop
-// runs, so every state in between can be looked at.
+// The search runner as the bill search control uses it: a search that starts its statement
+// and returns, its first screenful bound from the event loop, the rest read in slices while
+// the grid already shows the first rows, a newer search cancelling an older one, queued
+// keys, and whatever needs the whole result finishing the read first. The pace is set so
+// that the first slice holds 5 rows and each later one 7, and the reader thread reads only as
+// many rows as a test allows, so every state in between can be looked at.
 
 #include "billcontrolfixture.h"
 #include "common/searchrunner.h"
@@ -107,10 +108,13 @@ private:
         void Cancel() override {}
 
     private:
-        // Waits until the test allows one more row; false when the read is stopped meanwhile.
+        // Waits until the test allows one more row; false when the read is stopped (a
+        // stopped read takes none of the rows allowed).
         bool pass(const std::function<bool()>& stop)
         {
             std::unique_lock lock(m_gate->mutex);
+            if (stop && stop())
+                return false;
             while (m_gate->allowed == 0) {
                 if (stop && stop())
                     return false;
@@ -146,6 +150,15 @@ protected:
     }
 
     int dataRows() const { return grid().Rows() - grid().FixedRows(); }
+    // Types `text` into the box `name` with the reader allowed `rows` rows, and waits for the
+    // search's first screenful.
+    void typeFirstScreenful(const char* name, const QString& text, int rows = kFirstRows)
+    {
+        m_sliced->Allow(0);
+        type(name, text);
+        m_sliced->Allow(rows);
+        testsupport::AwaitFirstScreenful();
+    }
     // Lets the event loop run until the grid shows `rows` rows.
     void waitForRows(int rows)
     {
@@ -181,9 +194,15 @@ TEST_F(StreamedSearch, StreamedResultsEqualAWholeReadForEveryPanelState)
         for (const char* box : {"txtFilter(0)", "txtFilter(1)"})
             child<QLineEdit>(box)->clear();
         SearchRunner::WaitUntilIdle();
-        type(name, QLatin1String(text));
-        // The grid shows the first screenful at once, then grows slice by slice.
+        m_sliced->Allow(0);
+        type(name, QLatin1String(text)); // a search per key, each cancelling the one before
+        m_sliced->Allow(kFirstRows);
+        // The search returns once its statement has started; the grid shows the first
+        // screenful from the event loop, then grows slice by slice.
+        EXPECT_TRUE(SearchRunner::AnyStarting()) << name << text;
+        testsupport::AwaitFirstScreenful();
         EXPECT_LE(dataRows(), kFirstRows) << name << text;
+        m_sliced->AllowAll();
         SearchRunner::WaitUntilIdle();
         EXPECT_EQ(gridKeys(), wholeResultKeys()) << name << text;
     }
@@ -193,9 +212,9 @@ TEST_F(StreamedSearch, StreamedResultsEqualAWholeReadForEveryPanelState)
 TEST_F(StreamedSearch, AChangeMidReadKeepsTheRowsShownUntilTheNewResultReplacesThem)
 {
     // The reader thread reads the first screenful and one slice, then waits.
-    m_sliced->Allow(kFirstRows + kSliceRows);
-    type("txtFilter(0)", QStringLiteral("0"));
+    typeFirstScreenful("txtFilter(0)", QStringLiteral("0"));
     ASSERT_EQ(dataRows(), kFirstRows);
+    m_sliced->Allow(kSliceRows);
     waitForRows(kFirstRows + kSliceRows); // one slice
     ASSERT_EQ(dataRows(), kFirstRows + kSliceRows);
     m_sliced->AllowAll();
@@ -207,9 +226,11 @@ TEST_F(StreamedSearch, AChangeMidReadKeepsTheRowsShownUntilTheNewResultReplacesT
     QObject::connect(grid().model(), &QAbstractItemModel::modelAboutToBeReset, grid().model(),
                      [&] { shownAtBinding = gridKeys(); });
     type("txtFilter(0)", QStringLiteral("1"));
-    EXPECT_EQ(shownAtBinding, shown);
-    EXPECT_TRUE(first->WasCancelled());
+    EXPECT_TRUE(first->WasCancelled());                    // at once
     EXPECT_EQ(first->RowCount(), kFirstRows + kSliceRows); // its other rows are never read
+    EXPECT_EQ(gridKeys(), shown);
+    testsupport::AwaitFirstScreenful();
+    EXPECT_EQ(shownAtBinding, shown);
 
     SearchRunner::WaitUntilIdle();
     EXPECT_EQ(gridKeys(), wholeResultKeys());
@@ -222,7 +243,7 @@ TEST_F(StreamedSearch, KeysThatReEnterTheSearchSearchNoTextTwiceAndEndOnTheFinal
     QLineEdit* text = child<QLineEdit>("txtFilter(0)");
     text->setFocus();
     m_trace.clear();
-    // Keys waiting in the queue while the first one searches: its DoEvents takes them in.
+    // Keys waiting in the queue while the first one searches: each cancels the search before.
     for (const QChar ch : QStringLiteral("202"))
         QCoreApplication::postEvent(text, new QKeyEvent(QEvent::KeyPress, ch.unicode(), Qt::NoModifier, QString(ch)));
     QTest::keyClick(text, '1');
@@ -248,23 +269,29 @@ TEST_F(StreamedSearch, SelectAllOkAndADoubleClickDuringTheReadAnswerForTheWholeR
         return keys.join(QLatin1Char(','));
     };
 
-    type("txtFilter(0)", QStringLiteral("0"));
+    typeFirstScreenful("txtFilter(0)", QStringLiteral("0"));
     ASSERT_EQ(dataRows(), kFirstRows);
+    m_sliced->AllowAll(); // the rest is read meanwhile, not yet taken in
     QTest::mouseClick(child<QCheckBox>("chkAll"), Qt::LeftButton);
     EXPECT_EQ(gridKeys(), wholeResultKeys());
     EXPECT_EQ(m_control->ResultSQL(), quotedKeys());
 
     // OK reads the ticked keys and the result table while the next search still reads.
-    type("txtFilter(0)", QStringLiteral("1"));
+    typeFirstScreenful("txtFilter(0)", QStringLiteral("1"));
     ASSERT_EQ(dataRows(), kFirstRows);
+    m_sliced->AllowAll();
     QTest::mouseClick(child<QCheckBox>("chkAll"), Qt::LeftButton); // off: reads it whole
-    type("txtFilter(0)", QStringLiteral("2"));
+    typeFirstScreenful("txtFilter(0)", QStringLiteral("2"));
     ASSERT_EQ(dataRows(), kFirstRows);
+    m_sliced->AllowAll();
     EXPECT_EQ(m_control->ResultSQL(), QString()); // nothing ticked, but read to its end
     EXPECT_EQ(gridKeys(), wholeResultKeys());
 
+    // Before its first screenful: the double-click binds it, reads it whole, then answers.
+    m_sliced->Allow(0);
     type("txtFilter(0)", QStringLiteral("3"));
-    ASSERT_EQ(dataRows(), kFirstRows);
+    ASSERT_TRUE(SearchRunner::AnyStarting());
+    m_sliced->AllowAll();
     QString chosen;
     QObject::connect(m_control.get(), &billsearch::CtlBillMultiVer::DblClick, m_control.get(),
                      [&] { chosen = m_control->RusultID(); });
@@ -276,54 +303,36 @@ TEST_F(StreamedSearch, SelectAllOkAndADoubleClickDuringTheReadAnswerForTheWholeR
     EXPECT_TRUE(m_boxes->boxes.isEmpty());
 }
 
-// While a search waits for its first rows, the filter panel takes input at once (Tab, a click
-// on a posted box), each change asking for a newer search; input to what acts on the result
-// (select-all, the panel's buttons) waits for the rows.
-TEST_F(StreamedSearch, WhileTheFirstRowsAreAwaitedThePanelTakesInputAndTheResultWaits)
+// While a search waits for its first rows, every input is handled at once: the panel's
+// changes ask for newer searches, which replace the one waiting (the grid keeps what it shows
+// meanwhile), and select-all waits in place for the newest search's whole result.
+TEST_F(StreamedSearch, WhileTheFirstRowsAreAwaitedInputIsHandledAtOnce)
 {
-    struct AtOnce {
-        QWidget* focus = nullptr;
-        bool posted = false, selectAll = true;
-        QString text;
-        int searches = 0;
-    } atOnce;
+    const ado::RecordsetPtr shownBefore = grid().DataSource();
     m_sliced->Allow(0); // the reader thread reads no row until the test allows it
-    const int before = int(searches().size());
-    QTimer inside;
-    inside.setInterval(1);
-    QObject::connect(&inside, &QTimer::timeout, m_control.get(), [&] {
-        if (searches().size() == before)
-            return; // the typed key's search has not sent its statement yet
-        inside.stop();
-        // Inside the wait for that search's first rows.
-        QTest::keyClick(child<QLineEdit>("txtFilter(0)"), Qt::Key_Tab);
-        atOnce.focus = m_control->focusWidget();
-        QTest::mouseClick(child<QCheckBox>("chkPosted(1)"), Qt::LeftButton);
-        atOnce.posted = child<QCheckBox>("chkPosted(1)")->isChecked();
-        QTest::mouseClick(child<QPushButton>("cmdClear"), Qt::LeftButton);
-        QTest::mouseClick(child<QCheckBox>("chkAll"), Qt::LeftButton);
-        atOnce.text = child<QLineEdit>("txtFilter(0)")->text();
-        atOnce.selectAll = child<QCheckBox>("chkAll")->isChecked();
-        atOnce.searches = int(searches().size());
-        m_sliced->AllowAll();
-    });
-    inside.start();
     type("txtFilter(0)", QStringLiteral("0"));
-    SearchRunner::WaitUntilIdle();
-    ASSERT_FALSE(inside.isActive());
-    QCoreApplication::processEvents(); // the input held back
-    SearchRunner::WaitUntilIdle();
+    ASSERT_TRUE(SearchRunner::AnyStarting());
+    const qsizetype before = searches().size();
 
-    EXPECT_EQ(atOnce.focus, child<QLineEdit>("txtFilter(1)"));
-    EXPECT_TRUE(atOnce.posted);
-    EXPECT_EQ(atOnce.text, QStringLiteral("0"));
-    EXPECT_FALSE(atOnce.selectAll);
-    EXPECT_EQ(atOnce.searches, before + 1); // the changes asked for searches that had to wait
-    // Once the wait was over: the panel's latest state searched, then the clear button and
-    // select-all, held back till then, were delivered in their order.
+    QTest::keyClick(child<QLineEdit>("txtFilter(0)"), Qt::Key_Tab);
+    EXPECT_EQ(m_control->focusWidget(), child<QLineEdit>("txtFilter(1)"));
+    QTest::mouseClick(child<QCheckBox>("chkPosted(1)"), Qt::LeftButton);
+    EXPECT_TRUE(child<QCheckBox>("chkPosted(1)")->isChecked());
+    EXPECT_EQ(searches().size(), before + 1);
+    EXPECT_TRUE(SearchRunner::AnyStarting());
+    EXPECT_EQ(grid().DataSource(), shownBefore); // the grid keeps what it shows
+    QTest::mouseClick(child<QPushButton>("cmdClear"), Qt::LeftButton);
     EXPECT_EQ(child<QLineEdit>("txtFilter(0)")->text(), QString());
     EXPECT_TRUE(child<QCheckBox>("chkPosted(1)")->isChecked()); // the clear button keeps the boxes
+    EXPECT_EQ(searches().size(), before + 2);
+    EXPECT_TRUE(SearchRunner::AnyStarting());
+
+    m_sliced->AllowAll();
+    QTest::mouseClick(child<QCheckBox>("chkAll"), Qt::LeftButton);
+    EXPECT_FALSE(SearchRunner::AnyStarting());
+    EXPECT_EQ(searches().size(), before + 2); // select-all searched nothing of its own
     EXPECT_TRUE(child<QCheckBox>("chkAll")->isChecked());
+    EXPECT_EQ(m_control->ResultSQL().count(QLatin1Char(',')) + 1, dataRows()); // every row ticked
     EXPECT_EQ(gridKeys(), wholeResultKeys());
     EXPECT_TRUE(m_boxes->boxes.isEmpty());
 }
@@ -331,9 +340,10 @@ TEST_F(StreamedSearch, WhileTheFirstRowsAreAwaitedThePanelTakesInputAndTheResult
 TEST_F(StreamedSearch, AFailureWhileReadingShowsTheSearchsMessageAndStep)
 {
     m_sliced->failAfterRows = kFirstRows + kSliceRows + 2;
-    type("txtFilter(0)", QStringLiteral("0"));
+    typeFirstScreenful("txtFilter(0)", QStringLiteral("0"));
     ASSERT_EQ(dataRows(), kFirstRows);
     EXPECT_TRUE(m_boxes->boxes.isEmpty());
+    m_sliced->AllowAll();
     SearchRunner::WaitUntilIdle();
     ASSERT_EQ(m_boxes->boxes.size(), 1);
     const QString box = m_boxes->boxes.first().text;
@@ -356,8 +366,9 @@ TEST_F(StreamedSearch, AFailureWhileReadingShowsTheSearchsMessageAndStep)
     });
     m_sliced->Allow(kFirstRows);
     child<QLineEdit>("txtFilter(0)")->clear(); // the whole table
+    testsupport::AwaitFirstScreenful();
     ASSERT_EQ(dataRows(), kFirstRows);
-    QTimer::singleShot(0, m_control.get(), [this] { m_sliced->AllowAll(); }); // while select-all waits
+    m_sliced->AllowAll(); // read on the reader thread, taken in by select-all
     QTest::mouseClick(child<QCheckBox>("chkAll"), Qt::LeftButton);
     EXPECT_EQ(dataRows(), 0);
     EXPECT_EQ(m_control->ResultSQL(), QString());
@@ -400,8 +411,10 @@ protected:
             [this, statement](SearchRunner::Run& run) {
                 m_started << QStringLiteral("%1 at tick %2").arg(statement.left(12)).arg(m_ticks);
                 run.line = 7;
-                m_grid.SetDataSource(run.Execute(*m_connection, statement));
-                m_bound << statement;
+                run.Execute(*m_connection, statement, {}, [this, statement](const ado::RecordsetPtr& result, int&) {
+                    m_grid.SetDataSource(result);
+                    m_bound << statement;
+                });
             },
             [this](const common::Failure& failure) {
                 m_failures << QStringLiteral("%1: %2").arg(failure.line).arg(failure.description);
@@ -431,7 +444,11 @@ TEST_F(ReaderThreadSearch, StreamedRowsEqualAWholeReadWhileTheModelIsWatched)
     int insertions = 0;
     QObject::connect(m_grid.model(), &QAbstractItemModel::rowsInserted, m_grid.model(), [&] { ++insertions; });
     search(counter(20000));
-    EXPECT_EQ(dataRows(), 50); // the first screenful, bound while the reader reads on
+    testsupport::AwaitFirstScreenful();
+    // The first screenful, bound while the reader reads on (a slice may join it before the
+    // binding's turn of the event loop).
+    EXPECT_GE(dataRows(), 50);
+    EXPECT_LE(dataRows(), 50 + 300);
     SearchRunner::WaitUntilIdle();
     ASSERT_EQ(dataRows(), 20000);
     EXPECT_GE(insertions, 1); // appended to the bound rows (slices not yet taken join into one)
@@ -454,13 +471,14 @@ TEST_F(ReaderThreadSearch, ACancelDuringALongEngineStepIsAnsweredAtOnceWhileInpu
     QObject::connect(&ticker, &QTimer::timeout, &m_grid, [&] {
         ++m_ticks;
         if (m_ticks == 3) {
+            ticker.stop();
             askedAt = m_ticks;
             search(counter(10));
         }
     });
+    search(sort); // returns once the statement has started
+    EXPECT_TRUE(SearchRunner::AnyStarting());
     ticker.start();
-    search(sort);
-    ticker.stop();
     SearchRunner::WaitUntilIdle();
 
     EXPECT_EQ(askedAt, 3); // the ticks were handled while the sort ran
@@ -501,7 +519,9 @@ TEST_P(ReaderThreadSearchOn, ADatabaseErrorPartWayEmptiesTheGridAndReportsTheSte
     // Fails with "integer overflow" at the 3000th row, long after the first screenful.
     search(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c LIMIT 5000) "
                           "SELECT CASE WHEN x = 3000 THEN abs(x - 3001 - 9223372036854775807) ELSE x END AS N FROM c"));
-    EXPECT_EQ(dataRows(), 50);
+    testsupport::AwaitFirstScreenful();
+    EXPECT_GE(dataRows(), 50);
+    EXPECT_LT(dataRows(), 3000);
     SearchRunner::WaitUntilIdle();
     EXPECT_EQ(dataRows(), 0);
     ASSERT_EQ(m_failures.size(), 1);

@@ -219,6 +219,7 @@ TEST_F(ProductionAndGoodsBills, ProductionOrdersFilterTheGoodsOfTheirGreatestGoo
         EXPECT_TRUE(goods->geometry().intersects(number->geometry().adjusted(0, 0, goods->width(), 0)));
         // Typed text stops before the button.
         type(number, QStringLiteral("G2600000000000000000"));
+        QCoreApplication::processEvents(); // the box paints, which scrolls its text to the caret
         const QRect caret = number->inputMethodQuery(Qt::ImCursorRectangle).toRect();
         EXPECT_LE(number->mapToParent(caret.topRight()).x(), goods->x());
         qobject_cast<QLineEdit*>(number)->clear();

@@ -602,6 +602,7 @@ TEST_F(MaterialPicker, ASearchReadInSlicesIsWholeOnceItsCaptionsAreLookedUpAndMo
     const testsupport::StreamingPace pace(2, 3);
     m_trace.clear();
     click("cmdFind");
+    testsupport::AwaitFirstScreenful();
     // The captions of the first row are looked up as soon as the list is bound: one result
     // per connection, so the list is read to its end first.
     EXPECT_EQ(res().Rows() - res().FixedRows(), 300);

@@ -478,13 +478,16 @@ TEST_F(ProcessCountDialog, SelectAllAndOkWhileASearchReadsAnswerForTheWholeResul
         common::SearchRunner::WaitUntilIdle();
         whole = keys();
         QTest::mouseClick(child<QPushButton>("cmdSearch"), Qt::LeftButton);
+        testsupport::AwaitFirstScreenful();
         shownAtFirst = grid().Rows() - grid().FixedRows();
         QTest::mouseClick(child<QCheckBox>("chkAll"), Qt::LeftButton);
         EXPECT_EQ(keys(), whole);
         QTest::mouseClick(child<QPushButton>("cmdOK"), Qt::LeftButton);
     });
     ASSERT_GT(whole.size(), 2 + 3);
-    EXPECT_EQ(shownAtFirst, 2);
+    // The first screenful (a slice may join it before the binding's turn of the event loop).
+    EXPECT_GE(shownAtFirst, 2);
+    EXPECT_LE(shownAtFirst, 2 + 3);
     EXPECT_EQ(m_host.ResultSQL().count(QLatin1Char(',')) + 1, whole.size());
     // (The demo's one over-long sheet number does not fit the result table: that box is OK's.)
     for (const forms::RecordingPresenter::Box& box : m_boxes->boxes)

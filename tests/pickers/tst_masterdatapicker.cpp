@@ -588,7 +588,10 @@ TEST_F(Picker, ASearchReadInSlicesEndsAsAWholeReadAndSelectAllTicksTheWholeResul
     ASSERT_GT(whole.size(), 3 + 4);
 
     QTest::mouseClick(child<QPushButton>("cmdFind"), Qt::LeftButton);
-    EXPECT_EQ(grid().Rows() - grid().FixedRows(), 3);
+    testsupport::AwaitFirstScreenful();
+    // The first screenful (a slice may join it before the binding's turn of the event loop).
+    EXPECT_GE(grid().Rows() - grid().FixedRows(), 3);
+    EXPECT_LE(grid().Rows() - grid().FixedRows(), 3 + 4);
     QTest::mouseClick(child<QCheckBox>("chkAll"), Qt::LeftButton);
     EXPECT_EQ(columnTexts("Customer_ID"), whole);
     EXPECT_EQ(m_picker->ResultSQL().count(QLatin1Char(',')) + 1, whole.size());

@@ -37,6 +37,8 @@ protected:
         m_control->SetConnection(m_connection);
         m_tester = std::make_unique<QAbstractItemModelTester>(grid().model());
         m_control->show();
+        // Active, as a window the user works in is, before any input is sent to it.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_control.get()));
     }
 
     // The kind applied to a new control and the panel reset, as the bill dialog does it.

@@ -2,6 +2,8 @@
 
 #include "common/searchrunner.h"
 
+#include <QCoreApplication>
+
 namespace testsupport {
 
 /// Searches read with a small first screenful and small later slices while it lives (handed
@@ -20,5 +22,13 @@ public:
 private:
     common::SearchRunner::Pace m_before;
 };
+
+/// Lets the event loop run until no search waits for its first screenful any more: the
+/// searches asked for have bound their first rows (or ended).
+inline void AwaitFirstScreenful()
+{
+    while (common::SearchRunner::AnyStarting())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents); // one turn
+}
 
 } // namespace testsupport
