@@ -163,8 +163,8 @@ std::vector<ThreadState> threadsOfThisProcess()
         const QByteArray line = file.readAll();
         const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
         const QList<QByteArray> fields = line.mid(close + 2).split(' '); // fields[0] is field 3
-        threads.push_back({QString::fromUtf8(line.mid(open + 1, close - open - 1)),
-                           fields.size() > 38 ? fields[38].toInt() : -1});
+        threads.push_back(
+            {QString::fromUtf8(line.mid(open + 1, close - open - 1)), fields.size() > 38 ? fields[38].toInt() : -1});
     }
     return threads;
 }
