@@ -41,7 +41,7 @@ struct Reader::Channel {
     // Written by the owning thread.
     std::atomic<bool> cancel{false};
     std::function<void()> interrupt;
-    int wakeFd = -1;               // signals the owning thread's event loop; -1: nobody listens
+    int wakeFd = -1;               // signals the owning thread's event loop; -1: nobody listens (any more)
     bool listening = false;        // whether the recordset still wants deliveries
     bool notified = false;         // signalled, and the rows not taken yet
     std::function<void()> deliver; // called on the owning thread only
@@ -307,6 +307,15 @@ Reader::~Reader()
     if (m_thread.joinable())
         m_thread.join();
     m_wake.reset();
+    // A read that has ended may still hold slices its recordset has not taken, and taking
+    // one signals the rest. Once closed, the descriptor's number goes to the next file the
+    // process opens: no channel writes to it from here on.
+    for (const std::weak_ptr<Channel>& weak : m_delivering) {
+        if (const std::shared_ptr<Channel> channel = weak.lock()) {
+            const std::lock_guard lock(channel->mutex);
+            channel->wakeFd = -1;
+        }
+    }
     if (m_wakeFd >= 0)
         ::close(m_wakeFd);
 }

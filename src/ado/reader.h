@@ -40,7 +40,8 @@ struct ReadPace {
 class Reader {
 public:
     Reader();
-    /// Stops the read in flight and joins the thread.
+    /// Stops the read in flight and joins the thread. The recordsets of its reads may outlive
+    /// it: they take their remaining rows without signalling anyone.
     ~Reader();
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
