@@ -603,8 +603,7 @@ int main(int argc, char** argv)
                     row.kind, name == kKindNames.end() ? "" : name->second, row.rows, fullCpu,
                     ratio(row.full, row.bareFull, false), median(row.bareFull, true), firstCpu,
                     ratio(row.first, row.bareFirst, false), median(row.first, true), median(row.bareFirst, true),
-                    ratio(row.first, row.peerFirst, true), firstPeerWall, gap, gapCpu, wait,
-                    qPrintable(goals));
+                    ratio(row.first, row.peerFirst, true), firstPeerWall, gap, gapCpu, wait, qPrintable(goals));
         bench::Figure("kind" + std::to_string(row.kind) + "_full_ratio" + suffix, fullCpu);
         bench::Figure("kind" + std::to_string(row.kind) + "_first_ratio" + suffix, firstCpu);
         bench::Figure("kind" + std::to_string(row.kind) + "_first_peer_wall_ratio" + suffix, firstPeerWall);

@@ -123,7 +123,7 @@ QString UntunedCopy(const QString& tunedPath);
 /// file another program truncates must not kill the reader), a 64 MiB page cache, temporary
 /// tables in memory.
 inline constexpr const char* kConnectionSettings[] = {"PRAGMA mmap_size=0", "PRAGMA cache_size=-65536",
-                                                     "PRAGMA temp_store=MEMORY"};
+                                                      "PRAGMA temp_store=MEMORY"};
 /// Opens a file through the bare SQLite API, with the settings the component's
 /// connection applies (tuned) or SQLite's own defaults.
 sqlite3* OpenBare(const QString& path, bool tuned);

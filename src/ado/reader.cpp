@@ -41,7 +41,7 @@ struct Reader::Channel {
     // Written by the owning thread.
     std::atomic<bool> cancel{false};
     std::function<void()> interrupt;
-    int wakeFd = -1;               // signals the owning thread's event loop; -1: nobody listens
+    int wakeFd = -1;               // signals the owning thread's event loop; -1: nobody listens (any more)
     bool listening = false;        // whether the recordset still wants deliveries
     bool notified = false;         // signalled, and the rows not taken yet
     std::function<void()> deliver; // called on the owning thread only
@@ -191,7 +191,7 @@ public:
     {
         std::unique_lock lock(m_channel->mutex);
         m_channel->changed.wait(lock, [this] { return !m_channel->slices.empty() || m_channel->finished; });
-        return take(into, lock, stopped, true);
+        return take(into, lock, stopped);
     }
 
     // One slice per turn of the event loop: the first screenful is the first slice, and the
@@ -199,13 +199,16 @@ public:
     bool FetchArrived(Recordset& into, bool& stopped) override
     {
         std::unique_lock lock(m_channel->mutex);
-        return take(into, lock, stopped, true);
+        return take(into, lock, stopped);
     }
 
     void Cancel() override { m_channel->stop(); }
 
 private:
-    bool take(Recordset& into, std::unique_lock<std::mutex>& lock, bool& stopped, bool oneSlice)
+    // Takes the oldest slice; the others wait for the next call, signalled anew. Once the read
+    // has ended, the call that takes its last slice (or finds none) ends it here too: its
+    // failure is thrown, or false returned.
+    bool take(Recordset& into, std::unique_lock<std::mutex>& lock, bool& stopped)
     {
         Reader::Channel& channel = *m_channel;
         channel.notified = false;
@@ -215,7 +218,7 @@ private:
             into.AppendRows(std::move(*slice));
             freeRows(slice.release()); // what was copied from it is freed off this thread
         };
-        if (oneSlice && channel.slices.size() > 1) {
+        if (channel.slices.size() > 1) {
             std::unique_ptr<Recordset> slice = std::move(channel.slices.front());
             channel.slices.erase(channel.slices.begin());
             channel.notifyLocked(); // the rest on the next turn
@@ -223,15 +226,17 @@ private:
             append(std::move(slice));
             return true;
         }
-        std::vector<std::unique_ptr<Recordset>> slices(std::make_move_iterator(channel.slices.begin()),
-                                                       std::make_move_iterator(channel.slices.end()));
-        channel.slices.clear();
+        std::unique_ptr<Recordset> last; // none when the reader thread has handed over nothing new
+        if (!channel.slices.empty()) {
+            last = std::move(channel.slices.front());
+            channel.slices.clear();
+        }
         const bool ended = channel.finished;
         const std::optional<DbError> failure = channel.failure;
         const bool wasStopped = channel.stopped;
         lock.unlock();
-        for (auto& slice : slices)
-            append(std::move(slice));
+        if (last)
+            append(std::move(last));
         if (!ended)
             return true;
         if (failure)
@@ -307,6 +312,15 @@ Reader::~Reader()
     if (m_thread.joinable())
         m_thread.join();
     m_wake.reset();
+    // A read that has ended may still hold slices its recordset has not taken, and taking
+    // one signals the rest. Once closed, the descriptor's number goes to the next file the
+    // process opens: no channel writes to it from here on.
+    for (const std::weak_ptr<Channel>& weak : m_delivering) {
+        if (const std::shared_ptr<Channel> channel = weak.lock()) {
+            const std::lock_guard lock(channel->mutex);
+            channel->wakeFd = -1;
+        }
+    }
     if (m_wakeFd >= 0)
         ::close(m_wakeFd);
 }

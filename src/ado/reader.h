@@ -34,13 +34,16 @@ struct ReadPace {
 /// The connection is used by one thread at a time. The reader thread uses it from the start
 /// of a read until the read has ended (its last rows read, failed or stopped); the thread
 /// that owns the connection (the GUI thread) uses it only while the reader is idle, and
-/// waits for that (WaitIdle) before any statement of its own. Stop, from the owning thread,
-/// asks the engine to stop inside the statement (the `interrupt` given to Read, e.g.
-/// sqlite3_interrupt or SQLCancel, both callable from another thread) and does not wait.
+/// waits for that (WaitIdle) before any statement of its own. A read is stopped from the
+/// owning thread by its recordset (Cancel, or dropping it) or by StopAll: the engine is asked
+/// to stop inside the statement (the `interrupt` given to Read, e.g. sqlite3_interrupt or
+/// SQLCancel, both callable from another thread). The recordset does not wait for that;
+/// StopAll does.
 class Reader {
 public:
     Reader();
-    /// Stops the read in flight and joins the thread.
+    /// Stops the read in flight and joins the thread. The recordsets of its reads may outlive
+    /// it: they take their remaining rows without signalling anyone.
     ~Reader();
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;

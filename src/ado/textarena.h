@@ -64,10 +64,7 @@ private:
         char* tail = nullptr;
         std::size_t left = 0;
         Room() = default;
-        Room(Room&& other) noexcept
-            : tail(std::exchange(other.tail, nullptr)), left(std::exchange(other.left, 0))
-        {
-        }
+        Room(Room&& other) noexcept : tail(std::exchange(other.tail, nullptr)), left(std::exchange(other.left, 0)) {}
         Room& operator=(Room&& other) noexcept
         {
             tail = std::exchange(other.tail, nullptr);

@@ -1,9 +1,11 @@
 // A search's statement runs on its connection's reader thread: its rows come back in slices,
 // whole; a cancel stops even a statement that would never end; every other statement waits
-// for the read; a failure part way is kept; a recordset may outlive its connection; and the
-// threads behind it are named, the one that frees dropped results running only when idle.
+// for the read; a failure part way is kept; a recordset may outlive its connection, and then
+// signals nobody; and the threads behind it are named, the one that frees dropped results
+// running only when idle.
 
 #include "ado/connection.h"
+#include "ado/reader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +14,8 @@
 
 #include <algorithm>
 #include <sched.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -146,6 +150,62 @@ TEST_F(ReaderThread, ARecordsetOutlivesItsConnection)
     }
 }
 
+// The numbers 1..total in column N, handed over as a backend's open statement hands its rows.
+class Counting : public ado::RowSource {
+public:
+    explicit Counting(int total) : m_total(total) {}
+    bool Fetch(ado::Recordset& into, int rows, const std::function<bool()>&, bool&) override
+    {
+        for (; rows > 0 && m_next <= m_total; --rows)
+            into.PutInteger(m_next++);
+        return m_next <= m_total;
+    }
+    void Cancel() override {}
+
+private:
+    int m_total;
+    int m_next = 1;
+};
+
+// A read that ended before its reader went still holds the slices its recordset has not
+// taken. Taking them and dropping the recordset write to no descriptor: the reader's own is
+// closed, and its number now belongs to the next file opened.
+TEST_F(ReaderThread, AReadThatOutlivesItsReaderSignalsNoDescriptor)
+{
+    const int readersNumber = eventfd(0, EFD_CLOEXEC); // the lowest free number: the reader's next
+    ASSERT_GE(readersNumber, 0);
+    ::close(readersNumber);
+    RecordsetPtr rows;
+    {
+        ado::Reader reader;
+        rows = reader.Read(
+            [] {
+                auto counting = std::make_shared<ado::Recordset>();
+                counting->AppendField(QStringLiteral("N"), ado::FieldType::Integer);
+                counting->SetSource(std::make_unique<Counting>(1000));
+                return counting;
+            },
+            {}, ado::ReadPace{10, 0, 100, 0});
+        reader.WaitIdle(); // read to its end, in slices none of which is taken yet
+    }
+    std::vector<int> opened;
+    for (int i = 0; i < 4; ++i)
+        opened.push_back(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    ASSERT_NE(std::find(opened.begin(), opened.end(), readersNumber), opened.end());
+
+    ASSERT_TRUE(rows->FetchRows(1)); // the first slice alone
+    EXPECT_EQ(rows->RowCount(), 10);
+    rows->FetchAll();
+    EXPECT_EQ(rows->RecordCount(), 1000);
+    EXPECT_EQ(rows->Value(999, 0).toInt(), 1000);
+    rows.reset();
+    for (const int fd : opened) {
+        quint64 written = 0;
+        EXPECT_EQ(::read(fd, &written, sizeof written), -1) << "descriptor " << fd << " got " << written;
+        ::close(fd);
+    }
+}
+
 // /proc/self/task/<id>/stat: the name between parentheses, then fields from the state on;
 // the scheduling policy is field 41 of the whole line.
 struct ThreadState {
@@ -163,8 +223,8 @@ std::vector<ThreadState> threadsOfThisProcess()
         const QByteArray line = file.readAll();
         const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
         const QList<QByteArray> fields = line.mid(close + 2).split(' '); // fields[0] is field 3
-        threads.push_back({QString::fromUtf8(line.mid(open + 1, close - open - 1)),
-                           fields.size() > 38 ? fields[38].toInt() : -1});
+        threads.push_back(
+            {QString::fromUtf8(line.mid(open + 1, close - open - 1)), fields.size() > 38 ? fields[38].toInt() : -1});
     }
     return threads;
 }
