@@ -217,7 +217,8 @@ public:
      * @brief Whether the pickers' main search boxes also find rows by the pinyin of names.
      * @return false (the default after a new clsMain): every statement as without it.
      *
-     * On, the main search box of the customer, goods, supplier and store pickers finds, for a
+     * On, the main search box of the customer, goods, supplier and store pickers (and the
+     * material picker's number box txtMatNo, which also searches the names) finds, for a
      * text of Latin letters alone (full-width ones too, any letter case), the rows whose key
      * or name contains it, and the rows whose name it matches by pinyin initials or full
      * pinyin, also mixed ("gz", "guangzhou" and "gzqjd" find 广州旗舰店). A choice the user

@@ -2,6 +2,7 @@
 
 #include "common/errorbox.h"
 #include "entry/closewith.h"
+#include "entry/layoutmemory.h"
 #include "entry/modulestate.h"
 #include "forms/formgeometry.h"
 #include "forms/twips.h"
@@ -25,6 +26,13 @@ frmMaterialSelect::frmMaterialSelect(QWidget* parent)
 void frmMaterialSelect::Form_Load()
 {
     m_control->SetConnection(gConnection);
+    // A choice the user made in a grid's menu (拼音检索) stands over the host's default.
+    const std::optional<bool> chosen = gRememberLayout ? LayoutMemory::PinyinChoice() : std::nullopt;
+    m_control->PinyinSearch(chosen.value_or(gPinyinSearch));
+    connect(m_control, &material::CtlMaterialVer::PinyinSearchChosen, this, [](bool on) {
+        if (gRememberLayout)
+            LayoutMemory::KeepPinyinChoice(on);
+    });
     m_control->InitSQL(gInitSQL);
     m_control->InitControls();
 }

@@ -4,6 +4,8 @@
 #include "common/errorbox.h"
 #include "common/gridprocedures.h"
 #include "common/gridstyle.h"
+#include "common/pinyin.h"
+#include "common/pinyinsearch.h"
 #include "common/searchcontrol.h"
 #include "common/searchrunner.h"
 #include "common/sqltext.h"
@@ -24,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
@@ -197,6 +200,14 @@ void CtlMaterialVer::createControls()
         Placed(new QPushButton(QStringLiteral("&F.查找"), m_fraFilter), QStringLiteral("cmdFind"), 7800, 600, 855, 300);
     m_vsgRes = Placed(new flexgrid::FlexGrid(m_picBackTop), QStringLiteral("vsgRes"), 0, 1050, 8895, 3615);
     m_vsgRes->setAccessibleName(QStringLiteral("物料查询结果"));
+    // The user's own choice of pinyin search, at the end of the result grid's context menu.
+    QMenu* menu = m_vsgRes->contextMenu();
+    menu->addSeparator();
+    QAction* pinyin = menu->addAction(QStringLiteral("拼音检索"));
+    pinyin->setObjectName(QStringLiteral("mnuPinyin"));
+    pinyin->setCheckable(true);
+    connect(menu, &QMenu::aboutToShow, pinyin, [this, pinyin] { pinyin->setChecked(m_pinyinSearch); });
+    connect(pinyin, &QAction::triggered, this, &CtlMaterialVer::ChoosePinyinSearch);
 
     m_labRemark = designLabel(QStringLiteral("已选物料"), QStringLiteral("labRemark"), 15, 150, m_picBackBottom);
     const char* const arrows[4] = {"∨", "∨∨", "∧", "∧∧"};
@@ -298,6 +309,13 @@ void CtlMaterialVer::guarded(Body body)
 
 void CtlMaterialVer::InitSQL(const QString& value) { m_initSQL = NormalizeMaterialInitSQL(value); }
 
+void CtlMaterialVer::ChoosePinyinSearch(bool on)
+{
+    PinyinSearch(on);
+    emit PinyinSearchChosen(on);
+    RefreshList();
+}
+
 bool CtlMaterialVer::OKIsVisible() const { return !m_cmdOK->isHidden(); }
 void CtlMaterialVer::OKIsVisible(bool visible) { m_cmdOK->setVisible(visible); }
 bool CtlMaterialVer::ExitIsVisible() const { return !m_cmdExit->isHidden(); }
@@ -349,7 +367,6 @@ void CtlMaterialVer::ShowPickList(int mode)
         line = 1;
         m_vsgSel->hide();
         QLineEdit* box = mode == 0 ? m_txtType : m_txtNo;
-        const QString typed = box->text().toUpper();
         line = 2;
         forms::SetTag(m_vsgSel, mode == 0 ? QStringLiteral("0") : QStringLiteral("1"));
         const QString sql = mode == 0 ? QStringLiteral("SELECT [Type] FROM DictMa_Type ORDER BY [Type]")
@@ -361,19 +378,7 @@ void CtlMaterialVer::ShowPickList(int mode)
         line = 4;
         const int keyCol = m_vsgSel->ColIndex(mode == 0 ? QStringLiteral("Type") : kClassNoKey);
         const int nameCol = mode == 0 ? -1 : m_vsgSel->ColIndex(QStringLiteral("Name"));
-        if (m_vsgSel->Rows() > m_vsgSel->FixedRows()) {
-            if (typed.isEmpty()) {
-                m_vsgSel->SetRow(m_vsgSel->FixedRows());
-            } else {
-                for (int row = m_vsgSel->FixedRows(); row < m_vsgSel->Rows(); ++row) {
-                    if (m_vsgSel->TextMatrix(row, keyCol).toUpper().startsWith(typed)
-                        || (nameCol > 0 && m_vsgSel->TextMatrix(row, nameCol).toUpper().startsWith(typed))) {
-                        m_vsgSel->SetRow(row);
-                        break;
-                    }
-                }
-            }
-        }
+        narrowPickList(box->text(), keyCol, nameCol);
         line = 5;
         m_vsgSel->SetTextMatrix(0, keyCol, mode == 0 ? QStringLiteral("类别") : QStringLiteral("物料分类号"));
         if (nameCol > 0)
@@ -393,7 +398,32 @@ void CtlMaterialVer::ShowPickList(int mode)
     });
 }
 
-QString CtlMaterialVer::searchCondition() const
+// The list is read whole as the statement gives it; typing only hides and shows its rows.
+void CtlMaterialVer::narrowPickList(const QString& typed, int keyCol, int nameCol)
+{
+    const QString folded = common::FoldForMatching(typed);
+    const auto contains = [this, &folded](int row, int col) {
+        return col > 0 && common::PinyinText(m_vsgSel->TextMatrix(row, col)).Contains(folded);
+    };
+    int first = -1;
+    for (int row = m_vsgSel->FixedRows(); row < m_vsgSel->Rows(); ++row) {
+        const bool listed = folded.isEmpty() || contains(row, keyCol) || contains(row, nameCol);
+        m_vsgSel->SetRowHidden(row, !listed);
+        if (listed && first < 0)
+            first = row;
+    }
+    // With nothing listed the current row stays where binding put it, hidden: nothing is taken.
+    if (first >= 0)
+        m_vsgSel->SetRow(first);
+}
+
+int CtlMaterialVer::listedListRow() const
+{
+    const int row = m_vsgSel->Row();
+    return row >= m_vsgSel->FixedRows() && row < m_vsgSel->Rows() && !m_vsgSel->RowHidden(row) ? row : -1;
+}
+
+QString CtlMaterialVer::searchCondition(ado::RowPass* pass) const
 {
     QString condition = m_initSQL;
     if (const QString t = m_txtType->text(); !t.isEmpty())
@@ -401,9 +431,15 @@ QString CtlMaterialVer::searchCondition() const
     if (const QString t = m_txtNo->text(); !t.isEmpty())
         condition += QStringLiteral(" AND (") + like(QStringLiteral("A.Material_No"), t) + QStringLiteral(" OR ")
                      + like(QStringLiteral("B.[Name]"), t) + QStringLiteral(")");
-    if (const QString t = m_txtMatNo->text(); !t.isEmpty())
-        condition += QStringLiteral(" AND (") + like(QStringLiteral("A.MatNoShow"), t) + QStringLiteral(" OR ")
-                     + like(QStringLiteral("A.MatNameShow"), t) + QStringLiteral(")");
+    if (const QString t = m_txtMatNo->text(); !t.isEmpty()) {
+        // A pinyin search finds this box's rows by a pass over the result instead of its
+        // clause: the number or the name contains the text, or the name spells it by pinyin.
+        if (pass && m_pinyinSearch && common::TypedAsPinyin(t))
+            *pass = common::PinyinRowPass(QStringLiteral("MatNoShow"), QStringLiteral("MatNameShow"), t);
+        else
+            condition += QStringLiteral(" AND (") + like(QStringLiteral("A.MatNoShow"), t) + QStringLiteral(" OR ")
+                         + like(QStringLiteral("A.MatNameShow"), t) + QStringLiteral(")");
+    }
     if (const QString t = m_txtField->text(); !t.isEmpty()) {
         // The text may stand in any of the ten description fields.
         condition += QStringLiteral(" AND (") + like(QStringLiteral("A.F1"), t) + QLatin1Char(' ');
@@ -433,7 +469,8 @@ void CtlMaterialVer::searchSteps(common::SearchRunner::Run& run)
     try {
         // 1. the condition (input still pending is handled once the statement has started)
         run.line = 1;
-        const QString condition = searchCondition();
+        ado::RowPass pass;
+        const QString condition = searchCondition(&pass);
         // 2. the chosen ids, so that the search leaves them out
         run.line = 2;
         chosenTable = makeIdTable(kIdsPerSearchInsert);
@@ -455,7 +492,7 @@ void CtlMaterialVer::searchSteps(common::SearchRunner::Run& run)
         // search that ends before them (overtaken, or its read failed) drops it too.
         run.line = 4;
         run.Execute(
-            connection(), sql, {},
+            connection(), sql, std::move(pass),
             [this, chosenTable](const ado::RecordsetPtr& result, int& line) {
                 shapeResults(result, chosenTable, line);
             },
@@ -721,8 +758,9 @@ void CtlMaterialVer::confirmListRow(int mode)
         line = 1;
         QLineEdit* box = mode == 0 ? m_txtType : m_txtNo;
         const int col = m_vsgSel->ColIndex(mode == 0 ? QStringLiteral("Type") : kClassNoKey);
-        const int row = m_vsgSel->Row();
-        if (m_vsgSel->DataSource() && col > 0 && row >= m_vsgSel->FixedRows())
+        // A list that lists nothing takes nothing: the typed text stays and is searched.
+        const int row = listedListRow();
+        if (m_vsgSel->DataSource() && col > 0 && row >= 0)
             box->setText(m_vsgSel->TextMatrix(row, col));
         line = 2;
         RefreshList();
@@ -740,9 +778,9 @@ void CtlMaterialVer::onListDoubleClicked()
         if (!classes && !numbers)
             return;
         const int col = m_vsgSel->ColIndex(classes ? QStringLiteral("Type") : kClassNoKey);
-        const int row = m_vsgSel->Row();
+        const int row = listedListRow();
         line = 2;
-        if (col > 0 && row >= m_vsgSel->FixedRows())
+        if (col > 0 && row >= 0)
             (classes ? m_txtType : m_txtNo)->setText(m_vsgSel->TextMatrix(row, col));
         line = 3;
         RefreshList();

@@ -27,7 +27,8 @@ namespace material {
 /// result grid vsgRes), the divider picMove, which the mouse drags up and down, and
 /// picBackBottom (the move buttons cmdSelect(0)..(3), OK, Return, the progress bar PGB and
 /// the chosen grid vsgDes). The class box txtType and the class-number box txtNo open a
-/// drop-down list grid vsgSel under them. Rows travel between the two grids by the
+/// drop-down list grid vsgSel under them, which shows the entries containing the typed
+/// text, also by pinyin. Rows travel between the two grids by the
 /// buttons, by double-click and by Page Down; a search never lists a chosen material.
 ///
 /// Every database access runs on the connection given by SetConnection. Failures of the
@@ -69,6 +70,16 @@ public:
     /// Whether InitControls has run: until then no search, list or caption lookup runs.
     bool IsReady() const { return m_ready; }
 
+    /// Whether the number box txtMatNo also finds materials whose name (MatNameShow) matches
+    /// the typed text by pinyin initials or full pinyin (common::PinyinRowPass), for a text of
+    /// Latin letters alone. Off by default: every statement, trace and result is then as
+    /// without it.
+    bool PinyinSearch() const { return m_pinyinSearch; }
+    void PinyinSearch(bool value) { m_pinyinSearch = value; }
+    /// The user's own choice of PinyinSearch (拼音检索 in the result grid's context menu):
+    /// turns it on or off, tells the dialog (PinyinSearchChosen) and searches again.
+    void ChoosePinyinSearch(bool on);
+
     /// The smallest size the control takes, in twips.
     static constexpr int kMinWidth = 7605;
     static constexpr int kMinHeight = 6300;
@@ -76,6 +87,8 @@ public:
 signals:
     void OKClick();
     void ExitClick();
+    /// The user turned 拼音检索 on or off (ChoosePinyinSearch), for the dialog to remember.
+    void PinyinSearchChosen(bool on);
 
 protected:
     /// Escape that no box took closes the drop-down list when it is open; otherwise it goes
@@ -99,7 +112,14 @@ private:
     int GetFieldCount();
     void ShowFieldCaptions(flexgrid::FlexGrid& grid, const QString& materialNo);
 
-    QString searchCondition() const;
+    /// The condition of the boxes; with PinyinSearch on and a pinyin text in txtMatNo, that
+    /// box's clause is left out and `pass` (when given) gets the pass that finds its rows.
+    QString searchCondition(ado::RowPass* pass = nullptr) const;
+    /// Shows only the rows of the drop-down list whose entries contain `typed` as they are,
+    /// by pinyin initials or by full pinyin, and makes the first of them current.
+    void narrowPickList(const QString& typed, int keyCol, int nameCol);
+    /// The list's current row when it is listed; -1 when no row is.
+    int listedListRow() const;
     QString makeIdTable(int rowsPerInsert);
     void dropTable(const QString& name);
     void prepareChosenGrid();
@@ -129,6 +149,7 @@ private:
     common::SearchRunner* m_search = nullptr;
     bool m_dragging = false;
     bool m_moving = false; // rows are travelling between the grids
+    bool m_pinyinSearch = false;
     QString m_initSQL;
     ado::ConnectionPtr m_connection;
     struct CellPlace {

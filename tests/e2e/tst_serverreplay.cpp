@@ -211,7 +211,7 @@ TEST_F(ServerReplay, TooLongKeysGiveTheSameErrorBox)
     }
 }
 
-// PinyinSearch: a picker's main box finds names by pinyin with the same rows on both engines
+// PinyinSearch: a picker's main box (the material picker's number box) finds names by pinyin with the same rows on both engines
 // (on SQLite the pass runs inside the engine, through ODBC on the reader thread), and picks
 // them the same.
 TEST_F(ServerReplay, PinyinSearchFindsTheSameRowsAsOnSqlite)
@@ -226,6 +226,16 @@ TEST_F(ServerReplay, PinyinSearchFindsTheSameRowsAsOnSqlite)
                      QStringLiteral("click chkAll"), QStringLiteral("ok")});
         // The header and at least one row found by pinyin or key.
         EXPECT_GE(lines.filter(QStringLiteral("\t")).size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
+    }
+    // The material picker's number box, its finds moved into the chosen list and returned.
+    for (const char* typed : {"zq", "CangQing", "hs"}) {
+        SCOPED_TRACE(testing::Message() << "kind 14 " << typed);
+        const QStringList lines =
+            compare(14, {QStringLiteral("--pinyin")},
+                    {QStringLiteral("set txtMatNo ") + QLatin1String(typed), QStringLiteral("print vsgRes"),
+                     QStringLiteral("click cmdSelect(1)"), QStringLiteral("print vsgDes"), QStringLiteral("ok")});
+        EXPECT_GT(lines.filter(QStringLiteral("ResultRows=")).value(0).size(), int(qstrlen("ResultRows=")))
+            << lines.join(QLatin1Char('\n')).toStdString();
     }
 }
 

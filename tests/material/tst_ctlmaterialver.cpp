@@ -1,3 +1,4 @@
+#include "common/searchrunner.h"
 #include "common/temptable.h"
 #include "common/today.h"
 #include "demofixture.h"
@@ -14,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -92,6 +94,15 @@ protected:
     }
     QStringList searches() const { return m_trace.filter(kSearch); }
     QStringList ids(const flexgrid::FlexGrid& grid) const { return ColumnTexts(grid, QStringLiteral("Material_ID")); }
+    // The texts of a column of the drop-down list's shown rows.
+    QStringList listed(const QString& key) const
+    {
+        QStringList texts;
+        for (int row = list().FixedRows(); row < list().Rows(); ++row)
+            if (!list().RowHidden(row))
+                texts << list().TextMatrix(row, list().ColIndex(key));
+        return texts;
+    }
     QStringList boxTexts() const
     {
         QStringList texts;
@@ -308,14 +319,16 @@ TEST_F(MaterialPicker, MaterialIdReadsTheCurrentRowBeyondSixteenBits)
     EXPECT_EQ(m_control->Material_ID(), 0);
 }
 
-TEST_F(MaterialPicker, TypingInTheClassBoxOnlyOpensAndPositionsTheClassList)
+TEST_F(MaterialPicker, TypingInTheClassBoxNarrowsTheClassListWithoutSearching)
 {
-    type("txtType", QStringLiteral("拉"));
+    type("txtType", QStringLiteral("料"));
     EXPECT_TRUE(searches().size() == 1) << "typing searched";
     EXPECT_TRUE(list().isVisible());
     EXPECT_EQ(list().property("Tag").toString(), QStringLiteral("0"));
     EXPECT_EQ(list().TextMatrix(0, 1), QStringLiteral("类别"));
-    EXPECT_EQ(list().TextMatrix(list().Row(), 1), QStringLiteral("拉链"));
+    // Only the classes holding the text are listed; the first of them is current.
+    EXPECT_EQ(listed(QStringLiteral("Type")), (QStringList{"包装材料", "辅料", "里料", "面料"}));
+    EXPECT_EQ(list().TextMatrix(list().Row(), 1), QStringLiteral("包装材料"));
     EXPECT_EQ(m_trace.filter(QStringLiteral("DictMa_Type")).last(),
               QStringLiteral("SELECT [Type] FROM DictMa_Type ORDER BY [Type]"));
     // Under the box, as wide as it, 2500 twips high.
@@ -325,19 +338,82 @@ TEST_F(MaterialPicker, TypingInTheClassBoxOnlyOpensAndPositionsTheClassList)
     EXPECT_EQ(list().width(), typeBox->width());
     EXPECT_EQ(list().height(), forms::TwipsToPixelsY(2500));
 
-    // Down walks the list, Enter takes the entry, searches and moves on to the number box.
-    const int row = list().Row();
+    // Down walks the listed classes, Enter takes the entry, searches and moves on to the
+    // number box.
     QTest::keyClick(typeBox, Qt::Key_Down);
-    EXPECT_EQ(list().Row(), row + 1);
-    const QString next = list().TextMatrix(row + 1, 1);
+    EXPECT_EQ(list().TextMatrix(list().Row(), 1), QStringLiteral("辅料"));
     QTest::keyClick(typeBox, Qt::Key_Up);
     QTest::keyClick(typeBox, Qt::Key_Down);
     QTest::keyClick(typeBox, Qt::Key_Return);
-    EXPECT_EQ(typeBox->text(), next);
+    EXPECT_EQ(typeBox->text(), QStringLiteral("辅料"));
     ASSERT_EQ(searches().size(), 2);
-    EXPECT_TRUE(searches().last().contains(QStringLiteral(" AND (B.[Type] LIKE '%") + next + QStringLiteral("%')")));
+    EXPECT_TRUE(searches().last().contains(QStringLiteral(" AND (B.[Type] LIKE '%辅料%')")));
     EXPECT_TRUE(QTest::qWaitFor([this] { return box("txtNo")->hasFocus(); }, 2000));
     EXPECT_EQ(list().property("Tag").toString(), QStringLiteral("1")); // the number box opened its list
+}
+
+// The lists show the entries whose code or name holds the typed text as it is, by pinyin
+// initials or by full pinyin: any letter case, full-width letters, every reading of a
+// polyphone (呢 of 羊毛呢 is ne and ni).
+TEST_F(MaterialPicker, TheClassListsListTheEntriesMatchingTheTypedText)
+{
+    const QString path = privateDatabase();
+    ado::OpenConnection(QStringLiteral("sqlite:") + path)
+        ->Execute(QStringLiteral("INSERT INTO m_Material_No VALUES('VT01','Velcro Tape','辅料','')"));
+    open(path);
+    const struct {
+        const char* box;
+        const char* typed;
+        QStringList listed;
+    } cases[] = {
+        {"txtNo", "ls0", {"LS01", "LS02"}},                        // code
+        {"txtNo", "Ml", {"ML01", "ML02", "ML03"}},                 // code, mixed case
+        {"txtNo", "尼龙", {"LS02"}},                               // name
+        {"txtNo", "jsl", {"LS01"}},                                // initials of 金属拉链
+        {"txtNo", "DiLun", {"LL01", "ML02", "XL01"}},              // full pinyin of 涤纶
+        {"txtNo", "ｄｌ", {"LL01", "ML02", "XL01"}},               // full-width letters
+        {"txtNo", "maoni", {"ML03"}},                              // 呢 read ni
+        {"txtNo", "ymne", {"ML03"}},                               // 呢 read ne
+        {"txtNo", "TAPE", {"VT01"}},                               // a name without Han characters
+        {"txtNo", "xyz", {}},                                      // nothing
+        {"txtType", "bzcl", {"包装材料"}},                         // a class by its initials
+        {"txtType", "LIAO", {"包装材料", "辅料", "里料", "面料"}}, // by full pinyin
+        {"txtType", "", {"包装材料", "拉链", "纽扣", "线", "辅料", "里料", "面料"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+        box(c.box)->clear();
+        type(c.box, QString::fromUtf8(c.typed));
+        ASSERT_TRUE(list().isVisible());
+        const QString key = qstrcmp(c.box, "txtNo") == 0 ? QStringLiteral("Material_No") : QStringLiteral("Type");
+        EXPECT_EQ(listed(key), c.listed);
+        if (!c.listed.isEmpty())
+            EXPECT_EQ(list().TextMatrix(list().Row(), list().ColIndex(key)), c.listed.first());
+    }
+    EXPECT_EQ(searches().size(), 1); // typing into the lists searched nothing
+}
+
+// Down and Return take a listed entry; with nothing listed Return keeps the typed text and
+// searches with it.
+TEST_F(MaterialPicker, DownAndReturnTakeANarrowedEntry)
+{
+    type("txtNo", QStringLiteral("dl"));
+    QTest::keyClick(box("txtNo"), Qt::Key_Down);
+    EXPECT_EQ(list().TextMatrix(list().Row(), 1), QStringLiteral("ML02")); // LS01..ML01 are not listed
+    QTest::keyClick(box("txtNo"), Qt::Key_Return);
+    EXPECT_EQ(box("txtNo")->text(), QStringLiteral("ML02"));
+    EXPECT_TRUE(
+        searches().last().contains(QStringLiteral(" AND (A.Material_No LIKE '%ML02%' OR B.[Name] LIKE '%ML02%')")));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return box("txtField")->hasFocus(); }, 2000));
+
+    box("txtNo")->clear();
+    type("txtNo", QStringLiteral("xyz"));
+    QTest::keyClick(box("txtNo"), Qt::Key_Down);
+    QTest::keyClick(box("txtNo"), Qt::Key_Return);
+    EXPECT_EQ(box("txtNo")->text(), QStringLiteral("xyz"));
+    EXPECT_TRUE(
+        searches().last().contains(QStringLiteral(" AND (A.Material_No LIKE '%xyz%' OR B.[Name] LIKE '%xyz%')")));
+    EXPECT_EQ(res().Rows(), res().FixedRows());
 }
 
 TEST_F(MaterialPicker, TheClassNumberListOffersOnlyTheNumbersOfTheTypedClass)
@@ -363,6 +439,46 @@ TEST_F(MaterialPicker, TheClassNumberListOffersOnlyTheNumbersOfTheTypedClass)
     ASSERT_GT(res().Rows(), res().FixedRows());
     for (const QString& classNo : ColumnTexts(res(), QStringLiteral("Material_No")))
         EXPECT_EQ(classNo, QStringLiteral("LS02"));
+}
+
+// With PinyinSearch on, a text of letters in the number box also finds the materials whose
+// name it spells by pinyin (藏青: zang or cang); its LIKE clause is left out of the statement.
+// Any other text, and every text with it off, is searched by the clause.
+TEST_F(MaterialPicker, PinyinSearchFindsNamesByPinyinInTheNumberBox)
+{
+    const auto names = [this] {
+        common::SearchRunner::FinishReadOf(res());
+        return ColumnTexts(res(), QStringLiteral("MatNameShow"));
+    };
+    const qsizetype navy = names().filter(QStringLiteral("藏青")).size();
+    ASSERT_GT(navy, 0);
+    const QString clause = QStringLiteral(" AND (A.MatNoShow LIKE '%zq%' OR A.MatNameShow LIKE '%zq%')");
+
+    type("txtMatNo", QStringLiteral("zq"));
+    EXPECT_TRUE(searches().last().contains(clause));
+    EXPECT_TRUE(names().isEmpty());
+
+    // The user's choice in the result grid's menu turns it on and searches again.
+    QAction* choice = res().contextMenu()->findChild<QAction*>(QStringLiteral("mnuPinyin"));
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->text(), QStringLiteral("拼音检索"));
+    QSignalSpy chosen(m_control.get(), &CtlMaterialVer::PinyinSearchChosen);
+    choice->trigger();
+    EXPECT_EQ(chosen.size(), 1);
+    EXPECT_TRUE(m_control->PinyinSearch());
+    EXPECT_FALSE(searches().last().contains(QStringLiteral("A.MatNoShow LIKE")));
+    EXPECT_EQ(names().size(), navy);
+    for (const char* typed : {"CQ", "cangqing", "ｚａｎｇｑ"}) {
+        box("txtMatNo")->setText(QString::fromUtf8(typed));
+        QStringList found = names();
+        EXPECT_EQ(found.size(), navy) << typed;
+        EXPECT_EQ(found.filter(QStringLiteral("藏青")).size(), navy) << typed;
+    }
+    // Not letters alone: searched as without it.
+    box("txtMatNo")->setText(QStringLiteral("zq1"));
+    EXPECT_TRUE(
+        searches().last().contains(QStringLiteral(" AND (A.MatNoShow LIKE '%zq1%' OR A.MatNameShow LIKE '%zq1%')")));
+    EXPECT_TRUE(names().isEmpty());
 }
 
 TEST_F(MaterialPicker, ApostrophesAreDoubledInEveryBoxAndInTheNumberList)

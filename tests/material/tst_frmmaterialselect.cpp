@@ -1,3 +1,4 @@
+#include "common/searchrunner.h"
 #include "common/today.h"
 #include "demofixture.h"
 #include "entry/dispatch.h"
@@ -11,6 +12,7 @@
 #include "qivbillselect/clsmain.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -175,6 +177,32 @@ TEST_F(MaterialDialog, LoadPassesTheExtraConditionAndTheControlFollowsTheFormsSi
     EXPECT_NEAR(forms::PixelsToTwipsY(control.height()), form.height() - 400, 15);
 }
 
+// The host's PinyinSearch reaches the picker's number box; the user's choice of 拼音检索 holds
+// in the next pick over it, unless the host turned the memory off.
+TEST_F(MaterialDialog, PinyinSearchComesFromTheHostOrTheUsersRememberedChoice)
+{
+    m_host.PinyinSearch(true);
+    int found = 0;
+    pick([&](QDialog& dialog) {
+        auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("txtMatNo"));
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("zq"));
+        common::SearchRunner::FinishReadOf(grid(dialog, "vsgRes"));
+        const QStringList names = materialtest::ColumnTexts(grid(dialog, "vsgRes"), QStringLiteral("MatNameShow"));
+        found = int(names.filter(QStringLiteral("藏青")).size());
+        EXPECT_EQ(found, names.size());
+        dialog.findChild<material::CtlMaterialVer*>()->ChoosePinyinSearch(false);
+        click(dialog, "cmdExit");
+    });
+    EXPECT_GT(found, 0);
+    for (const bool remember : {true, false}) {
+        m_host.RememberLayout(remember);
+        bool on = !remember;
+        pick([&](QDialog& dialog) { on = dialog.findChild<material::CtlMaterialVer*>()->PinyinSearch(); });
+        EXPECT_EQ(on, !remember) << remember;
+    }
+}
+
 // The scripted pick of the host program, as a user would do it on the demo database.
 TEST(MaterialPick, ScriptedRunPrintsTheChosenIdsAscending)
 {
@@ -182,7 +210,7 @@ TEST(MaterialPick, ScriptedRunPrintsTheChosenIdsAscending)
     QStringList arguments = {QStringLiteral("--db"),        QStringLiteral("sqlite:") + testsupport::DemoDatabasePath(),
                              QStringLiteral("--today"),     QStringLiteral("2026-12-13"),
                              QStringLiteral("--trace-sql"), QStringLiteral("14")};
-    for (const char* action : {"set txtType 拉", "key txtType Down", "key txtType Enter", "set txtMatNo 黑",
+    for (const char* action : {"set txtType kou", "key txtType Down", "key txtType Enter", "set txtMatNo 黑",
                                "dblclick vsgRes 1", "dblclick vsgRes 1", "key txtMatNo PageDown", "dblclick vsgDes 1",
                                "print vsgDes", "click cmdFind", "print vsgRes", "ok"})
         arguments << QStringLiteral("--do") << QString::fromUtf8(action);
@@ -194,7 +222,7 @@ TEST(MaterialPick, ScriptedRunPrintsTheChosenIdsAscending)
     const QStringList trace =
         QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 
-    // The class list offered 拉链 first; Down and Enter took the class after it.
+    // The class list offered 纽扣 alone for its pinyin; Down found no other entry and Enter took it.
     const QStringList searches = trace.filter(QStringLiteral(" INNER JOIN m_Material_No B "));
     ASSERT_GE(searches.size(), 3);
     EXPECT_TRUE(searches[1].contains(QStringLiteral(" AND (B.[Type] LIKE '%纽扣%')"))) << searches[1].toStdString();
