@@ -10,10 +10,16 @@
 // Goal: two seconds after the drop, RssAnon is within 10 MB of `before`. Beside each figure
 // the allocator's own account (mallinfo2): bytes handed out and bytes free but kept.
 //
+// Then `before` line by line (the main heap, each thread's malloc arena, the rest; SQLite's
+// own allocations, mostly its page cache), against a peer: a plain Qt window (a text box above
+// a QTableView of a QSqlQueryModel over the QSQLITE driver, the component's SQLite settings),
+// in a process of its own, that has read the same statement to its end and dropped it.
+//
 //   bench_memory [--rows 100000] [--rounds 2] [--kinds 0,5,37]
 
 #include "benchsupport.h"
 
+#include "ado/tsql/tsqlrewriter.h"
 #include "common/searchrunner.h"
 #include "common/today.h"
 #include "entry/dispatch.h"
@@ -27,8 +33,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstring>
@@ -60,6 +74,96 @@ QString heapAccount()
         .arg(double(info.hblkhd) / 1048576.0, 0, 'f', 1);
 }
 
+// Resident anonymous memory by where it lies (MB): the main heap (the main thread's malloc
+// arena), the 64 MB-aligned heaps of the other threads' arenas, and every other anonymous
+// mapping (stacks, Qt's and the libraries' own maps); with SQLite's own allocations.
+QString anonymousByPlace()
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return {};
+    double heap = 0, arenas = 0, other = 0;
+    int arenaCount = 0;
+    QStringList arenaSizes;
+    enum { Heap, Arena, Other, File } place = File;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        const int dash = parts[0].indexOf('-');
+        if (dash > 0 && !parts[0].endsWith(':')) {
+            const quint64 start = parts[0].left(dash).toULongLong(nullptr, 16);
+            const bool anonymous = parts.size() < 6;
+            if (parts.size() >= 6 && parts[5] == "[heap]")
+                place = Heap;
+            else if (anonymous && (start & ((quint64(1) << 26) - 1)) == 0)
+                place = Arena;
+            else
+                place = Other;
+            continue;
+        }
+        if (line.startsWith("Anonymous:")) {
+            const double mb = line.mid(10).trimmed().split(' ').first().toDouble() / 1024.0;
+            if (place == Heap)
+                heap += mb;
+            else if (place == Arena && mb > 0) {
+                arenas += mb;
+                ++arenaCount;
+                arenaSizes << QString::number(mb, 'f', 1);
+            } else
+                other += mb;
+        }
+    }
+    return QStringLiteral("main heap %1 MB, %2 thread arenas %3 MB (%4), other anonymous %5 MB; SQLite's own "
+                          "allocations %6 MB")
+        .arg(heap, 0, 'f', 1)
+        .arg(arenaCount)
+        .arg(arenas, 0, 'f', 1)
+        .arg(arenaSizes.join(QStringLiteral(" + ")))
+        .arg(other, 0, 'f', 1)
+        .arg(double(sqlite3_memory_used()) / 1048576.0, 0, 'f', 1);
+}
+
+// The peer, in this process (started as `bench_memory --peer DATABASE` with the statement on
+// its standard input): a plain Qt window reads the statement to its end, shows it, drops it,
+// and says what it holds then.
+int runPeer(const QString& database)
+{
+    QFile input;
+    input.open(stdin, QIODevice::ReadOnly);
+    const QString sql = QString::fromUtf8(input.readAll());
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peer"));
+    db.setDatabaseName(database);
+    if (!db.open())
+        std::printf("peer: %s\n", qPrintable(db.lastError().text()));
+    {
+        QSqlQuery settings(db);
+        for (const char* setting : bench::kConnectionSettings)
+            settings.exec(QLatin1String(setting));
+    }
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* text = new QLineEdit;
+    auto* view = new QTableView;
+    layout->addWidget(text);
+    layout->addWidget(view);
+    QSqlQueryModel model;
+    view->setModel(&model);
+    window.resize(1000, 700);
+    window.show();
+    QTest::qWait(200);
+    std::printf("PEER open %.1f\n", rssAnonMb());
+    model.setQuery(sql, db);
+    while (model.canFetchMore())
+        model.fetchMore();
+    view->viewport()->repaint();
+    std::printf("PEER bound %.1f %d\n", rssAnonMb(), model.rowCount());
+    model.clear();
+    QTest::qWait(2500);
+    std::printf("PEER before %.1f\n", rssAnonMb());
+    std::printf("PEER places %s\n", qPrintable(anonymousByPlace()));
+    std::fflush(stdout);
+    return 0;
+}
+
 QLineEdit* searchText(QDialog& dialog)
 {
     for (const char* name : {"txtFilter(0)", "txtMatNo", "txtNo"})
@@ -81,6 +185,9 @@ struct Round {
     double before = 0, bound = 0, at2s = 0, last = 0;
     int rows = 0;
 };
+
+// The statement traced last (SELECTs only), and the whole-table search's.
+QString lastSelect, wholeTable;
 
 void measure(QDialog& dialog, int kind, int rounds, std::vector<Round>& out)
 {
@@ -113,8 +220,10 @@ void measure(QDialog& dialog, int kind, int rounds, std::vector<Round>& out)
 
         bench::SetSilently(text, QStringLiteral("x"));
         text->setCursorPosition(1);
+        lastSelect.clear();
         QTest::keyClick(text, Qt::Key_Backspace);
         SearchRunner::WaitUntilIdle();
+        wholeTable = lastSelect;
         grid->viewport()->repaint();
         r.rows = grid->Rows() - grid->FixedRows();
         r.bound = rssAnonMb();
@@ -160,6 +269,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--peer") == 0)
+        return runPeer(QString::fromLocal8Bit(argv[2]));
     std::printf("process started: RssAnon %.1f MB (%s)\n", rssAnonMb(), qPrintable(heapAccount()));
     const int rows = bench::IntArgument(argc, argv, "--rows", 100000);
     const int rounds = bench::IntArgument(argc, argv, "--rounds", 2);
@@ -171,6 +282,10 @@ int main(int argc, char** argv)
     auto* boxes = new forms::RecordingPresenter;
     forms::SetErrorPresenter(std::unique_ptr<forms::ErrorPresenter>(boxes));
     ado::ConnectionPtr connection = ado::OpenConnection(QStringLiteral("sqlite:") + database);
+    connection->SetTraceSink([](const QString& sql) {
+        if (sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) && sql.size() > lastSelect.size())
+            lastSelect = sql;
+    });
     clsMain host;
     host.Connect(connection);
     std::printf("connected: RssAnon %.1f MB (%s)\n", rssAnonMb(), qPrintable(heapAccount()));
@@ -179,9 +294,12 @@ int main(int argc, char** argv)
         if (!entry::OpensDialog(kind))
             continue;
         std::vector<Round> results;
+        QString places;
         entry::SetDialogShownHook([&](QDialog& dialog) {
             QTimer::singleShot(0, &dialog, [&] {
                 measure(dialog, kind, rounds, results);
+                // Before any row again: the whole result dropped, the nothing-found search bound.
+                places = anonymousByPlace();
                 dialog.close();
             });
         });
@@ -200,6 +318,28 @@ int main(int argc, char** argv)
                         kind, r.rows, r.before, r.bound, r.bound - r.before, r.at2s, r.at2s - r.before, worst);
             bench::Figure("kind" + std::to_string(kind) + "_kept_after_drop_mb" + suffix, worst, "%.1f");
             bench::Figure("kind" + std::to_string(kind) + "_bound_mb" + suffix, r.bound - r.before, "%.1f");
+            std::printf("kind %d: before any row: %.1f MB: %s\n", kind, r.before, qPrintable(places));
+            // The peer, on its own, with the same statement.
+            QProcess peer;
+            peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            peer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peer"), database});
+            peer.write(ado::tsql::RewriteForSqlite(wholeTable).toUtf8());
+            peer.closeWriteChannel();
+            peer.waitForFinished(-1);
+            double peerBefore = 0;
+            for (const QByteArray& line : peer.readAllStandardOutput().split('\n')) {
+                if (line.isEmpty())
+                    continue;
+                std::printf("kind %d: %s\n", kind, line.constData());
+                if (line.startsWith("PEER before "))
+                    peerBefore = line.mid(12).toDouble();
+            }
+            std::printf("kind %d: before any row, the dialog %.1f MB against the plain window %.1f MB: %+.1f MB "
+                        "(goal within 30 MB)\n",
+                        kind, r.before, peerBefore, r.before - peerBefore);
+            bench::Figure("kind" + std::to_string(kind) + "_before_over_peer_mb" + suffix, r.before - peerBefore,
+                          "%.1f");
+            std::fflush(stdout);
         }
     }
     return 0;
