@@ -159,6 +159,7 @@ int runPeer(const QString& database)
     model.clear();
     QTest::qWait(2500);
     std::printf("PEER before %.1f\n", rssAnonMb());
+    std::printf("PEER sqlite %.1f\n", double(sqlite3_memory_used()) / 1048576.0);
     std::printf("PEER places %s\n", qPrintable(anonymousByPlace()));
     std::fflush(stdout);
     return 0;
@@ -326,18 +327,30 @@ int main(int argc, char** argv)
             peer.write(ado::tsql::RewriteForSqlite(wholeTable).toUtf8());
             peer.closeWriteChannel();
             peer.waitForFinished(-1);
-            double peerBefore = 0;
+            double peerBefore = 0, peerOpen = 0, peerSqlite = 0;
             for (const QByteArray& line : peer.readAllStandardOutput().split('\n')) {
                 if (line.isEmpty())
                     continue;
                 std::printf("kind %d: %s\n", kind, line.constData());
                 if (line.startsWith("PEER before "))
                     peerBefore = line.mid(12).toDouble();
+                else if (line.startsWith("PEER open "))
+                    peerOpen = line.mid(10).toDouble();
+                else if (line.startsWith("PEER sqlite "))
+                    peerSqlite = line.mid(12).toDouble();
             }
             std::printf("kind %d: before any row, the dialog %.1f MB against the plain window %.1f MB: %+.1f MB "
                         "(goal within 30 MB)\n",
                         kind, r.before, peerBefore, r.before - peerBefore);
             bench::Figure("kind" + std::to_string(kind) + "_before_over_peer_mb" + suffix, r.before - peerBefore,
+                          "%.1f");
+            // The plain window's floor: what it holds open, and its page cache filled by the
+            // read, as if it had given its dropped rows back.
+            const double floor = peerOpen + peerSqlite;
+            std::printf("kind %d: before any row, the dialog %.1f MB against the plain window's floor %.1f MB (open "
+                        "%.1f + SQLite's own %.1f): %+.1f MB (goal within 30 MB)\n",
+                        kind, r.before, floor, peerOpen, peerSqlite, r.before - floor);
+            bench::Figure("kind" + std::to_string(kind) + "_before_over_peer_floor_mb" + suffix, r.before - floor,
                           "%.1f");
             std::fflush(stdout);
         }
