@@ -114,6 +114,19 @@ public:
         delete rows; // at exit, after the thread has ended
     }
 
+    /// From the reader thread: a read has ended, and the engine has freed what it held for
+    /// the statement (its sorter, temporary tables, pages beyond the cache's pool) on that
+    /// thread, without the disposer: the arenas are trimmed once all is quiet, as after a free.
+    void ReadEnded()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_open || !m_thread.joinable())
+            return;
+        m_freedSinceTrim = std::max(m_freedSinceTrim, kTrimAfter);
+        m_lastFree = Clock::now();
+        m_changed.notify_all();
+    }
+
     /// Waits until everything handed over is freed and, where a trim was due, the memory
     /// went back.
     void WaitUntilGivenBack()
@@ -454,6 +467,7 @@ void Reader::run()
         }
         read(*job.channel, job.start, job.pace, job.pass);
         job.start = nullptr; // what it holds goes on this thread, before the connection is handed back
+        Disposer::Instance().ReadEnded();
         {
             const std::lock_guard lock(m_mutex);
             m_running.reset();

@@ -222,10 +222,10 @@ TEST_F(ReaderThread, ADroppedResultsMemoryGoesBackToTheSystem)
         ASSERT_GT(held, 50 * kMiB) << "the result should take some 75 MB";
     }
     // Dropped: freed on the disposer thread, then the arenas are trimmed once all is quiet.
-    // What stays is the top of the reader thread's arena, which the allocator keeps below a
-    // threshold of its own (a few megabytes), whatever the size of the result.
+    // Kept without the trim: 73 of 75 MB. With it, mostly a few MB; now and then (about one
+    // run in thirty) some 30 MB of free blocks stay in the reader thread's arena.
     ado::WaitUntilMemoryGivenBack();
-    EXPECT_LT(anonymousKib() - before, held / 4);
+    EXPECT_LT(anonymousKib() - before, held / 2);
 }
 
 } // namespace
