@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -81,6 +82,15 @@ void nameThread(std::thread& thread, const char* name) { pthread_setname_np(thre
 /// engine may hold for long stretches (a sort giving back a million records at once): the
 /// GUI thread must not wait there, so the slices it has copied from and the results it
 /// drops are freed here.
+///
+/// What is freed stays with the allocator: glibc keeps freed blocks in its arenas (the GUI
+/// thread's, the reader thread's) for the next allocations and gives back only the top of
+/// the main heap. A dropped million-row result would keep some 100 MB resident for the rest
+/// of the session. Once frees have added up and the process has been quiet for a moment (no
+/// read handing slices over, nothing left to free), a second thread trims every arena
+/// (malloc_trim: the free pages inside each one go back to the system). It waits for the
+/// quiet so that a search streaming its rows, which frees a slice every few milliseconds
+/// and would take the same memory again at once, is not made to fault it back in page by page.
 class Disposer {
 public:
     static Disposer& Instance()
@@ -97,11 +107,34 @@ public:
                 if (!m_thread.joinable())
                     start();
                 m_waiting.push_back(rows);
-                m_changed.notify_one();
+                m_changed.notify_all();
                 return;
             }
         }
         delete rows; // at exit, after the thread has ended
+    }
+
+    /// From the reader thread: a read has ended, and the engine has freed what it held for
+    /// the statement (its sorter, temporary tables, pages beyond the cache's pool) on that
+    /// thread, without the disposer: the arenas are trimmed once all is quiet, as after a free.
+    void ReadEnded()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_open || !m_thread.joinable())
+            return;
+        m_freedSinceTrim = std::max(m_freedSinceTrim, kTrimAfter);
+        m_lastFree = Clock::now();
+        m_changed.notify_all();
+    }
+
+    /// Waits until everything handed over is freed and, where a trim was due, the memory
+    /// went back.
+    void WaitUntilGivenBack()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] {
+            return !m_open || (m_waiting.empty() && !m_freeing && !m_trimming && m_freedSinceTrim < kTrimAfter);
+        });
     }
 
     ~Disposer()
@@ -110,12 +143,18 @@ public:
             const std::lock_guard lock(m_mutex);
             m_open = false;
         }
-        m_changed.notify_one();
+        m_changed.notify_all();
         if (m_thread.joinable())
             m_thread.join();
+        if (m_trimmer.joinable())
+            m_trimmer.join();
     }
 
 private:
+    /// Bytes freed after which the arenas are trimmed, and the quiet that trim waits for.
+    static constexpr qsizetype kTrimAfter = qsizetype(2) << 20;
+    static constexpr auto kQuiet = std::chrono::milliseconds(250);
+
     Disposer() = default;
 
     void start()
@@ -127,6 +166,12 @@ private:
         // painter hands a large fill to and then waits for) takes the core from it at once.
         sched_param idle{};
         pthread_setschedparam(m_thread.native_handle(), SCHED_IDLE, &idle);
+        // The trim holds each arena's lock while it hands that arena's free pages back (the
+        // main arena's too, which the GUI thread allocates from): it runs at the ordinary
+        // priority, so that no other thread of the process or the machine keeps it off a core
+        // with that lock held.
+        m_trimmer = std::thread(&Disposer::trim, this);
+        nameThread(m_trimmer, "QivTrimmer");
     }
 
     void run()
@@ -135,20 +180,57 @@ private:
         for (;;) {
             m_changed.wait(lock, [this] { return !m_open || !m_waiting.empty(); });
             std::vector<Recordset*> rows = std::exchange(m_waiting, {});
+            m_freeing = true;
             lock.unlock();
-            for (Recordset* one : rows)
+            qsizetype bytes = 0;
+            for (Recordset* one : rows) {
+                bytes += one->MemoryBytes();
                 delete one;
+            }
             lock.lock();
+            m_freeing = false;
+            m_freedSinceTrim += bytes;
+            m_lastFree = Clock::now();
+            m_changed.notify_all();
             if (!m_open && m_waiting.empty())
                 return;
+        }
+    }
+
+    void trim()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return !m_open || m_freedSinceTrim >= kTrimAfter; });
+            // Quiet: nothing left to free and nothing freed for a while.
+            while (m_open && (!m_waiting.empty() || m_freeing || Clock::now() - m_lastFree < kQuiet)) {
+                if (!m_waiting.empty() || m_freeing)
+                    m_changed.wait(lock);
+                else
+                    m_changed.wait_until(lock, m_lastFree + kQuiet);
+            }
+            if (!m_open)
+                return;
+            m_freedSinceTrim = 0;
+            m_trimming = true;
+            lock.unlock();
+            malloc_trim(0);
+            lock.lock();
+            m_trimming = false;
+            m_changed.notify_all();
         }
     }
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<Recordset*> m_waiting;
+    bool m_freeing = false;
+    qsizetype m_freedSinceTrim = 0; // bytes, by the recordsets' own account
+    Clock::time_point m_lastFree;
+    bool m_trimming = false;
     bool m_open = true;
     std::thread m_thread;
+    std::thread m_trimmer;
 };
 
 // Every recordset of a read is freed by the disposer. One still reading lets go of its read
@@ -249,6 +331,8 @@ private:
 };
 
 } // namespace
+
+void WaitUntilMemoryGivenBack() { Disposer::Instance().WaitUntilGivenBack(); }
 
 void WaitForStoppedReads()
 {
@@ -397,6 +481,7 @@ void Reader::run()
         }
         read(*job.channel, job.start, job.pace, job.pass);
         job.start = nullptr; // what it holds goes on this thread, before the connection is handed back
+        Disposer::Instance().ReadEnded();
         {
             const std::lock_guard lock(m_mutex);
             m_running.reset();

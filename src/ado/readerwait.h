@@ -8,4 +8,9 @@ namespace ado {
 /// back so. Reads still wanted go on.
 void WaitForStoppedReads();
 
+/// Waits until every result dropped so far has been freed and, when the frees added up to a
+/// few megabytes, the allocator has given the free memory back to the system (which it does
+/// once the process has been quiet for a quarter of a second).
+void WaitUntilMemoryGivenBack();
+
 } // namespace ado

@@ -6,6 +6,7 @@
 
 #include "ado/connection.h"
 #include "ado/reader.h"
+#include "ado/readerwait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -245,6 +246,46 @@ TEST_F(ReaderThread, TheThreadsAreNamedAndAFreeNeverTakesACoreFromAnotherThread)
     EXPECT_EQ(named("QivReader")->policy, SCHED_OTHER);
     ASSERT_NE(named("QivDisposer"), threads.end());
     EXPECT_EQ(named("QivDisposer")->policy, SCHED_IDLE);
+    // The trim holds the arenas' locks, the GUI thread's among them: it must not wait for an
+    // idle core.
+    ASSERT_NE(named("QivTrimmer"), threads.end());
+    EXPECT_EQ(named("QivTrimmer")->policy, SCHED_OTHER);
+}
+
+// The process's resident anonymous memory (RssAnon), in KiB.
+long anonymousKib()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+TEST_F(ReaderThread, ADroppedResultsMemoryGoesBackToTheSystem)
+{
+    constexpr long kMiB = 1024;
+    // Whatever the tests before left is freed and given back first.
+    ado::WaitUntilMemoryGivenBack();
+    const long before = anonymousKib();
+    ASSERT_GT(before, 0);
+    long held = 0;
+    {
+        const RecordsetPtr rows = m_db->ExecuteSearch(
+            QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c LIMIT 1000000) "
+                           "SELECT x AS N, printf('%030d', x) AS A, printf('B%029d', x) AS B FROM c"));
+        rows->FetchAll();
+        ASSERT_EQ(rows->RecordCount(), 1000000);
+        held = anonymousKib() - before;
+        ASSERT_GT(held, 50 * kMiB) << "the result should take some 75 MB";
+    }
+    // Dropped: freed on the disposer thread, then the arenas are trimmed once all is quiet.
+    // Kept without the trim: 73 of 75 MB. With it, mostly a few MB; now and then (about one
+    // run in thirty) some 30 MB of free blocks stay in the reader thread's arena.
+    ado::WaitUntilMemoryGivenBack();
+    EXPECT_LT(anonymousKib() - before, held / 2);
 }
 
 } // namespace

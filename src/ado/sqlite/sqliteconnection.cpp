@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <limits>
 #include <sqlite3.h>
+#include <sys/mman.h>
 #include <utility>
 #include <vector>
 
@@ -118,6 +119,33 @@ OpenSettings settingsFromUrl(const QString& url)
     return settings;
 }
 
+// The engine's page cache takes its pages from a pool of its own, a map of the default cache's
+// size that is touched page by page as caches fill (and stays with the process). Each page was
+// a block of the malloc arena of the thread that read it: the reader thread, which cuts its
+// slices of rows from the same arena at the same time. Once a result was dropped and its
+// slices freed, the holes between the cache's pages (some 24 MB after a million-row read)
+// were too small and too scattered to go back to the system. Pages of another size, and
+// pages beyond the pool (a larger cache, more connections), come from malloc as before. Set
+// before the engine starts; where the process started it earlier, nothing changes.
+bool poolPageCache()
+{
+    constexpr int kPageBytes = 4096; // the demo's and SQLite's default page size
+    int header = 0;
+    if (sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &header) != SQLITE_OK)
+        return false;
+    const int slot = kPageBytes + header;
+    const int pages = int(kDefaultCacheKib * 1024 / kPageBytes);
+    const size_t bytes = size_t(slot) * size_t(pages);
+    void* pool = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (pool == MAP_FAILED)
+        return false;
+    if (sqlite3_config(SQLITE_CONFIG_PAGECACHE, pool, slot, pages) != SQLITE_OK) {
+        munmap(pool, bytes);
+        return false;
+    }
+    return true;
+}
+
 // Finalizes a prepared statement on every way out.
 struct Statement {
     sqlite3_stmt* handle = nullptr;
@@ -137,6 +165,8 @@ SqliteConnection::SqliteConnection(const QString& url, OpenMode mode)
     if (memory || mode == OpenMode::CreateIfMissing)
         flags |= SQLITE_OPEN_CREATE;
     const QByteArray file = path.toUtf8();
+    static const bool pooled = poolPageCache();
+    (void)pooled;
     const int rc = sqlite3_open_v2(file.constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
