@@ -12,6 +12,7 @@
 #include "qivbillselect/clsmain.h"
 #include "qivbillselect/connection.h"
 #include "qivbillselect/errorhandler.h"
+#include "searchpace.h"
 
 #include <QLineEdit>
 #include <QProcess>
@@ -106,7 +107,9 @@ TEST_F(ServerLife, ABackendTerminatedDuringAReadShowsOneBoxAndTheSameDialogPicks
 {
     const QString before = backend();
     ado::ConnectionPtr administrator = ado::OpenConnection(environment("QIV_PG_URL"));
-    // Every search takes 0.8 s on the server, so that the read is under way when it is ended.
+    // Every search takes 0.8 s on the server, so that the read is under way when it is ended;
+    // the dialog waits for its first screenful as a user's does, the event loop running.
+    const testsupport::StreamingPace pace(100, 256);
     m_host.InitSQL(QStringLiteral("(SELECT 1 FROM pg_sleep(0.8))=1"));
     int emptiedRows = -1;
     int rowsAfter = 0;
