@@ -330,6 +330,7 @@ void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& datab
 
     const auto key = [&] {
         QTest::keyClick(text, Qt::Key_Backspace);
+        bench::AwaitFirstScreenful();
         grid->viewport()->repaint();
     };
     const auto prepare = [&] {

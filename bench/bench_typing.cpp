@@ -205,6 +205,7 @@ int main(int argc, char** argv)
         {"key to first screenful painted",
          [&] {
              typeOnTimer(text, QStringLiteral("T"), wall);
+             bench::AwaitFirstScreenful();
              grid->viewport()->repaint();
              shownFirst = grid->Rows() - grid->FixedRows();
          },

@@ -314,4 +314,10 @@ void TypeKey(QLineEdit* text, QChar ch)
     QApplication::sendEvent(text, &release);
 }
 
+void AwaitFirstScreenful()
+{
+    while (common::SearchRunner::AnyStarting())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
 } // namespace bench

@@ -94,6 +94,9 @@ int IntArgument(int argc, char** argv, const char* name, int fallback);
 void SetSilently(QLineEdit* text, const QString& value);
 /// One key typed into a text box, as the window system delivers it (press and release).
 void TypeKey(QLineEdit* text, QChar ch);
+/// Lets the event loop run until no search waits for its first screenful: a search returns
+/// once its statement has started, and its first rows are bound from the event loop.
+void AwaitFirstScreenful();
 
 /// What every bench program reads from its command line: --rows N (100000), --rounds R,
 /// --whole 0|1 (the whole table instead of the last month; default from a million rows on).

@@ -99,19 +99,21 @@ public:
         return disposer;
     }
 
+    /// Hands rows over without taking a lock the disposer thread may hold: that thread runs
+    /// at idle priority, and under load it can wait long for a core while holding one.
     void Free(Recordset* rows)
     {
-        {
-            const std::lock_guard lock(m_mutex);
-            if (m_open) {
-                if (!m_thread.joinable())
-                    start();
-                m_waiting.push_back(rows);
-                m_changed.notify_all();
-                return;
-            }
+        if (!m_open.load(std::memory_order_acquire)) {
+            delete rows; // at exit, after the thread has ended
+            return;
         }
-        delete rows; // at exit, after the thread has ended
+        std::call_once(m_started, [this] { start(); });
+        auto* node = new Handed{rows, m_handed.load(std::memory_order_relaxed)};
+        while (
+            !m_handed.compare_exchange_weak(node->next, node, std::memory_order_release, std::memory_order_relaxed)) {
+        }
+        m_handovers.fetch_add(1, std::memory_order_release);
+        m_handovers.notify_one();
     }
 
     /// From the reader thread: a read has ended, and the engine has freed what it held for
@@ -133,7 +135,7 @@ public:
     {
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [this] {
-            return !m_open || (m_waiting.empty() && !m_freeing && !m_trimming && m_freedSinceTrim < kTrimAfter);
+            return !m_open || (!m_handed.load() && !m_freeing && !m_trimming && m_freedSinceTrim < kTrimAfter);
         });
     }
 
@@ -143,6 +145,8 @@ public:
             const std::lock_guard lock(m_mutex);
             m_open = false;
         }
+        m_handovers.fetch_add(1);
+        m_handovers.notify_all();
         m_changed.notify_all();
         if (m_thread.joinable())
             m_thread.join();
@@ -159,6 +163,7 @@ private:
 
     void start()
     {
+        const std::lock_guard lock(m_mutex); // the reader thread's ReadEnded looks at the threads
         m_thread = std::thread(&Disposer::run, this);
         nameThread(m_thread, "QivDisposer");
         // Nobody waits for a free: the thread runs only when nothing else of the process
@@ -176,24 +181,31 @@ private:
 
     void run()
     {
-        std::unique_lock lock(m_mutex);
         for (;;) {
-            m_changed.wait(lock, [this] { return !m_open || !m_waiting.empty(); });
-            std::vector<Recordset*> rows = std::exchange(m_waiting, {});
+            const unsigned seen = m_handovers.load(std::memory_order_acquire);
+            std::unique_lock lock(m_mutex);
             m_freeing = true;
+            Handed* handed = m_handed.exchange(nullptr, std::memory_order_acquire);
+            if (!handed) {
+                m_freeing = false;
+                if (!m_open)
+                    return;
+                lock.unlock();
+                m_handovers.wait(seen, std::memory_order_acquire);
+                continue;
+            }
             lock.unlock();
             qsizetype bytes = 0;
-            for (Recordset* one : rows) {
-                bytes += one->MemoryBytes();
-                delete one;
+            while (handed) {
+                bytes += handed->rows->MemoryBytes();
+                delete handed->rows;
+                delete std::exchange(handed, handed->next);
             }
             lock.lock();
             m_freeing = false;
             m_freedSinceTrim += bytes;
             m_lastFree = Clock::now();
             m_changed.notify_all();
-            if (!m_open && m_waiting.empty())
-                return;
         }
     }
 
@@ -203,8 +215,8 @@ private:
         for (;;) {
             m_changed.wait(lock, [this] { return !m_open || m_freedSinceTrim >= kTrimAfter; });
             // Quiet: nothing left to free and nothing freed for a while.
-            while (m_open && (!m_waiting.empty() || m_freeing || Clock::now() - m_lastFree < kQuiet)) {
-                if (!m_waiting.empty() || m_freeing)
+            while (m_open && (m_handed.load() || m_freeing || Clock::now() - m_lastFree < kQuiet)) {
+                if (m_handed.load() || m_freeing)
                     m_changed.wait(lock);
                 else
                     m_changed.wait_until(lock, m_lastFree + kQuiet);
@@ -223,12 +235,20 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::vector<Recordset*> m_waiting;
+    /// Rows handed over and not yet taken by the thread, newest first (pushed without a lock).
+    struct Handed {
+        Recordset* rows;
+        Handed* next;
+    };
+    std::atomic<Handed*> m_handed{nullptr};
+    /// Counts the hand-overs: the thread waits on it for the next one.
+    std::atomic<unsigned> m_handovers{0};
+    std::once_flag m_started;
     bool m_freeing = false;
     qsizetype m_freedSinceTrim = 0; // bytes, by the recordsets' own account
     Clock::time_point m_lastFree;
     bool m_trimming = false;
-    bool m_open = true;
+    std::atomic<bool> m_open{true};
     std::thread m_thread;
     std::thread m_trimmer;
 };
