@@ -264,8 +264,21 @@ long anonymousKib()
     return -1;
 }
 
+// Under a sanitizer, memory comes from the sanitizer's own allocator, which keeps what is freed
+// (ASan's quarantine) and knows nothing of malloc_trim.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QIV_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QIV_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+
 TEST_F(ReaderThread, ADroppedResultsMemoryGoesBackToTheSystem)
 {
+#ifdef QIV_SANITIZER_ALLOCATOR
+    GTEST_SKIP() << "the sanitizer's allocator does not give memory back as malloc_trim does";
+#endif
     constexpr long kMiB = 1024;
     // Whatever the tests before left is freed and given back first.
     ado::WaitUntilMemoryGivenBack();
