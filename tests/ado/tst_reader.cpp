@@ -1,12 +1,14 @@
 // A search's statement runs on its connection's reader thread: its rows come back in slices,
 // whole; a cancel stops even a statement that would never end; every other statement waits
-// for the read; a failure part way is kept; a recordset may outlive its connection; and the
-// threads behind it are named, the one that frees dropped results running only when idle.
+// for the read; a failure part way is kept; a recordset may outlive its connection; the reader
+// waits after the first screenful until it is shown; and the threads behind it are named, the
+// one that frees dropped results running only when idle.
 
 #include "ado/connection.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -109,6 +111,44 @@ TEST_F(ReaderThread, ACancelStopsAStatementThatWouldNeverEnd)
     EXPECT_EQ(m_db->ExecuteSearch(counter(3))->RecordCount(), 3);
 }
 
+// The rest of a result is read once its first screenful is on screen (the paint gets the
+// cores first), or when the rest is waited for, or when the read is cancelled: never later.
+TEST_F(ReaderThread, TheRestIsReadOnceTheFirstScreenfulIsShown)
+{
+    const ado::ReadPace before = ado::Connection::CurrentReadPace();
+    ado::Connection::SetReadPace({10, 0, 100, 0, 60000}); // a hold no test outlasts
+    const auto firstScreenful = [&](int rows) {
+        const RecordsetPtr result = m_db->ExecuteSearch(counter(rows));
+        while (result->RowCount() == 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        return result;
+    };
+
+    const RecordsetPtr shown = firstScreenful(200000);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(shown->RowCount(), 10); // nothing more came while it was not shown
+    EXPECT_TRUE(shown->IsReading());
+    shown->RowsShown();
+    while (shown->IsReading())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(shown->RecordCount(), 200000);
+
+    // Waiting for the whole result (select-all, OK) reads on at once.
+    const RecordsetPtr waitedFor = firstScreenful(50000);
+    waited.restart();
+    waitedFor->FetchAll();
+    EXPECT_EQ(waitedFor->RecordCount(), 50000);
+    // A newer search cancels one that holds.
+    const RecordsetPtr dropped = firstScreenful(50000);
+    EXPECT_EQ(m_db->ExecuteSearch(counter(30))->RecordCount(), 30);
+    EXPECT_TRUE(dropped->WasCancelled());
+    EXPECT_LT(waited.elapsed(), 30000); // neither waited for the hold
+    ado::Connection::SetReadPace(before);
+}
+
 TEST_F(ReaderThread, AFailurePartWayIsKeptAndThrown)
 {
     const RecordsetPtr failing = m_db->ExecuteSearch(failingAt(5000, 3000));
@@ -163,8 +203,8 @@ std::vector<ThreadState> threadsOfThisProcess()
         const QByteArray line = file.readAll();
         const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
         const QList<QByteArray> fields = line.mid(close + 2).split(' '); // fields[0] is field 3
-        threads.push_back({QString::fromUtf8(line.mid(open + 1, close - open - 1)),
-                           fields.size() > 38 ? fields[38].toInt() : -1});
+        threads.push_back(
+            {QString::fromUtf8(line.mid(open + 1, close - open - 1)), fields.size() > 38 ? fields[38].toInt() : -1});
     }
     return threads;
 }
