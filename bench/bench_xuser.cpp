@@ -112,6 +112,61 @@ void readyForBackspace(bench::XUser& user, QLineEdit* text)
     QTest::qWait(50);
 }
 
+// Where a first screenful's time goes, from the program's side: when the key reached it (the
+// first key press event) and when the paints of the table's viewport began.
+class Probe : public QObject {
+public:
+    Probe() { qApp->installEventFilter(this); }
+    // `fresh` tells, when the viewport begins a paint, whether it paints the rows the key asked for.
+    void Arm(const QWidget* viewport, std::function<bool()> fresh = {})
+    {
+        m_target = viewport;
+        m_fresh = std::move(fresh);
+        m_key.reset();
+        m_paints.clear();
+        FreshPainted = false;
+    }
+    // Set from the first paint of the rows the key asked for on.
+    std::atomic<bool> FreshPainted{false};
+    // Key sent -> key press handled, -> the last paint of the table that began before the server
+    // reported the rows, -> that report (ms).
+    struct Split {
+        double input = 0, work = 0, show = 0;
+    };
+    std::optional<Split> Of(const bench::XUser::Answer& answer) const
+    {
+        const auto paint = std::find_if(m_paints.rbegin(), m_paints.rend(),
+                                        [&](Clock::time_point start) { return start <= answer.paint; });
+        if (!m_key || paint == m_paints.rend())
+            return std::nullopt;
+        const auto ms = [](Clock::time_point a, Clock::time_point b) {
+            return std::chrono::duration<double, std::milli>(b - a).count();
+        };
+        return Split{ms(answer.key, *m_key), ms(*m_key, *paint), ms(*paint, answer.paint)};
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && !m_key && m_target)
+            m_key = Clock::now();
+        else if (event->type() == QEvent::Paint && object == m_target && m_key) {
+            m_paints.push_back(Clock::now());
+            if (m_fresh && m_fresh())
+                FreshPainted = true;
+        }
+        return false;
+    }
+
+private:
+    const QWidget* m_target = nullptr;
+    std::function<bool()> m_fresh;
+    std::optional<Clock::time_point> m_key;
+    std::vector<Clock::time_point> m_paints;
+};
+
+Probe* gProbe = nullptr;
+
 // A widget's area in its top-level window, where the server reports its paints.
 QRect areaInWindow(const QWidget* widget) { return {widget->mapTo(widget->window(), QPoint(0, 0)), widget->size()}; }
 
@@ -168,7 +223,12 @@ public:
     {
         readyForBackspace(user, &m_text);
         const QRect area = areaInWindow(m_view.viewport());
-        const auto answer = whileEventLoopRuns([&] { return user.KeyUntilShown(m_window.winId(), area, 120000); });
+        gProbe->Arm(m_view.viewport(), [this] { return m_model.rowCount() > 0; });
+        const auto answer = whileEventLoopRuns(
+            [&] { return user.KeyUntilShown(m_window.winId(), area, 120000, &gProbe->FreshPainted); });
+        if (answer)
+            m_split = gProbe->Of(*answer);
+        gProbe->Arm(nullptr);
         if (m_model.lastError().isValid())
             std::printf("peer: %s\n", qPrintable(m_model.lastError().text()));
         // Its statement is not left open (with a sort's memory) while the dialog searches; the
@@ -177,6 +237,8 @@ public:
         return answer;
     }
     QWidget& Window() { return m_window; }
+    /// Where the last first screenful's time went.
+    std::optional<Probe::Split> LastSplit() const { return m_split; }
 
 private:
     // The statement, its columns given the grid's widths and hidden state (a new query resets
@@ -198,6 +260,7 @@ private:
     QTableView m_view;
     QString m_sql;
     const flexgrid::FlexGrid* m_grid = nullptr;
+    std::optional<Probe::Split> m_split;
 };
 
 struct Row {
@@ -209,6 +272,8 @@ struct Row {
     int unanswered = 0;
     double memBefore = 0, memMost = 0, memAfter = 0; // RssAnon, MB
     int missedPaints = 0;
+    std::vector<Probe::Split> splits, peerSplits;
+    std::vector<double> firstCpu; // the process's CPU time in the dialog's first screenful
     bool ok = false;
 };
 
@@ -291,7 +356,14 @@ void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& datab
         readyForBackspace(user, text);
         const QRect area = areaInWindow(grid->viewport());
         const double cpu0 = bench::CpuNowMs();
-        const auto first = whileEventLoopRuns([&] { return user.KeyUntilShown(window, area, 120000); });
+        // The grid shows the rows of the search before until it binds the new result.
+        const ado::Recordset* before = grid->DataSource().get();
+        gProbe->Arm(grid->viewport(), [grid, before] { return grid->DataSource().get() != before; });
+        const auto first =
+            whileEventLoopRuns([&] { return user.KeyUntilShown(window, area, 120000, &gProbe->FreshPainted); });
+        const std::optional<Probe::Split> split = first ? gProbe->Of(*first) : std::nullopt;
+        const double firstCpu = bench::CpuNowMs() - cpu0 - (first ? first->ownCpuMs : 0);
+        gProbe->Arm(nullptr);
         waitForRead(row.memMost);
         const double cpu = bench::CpuNowMs() - cpu0 - (first ? first->ownCpuMs : 0);
         const auto peerFirst = peer.FirstScreenful(user);
@@ -300,7 +372,12 @@ void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& datab
             ++row.missedPaints;
             continue;
         }
+        if (split && peer.LastSplit()) {
+            row.splits.push_back(*split);
+            row.peerSplits.push_back(*peer.LastSplit());
+        }
         row.first.push_back(first->Ms());
+        row.firstCpu.push_back(firstCpu);
         row.full.push_back({cpu, msSince(first->key)});
         row.peerFirst.push_back(peerFirst->Ms());
         row.bareFull.push_back(bareFull);
@@ -442,6 +519,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     bench::XUser user;
+    Probe probe;
+    gProbe = &probe;
     if (!user.Problem().isEmpty()) {
         std::printf("bench_xuser: %s (run it as scripts/with-display build/bench/bench_xuser)\n",
                     qPrintable(user.Problem()));
@@ -510,6 +589,19 @@ int main(int argc, char** argv)
                     bench::Median(wallOf(row.bareFull)), row.turns.size(), percentile(row.turns, 0.5),
                     percentile(row.turns, 0.95), percentile(row.turns, 1.0), row.unanswered, row.memBefore, row.memMost,
                     row.memAfter, row.missedPaints);
+        const auto part = [](const std::vector<Probe::Split>& splits, double Probe::Split::*member) {
+            std::vector<double> values;
+            for (const Probe::Split& split : splits)
+                values.push_back(split.*member);
+            return bench::Median(values);
+        };
+        std::printf("  first screenful, medians (ms): the key reaching the program %.2f / %.2f, from it to the "
+                    "paint that showed the rows %.2f / %.2f, from that paint to the server's report %.2f / %.2f "
+                    "(dialog / plain window); the process's CPU time in the dialog's first screenful %.1f ms\n",
+                    part(row.splits, &Probe::Split::input), part(row.peerSplits, &Probe::Split::input),
+                    part(row.splits, &Probe::Split::work), part(row.peerSplits, &Probe::Split::work),
+                    part(row.splits, &Probe::Split::show), part(row.peerSplits, &Probe::Split::show),
+                    bench::Median(row.firstCpu));
         std::fflush(stdout);
         table.push_back(row);
     }

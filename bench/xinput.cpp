@@ -119,7 +119,7 @@ bool XUser::shows(unsigned long window, const QRect& area, int minColours)
 }
 
 std::optional<XUser::Answer> XUser::KeyUntilShown(unsigned long window, const QRect& area, int timeoutMs,
-                                                  int minColours)
+                                                  const std::atomic<bool>* fresh, int minColours)
 {
     const double cpu0 = threadCpuMs();
     Display* dpy = display(m_display);
@@ -138,7 +138,7 @@ std::optional<XUser::Answer> XUser::KeyUntilShown(unsigned long window, const QR
         if (event.type != m_damageEvent)
             continue;
         const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
-        if (damage.drawable != window || !intersects(damage.area, area))
+        if (damage.drawable != window || !intersects(damage.area, area) || (fresh && !fresh->load()))
             continue;
         const Clock::time_point seen = Clock::now();
         if (shows(window, area, minColours)) {

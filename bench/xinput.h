@@ -47,7 +47,11 @@ public:
         double ownCpuMs = 0;
         double Ms() const { return std::chrono::duration<double, std::milli>(paint - key).count(); }
     };
-    std::optional<Answer> KeyUntilShown(unsigned long window, const QRect& area, int timeoutMs, int minColours = 3);
+    /// With `fresh`, only a paint reported once it was set counts (the program sets it when it
+    /// begins to paint the rows the key asked for, so that a repaint of the rows shown before
+    /// does not count).
+    std::optional<Answer> KeyUntilShown(unsigned long window, const QRect& area, int timeoutMs,
+                                        const std::atomic<bool>* fresh = nullptr, int minColours = 3);
 
     /// Turns the wheel over the centre of `area` of `window` every `periodMs`, alternately down
     /// and up (so each turn moves the view, wherever it stands), until `stop` is set, after
