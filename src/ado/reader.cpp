@@ -45,6 +45,7 @@ struct Reader::Channel {
     int wakeFd = -1;               // signals the owning thread's event loop; -1: nobody listens (any more)
     bool listening = false;        // whether the recordset still wants deliveries
     bool notified = false;         // signalled, and the rows not taken yet
+    bool shown = false;            // the first slice is on screen, or the rest is waited for
     std::function<void()> deliver; // called on the owning thread only
 
     // With `mutex` held: signals the owning thread once, until it has taken the rows.
@@ -66,6 +67,7 @@ struct Reader::Channel {
         if (!finished && !cancel.exchange(true) && inEngine && interrupt)
             interrupt();
         listening = false;
+        changed.notify_all(); // a reader holding after its first slice stops at once
     }
 };
 
@@ -292,6 +294,8 @@ public:
     bool Fetch(Recordset& into, int, const std::function<bool()>&, bool& stopped) override
     {
         std::unique_lock lock(m_channel->mutex);
+        m_channel->shown = true; // the rest is waited for: no holding back
+        m_channel->changed.notify_all();
         m_channel->changed.wait(lock, [this] { return !m_channel->slices.empty() || m_channel->finished; });
         return take(into, lock, stopped);
     }
@@ -305,6 +309,13 @@ public:
     }
 
     void Cancel() override { m_channel->stop(); }
+
+    void Shown() override
+    {
+        const std::lock_guard lock(m_channel->mutex);
+        m_channel->shown = true;
+        m_channel->changed.notify_all();
+    }
 
 private:
     // Takes the oldest slice; the others wait for the next call, signalled anew. Once the read
@@ -516,16 +527,18 @@ void Reader::read(Channel& channel, const std::function<RecordsetPtr()>& start, 
     const auto stopAsked = [&channel] { return channel.cancel.load(); };
     bool passOnSlices = false; // the pass runs here, over each slice, not in the engine's source
     // A slice is queued as it is: its cells are copied once, when the owning thread takes it.
+    // Whether rows went over.
     const auto handOver = [&](RecordsetPtr& rows) {
         std::unique_ptr<Recordset> slice = rows->TakeRows();
         if (passOnSlices) {
             slice = slice->KeptRows(pass);
             if (slice->RowCount() == 0)
-                return;
+                return false;
         }
         const std::lock_guard lock(channel.mutex);
         channel.slices.push_back(std::move(slice));
         channel.notifyLocked();
+        return true;
     };
     RecordsetPtr rows;
     std::optional<DbError> failure;
@@ -549,6 +562,7 @@ void Reader::read(Channel& channel, const std::function<RecordsetPtr()>& start, 
             int ms = pace.firstRows < 0 ? 0 : pace.firstMs;
             Clock::time_point since = Clock::now();
             Clock::time_point yielded = since;
+            bool handedFirst = false;
             while (rows->IsReading() && !stopAsked()) {
                 const int missing = target - rows->RowCount();
                 rows->FetchRows(std::clamp(missing > 0 ? missing : pace.sliceRows, 1, std::max(1, pace.sliceRows)),
@@ -566,7 +580,14 @@ void Reader::read(Channel& channel, const std::function<RecordsetPtr()>& start, 
                 const bool due = rows->RowCount() >= target
                                  || (ms > 0 && rows->RowCount() > 0 && now - since >= std::chrono::milliseconds(ms));
                 if (due && rows->IsReading() && !stopAsked()) {
-                    handOver(rows);
+                    // The first rows handed over are painted before the rest is read (see
+                    // ReadPace).
+                    if (handOver(rows) && !handedFirst) {
+                        handedFirst = true;
+                        std::unique_lock lock(channel.mutex);
+                        channel.changed.wait_for(lock, std::chrono::milliseconds(std::max(0, pace.holdFirstMs)),
+                                                 [&] { return channel.shown || channel.cancel.load(); });
+                    }
                     // After the first screenful, a slice every sliceMs: a few large slices
                     // cost the owning thread far less than many small ones.
                     target = pace.sliceMs > 0 ? INT_MAX : std::max(1, pace.sliceRows);

@@ -23,6 +23,10 @@ struct ReadPace {
     int firstMs = 20;
     int sliceRows = 256;
     int sliceMs = 25;
+    /// After the first slice the reader waits until its rows are on screen (RowSource::Shown)
+    /// or for at most holdFirstMs: reading on meanwhile takes a core from the paint of the
+    /// first screenful (the GUI thread and the display server) on a machine of two.
+    int holdFirstMs = 30;
 };
 
 /// The reader thread of one connection: a search's statement is started, stepped and

@@ -52,6 +52,9 @@ public:
     virtual bool FetchArrived(Recordset& into, bool& stopped);
     /// Whether the rows are read on another thread and arrive by themselves (Reader).
     virtual bool Threaded() const { return false; }
+    /// The rows taken so far are on screen: a source that holds back after its first rows
+    /// (Reader, see ReadPace::holdFirstMs) reads on. Default: nothing to do.
+    virtual void Shown() {}
     /// Offers the source a pass over its rows (RowPass), before the first Fetch. A source
     /// that takes it (true) appends only the rows it keeps, looking at them in the engine
     /// before they are stored; otherwise (false, the default) the reader runs it on the
@@ -131,6 +134,12 @@ public:
     /// Whether the rows are read on another thread (a search's reader thread): they are
     /// taken in as they arrive (TakeArrived), and FetchRows waits for them.
     bool ReadsOnAnotherThread() const { return m_source && m_source->Threaded(); }
+    /// Tells the source that the rows taken so far are on screen (RowSource::Shown).
+    void RowsShown()
+    {
+        if (m_source)
+            m_source->Shown();
+    }
     /// Takes in the rows that have arrived, without waiting; returns IsReading(). A failure
     /// ends the read, is kept (Failure) and is thrown.
     bool TakeArrived();

@@ -19,6 +19,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSet>
+#include <QTimer>
 #include <algorithm>
 
 namespace flexgrid {
@@ -146,6 +147,13 @@ void FlexGrid::SetDataSource(const ado::RecordsetPtr& recordset)
     m_hiddenByOnlyTicked.clear();
     MenuAction(MenuItem::OnlyTicked)->setChecked(false);
     m_model->SetDataSource(recordset);
+    m_unpaintedSource.reset();
+    if (recordset && recordset->ReadsOnAnotherThread()) {
+        if (isVisible())
+            m_unpaintedSource = recordset;
+        else
+            recordset->RowsShown(); // nothing to paint first
+    }
     m_designWidths.assign(size_t(std::max(0, Cols() - FixedCols())), 0);
     const QStringList after = columnNames();
     m_fits.assign(size_t(std::max(0, Cols() - FixedCols())), std::nullopt);
@@ -806,6 +814,16 @@ QRect FlexGrid::currentRowRect() const
 void FlexGrid::paintEvent(QPaintEvent* event)
 {
     QTableView::paintEvent(event);
+    // The first rows of a result are painted: its reader reads on once this paint has gone
+    // to the screen (the window's backing store is flushed after the paint, before the
+    // event loop's next turn).
+    if (const ado::RecordsetPtr painted = m_unpaintedSource.lock()) {
+        m_unpaintedSource.reset();
+        QTimer::singleShot(0, this, [source = std::weak_ptr<ado::Recordset>(painted)] {
+            if (const ado::RecordsetPtr rows = source.lock())
+                rows->RowsShown();
+        });
+    }
     const QRect row = currentRowRect();
     if (!hasFocus() || row.isEmpty())
         return;

@@ -267,6 +267,9 @@ private:
     int m_sortCol = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_sortPending = false;
+    // A result read on another thread was bound and its rows are not painted yet: its reader
+    // holds back until they are (ado::Recordset::RowsShown).
+    std::weak_ptr<ado::Recordset> m_unpaintedSource;
     bool m_resettingSort = false;
 
     QString m_keyColumn;

@@ -1,8 +1,8 @@
 // A search's statement runs on its connection's reader thread: its rows come back in slices,
 // whole; a cancel stops even a statement that would never end; every other statement waits
 // for the read; a failure part way is kept; a recordset may outlive its connection, and then
-// signals nobody; and the threads behind it are named, the one that frees dropped results
-// running only when idle.
+// signals nobody; the reader waits after the first screenful until it is shown; and the
+// threads behind it are named, the one that frees dropped results running only when idle.
 
 #include "ado/connection.h"
 #include "ado/reader.h"
@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -112,6 +113,44 @@ TEST_F(ReaderThread, ACancelStopsAStatementThatWouldNeverEnd)
     // The connection is used again once the engine has stopped.
     EXPECT_EQ(m_db->Execute(QStringLiteral("SELECT 8 AS N"))->Value(0, 0).toInt(), 8);
     EXPECT_EQ(m_db->ExecuteSearch(counter(3))->RecordCount(), 3);
+}
+
+// The rest of a result is read once its first screenful is on screen (the paint gets the
+// cores first), or when the rest is waited for, or when the read is cancelled: never later.
+TEST_F(ReaderThread, TheRestIsReadOnceTheFirstScreenfulIsShown)
+{
+    const ado::ReadPace before = ado::Connection::CurrentReadPace();
+    ado::Connection::SetReadPace({10, 0, 100, 0, 60000}); // a hold no test outlasts
+    const auto firstScreenful = [&](int rows) {
+        const RecordsetPtr result = m_db->ExecuteSearch(counter(rows));
+        while (result->RowCount() == 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        return result;
+    };
+
+    const RecordsetPtr shown = firstScreenful(200000);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(shown->RowCount(), 10); // nothing more came while it was not shown
+    EXPECT_TRUE(shown->IsReading());
+    shown->RowsShown();
+    while (shown->IsReading())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(shown->RecordCount(), 200000);
+
+    // Waiting for the whole result (select-all, OK) reads on at once.
+    const RecordsetPtr waitedFor = firstScreenful(50000);
+    waited.restart();
+    waitedFor->FetchAll();
+    EXPECT_EQ(waitedFor->RecordCount(), 50000);
+    // A newer search cancels one that holds.
+    const RecordsetPtr dropped = firstScreenful(50000);
+    EXPECT_EQ(m_db->ExecuteSearch(counter(30))->RecordCount(), 30);
+    EXPECT_TRUE(dropped->WasCancelled());
+    EXPECT_LT(waited.elapsed(), 30000); // neither waited for the hold
+    ado::Connection::SetReadPace(before);
 }
 
 TEST_F(ReaderThread, AFailurePartWayIsKeptAndThrown)
