@@ -214,9 +214,11 @@ void ScriptDriver::Run(QDialog& dialog)
     if (!QTest::qWaitForWindowActive(&dialog))
         m_out << "note: the dialog did not become the active window" << Qt::endl;
     for (const ScriptAction& action : std::as_const(m_actions)) {
-        // A script acts on what a search shows once it has shown all of it, ordered.
+        // A script acts on what a search shows once it has shown all of it, ordered, and
+        // the views following it (the count line) have caught up.
         common::SearchRunner::WaitUntilIdle();
         waitForOrdering(dialog);
+        QApplication::processEvents();
         // An action the dialog is no longer there for is not silently dropped.
         if (!dialog.isVisible()) {
             m_failure =
