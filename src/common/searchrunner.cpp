@@ -29,12 +29,17 @@ SearchRunner::Pace& pace()
     return current;
 }
 
-// Whether the rows taken in so far make the first screenful (or the read has ended).
+// Whether the rows taken in so far make the first screenful: the read has ended, or, read on
+// this thread, firstRows rows are in. A reader thread hands the first screenful over whole
+// (firstRows rows, or what it read in firstMs), so there its first rows are it.
 bool firstScreenfulArrived(const ado::Recordset& result)
 {
     const SearchRunner::Pace& p = pace();
-    return !result.IsReading()
-           || (result.FieldCountKnown() > 0 && p.firstRows >= 0 && result.RowCount() >= p.firstRows);
+    if (!result.IsReading())
+        return true;
+    if (result.FieldCountKnown() == 0 || p.firstRows < 0)
+        return false;
+    return result.ReadsOnAnotherThread() ? result.RowCount() > 0 : result.RowCount() >= p.firstRows;
 }
 
 // Runs `work`, which may throw, without letting anything out: what it does on the way out
