@@ -410,6 +410,21 @@ void SearchRunner::FinishRead()
         concludeRead();
 }
 
+void SearchRunner::ShowFirstScreenful()
+{
+    if (!m_starting || m_inSteps)
+        return;
+    const forms::HourglassGuard hourglass;
+    try {
+        const ado::RecordsetPtr result = m_starting->result;
+        while (!firstScreenfulArrived(*result) && result->FetchRows(1)) {
+        }
+    } catch (const ado::DbError&) {
+        // Kept by the recordset: the binding reports it.
+    }
+    bindFirstScreenful(true);
+}
+
 bool SearchRunner::IsBusy() const
 {
     return m_starting || m_current.result || m_searchWaiting || m_typingPause.isActive();
@@ -419,6 +434,12 @@ void SearchRunner::FinishReadOf(const flexgrid::FlexGrid& grid)
 {
     if (auto* runner = grid.findChild<SearchRunner*>(QString(), Qt::FindDirectChildrenOnly))
         runner->FinishRead();
+}
+
+void SearchRunner::ShowFirstScreenfulOf(const flexgrid::FlexGrid& grid)
+{
+    if (auto* runner = grid.findChild<SearchRunner*>(QString(), Qt::FindDirectChildrenOnly))
+        runner->ShowFirstScreenful();
 }
 
 bool SearchRunner::AnyBusy()

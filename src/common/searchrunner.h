@@ -108,6 +108,10 @@ public:
     /// hourglass; a failure is reported as the search's own. A search waiting for a pause in
     /// typing runs first, and one waiting for its first screenful is bound first.
     void FinishRead();
+    /// Brings a search that waits for its first screenful to it now, waiting in place for
+    /// the reader's first rows and binding them: input that acts on the rows shown (a tick)
+    /// then acts on the search's own rows, not on those of the search before.
+    void ShowFirstScreenful();
     /// How the grid is emptied after a failed read (default: no data rows left).
     void SetEmptyGrid(std::function<void()> empty) { m_emptyGrid = std::move(empty); }
     /// Whether a search waits to run (after a pause in typing too), for its first screenful
@@ -118,6 +122,8 @@ public:
 
     /// FinishRead of the runner that fills `grid`, if it has one.
     static void FinishReadOf(const flexgrid::FlexGrid& grid);
+    /// ShowFirstScreenful of the runner that fills `grid`, if it has one.
+    static void ShowFirstScreenfulOf(const flexgrid::FlexGrid& grid);
     /// Whether any runner is busy.
     static bool AnyBusy();
     /// Whether any runner waits for a first screenful.

@@ -47,8 +47,10 @@ void SelectionGridWiring::guarded(Handler handler)
 
 int SelectionGridWiring::tickColumn() const { return m_grid->ColIndex(flexgrid::kTickKey); }
 
+// A tick given while a search waits for its first screenful goes to that search's rows.
 void SelectionGridWiring::onMouseReleased()
 {
+    SearchRunner::ShowFirstScreenfulOf(*m_grid);
     const int index = tickColumn();
     if (index > 0)
         ToggleGridSelection(*m_grid, index, false, false);
@@ -56,6 +58,8 @@ void SelectionGridWiring::onMouseReleased()
 
 bool SelectionGridWiring::onKeyPressed(int key)
 {
+    if (key == Qt::Key_Space)
+        SearchRunner::ShowFirstScreenfulOf(*m_grid);
     if (key != Qt::Key_Space || !m_grid->DataSource() || m_grid->Rows() <= m_grid->FixedRows()
         || m_grid->Cols() <= m_grid->FixedCols())
         return false;

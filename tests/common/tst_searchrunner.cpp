@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -334,6 +335,25 @@ TEST_F(StreamedSearch, WhileTheFirstRowsAreAwaitedInputIsHandledAtOnce)
     EXPECT_TRUE(child<QCheckBox>("chkAll")->isChecked());
     EXPECT_EQ(m_control->ResultSQL().count(QLatin1Char(',')) + 1, dataRows()); // every row ticked
     EXPECT_EQ(gridKeys(), wholeResultKeys());
+    EXPECT_TRUE(m_boxes->boxes.isEmpty());
+}
+
+// A tick given while a search waits for its first rows goes to that search's rows, not to the
+// rows of the search before, which the grid still shows until then.
+TEST_F(StreamedSearch, ATickWhileTheFirstRowsAreAwaitedGoesToTheNewRows)
+{
+    m_sliced->Allow(0);
+    type("txtFilter(0)", QStringLiteral("1"));
+    ASSERT_TRUE(SearchRunner::AnyStarting());
+    m_sliced->AllowAll(); // read on the reader thread, not yet taken in
+    grid().setFocus();
+    QTest::keyClick(&grid(), Qt::Key_Space);
+    EXPECT_FALSE(SearchRunner::AnyStarting());
+    const QString current = grid().TextMatrix(grid().Row(), grid().ColIndex(m_control->KeyColumn())).trimmed();
+    const QString ticked = m_control->ResultSQL();
+    EXPECT_EQ(ticked, QLatin1Char('\'') + current + QLatin1Char('\''));
+    const QStringList keys = wholeResultKeys();
+    EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [&](const QString& key) { return key.trimmed() == current; }));
     EXPECT_TRUE(m_boxes->boxes.isEmpty());
 }
 
