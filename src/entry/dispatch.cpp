@@ -193,8 +193,9 @@ void stayAbove(DialogForm& form, QWidget* owner)
 
 // Keeps user input away from the host's windows (those that exist when a pick starts)
 // until the pick ends. Once the dialog shows, its application modality does the same; this
-// covers the load before, whose first search lets pending events through: a click on the
-// host's own button then must not start a second pick, nor a key press a host's action.
+// covers the load before, should anything in it let pending events through (a step that
+// waits with DoEvents): a click on the host's own button then must not start a second pick,
+// nor a key press a host's action.
 class HostInputBlock : public QObject {
 public:
     HostInputBlock()

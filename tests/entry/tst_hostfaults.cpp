@@ -292,7 +292,8 @@ TEST_F(HostFaults, NoNestedPickFromTheHostsButtonOrTimer)
             dialog.close();
         });
     });
-    // The clicks come in the load's first search, which lets pending events through.
+    // The clicks come as soon as events are handled: in the load, should it let them through,
+    // else once the dialog shows.
     QTimer::singleShot(0, button, [button] {
         for (int i = 0; i < 3; ++i)
             QTest::mouseClick(button, Qt::LeftButton);
