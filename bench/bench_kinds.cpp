@@ -267,41 +267,6 @@ private:
     const flexgrid::FlexGrid* m_grid = nullptr;
 };
 
-QLineEdit* searchText(QDialog& dialog)
-{
-    for (const char* name : {"txtFilter(0)", "txtMatNo", "txtNo"})
-        if (auto* text = dialog.findChild<QLineEdit*>(QLatin1String(name));
-            text && text->isVisible() && text->isEnabled())
-            return text;
-    return nullptr;
-}
-
-flexgrid::FlexGrid* searchGrid(QDialog& dialog)
-{
-    for (const char* name : {"VSG", "vsgRes"})
-        if (auto* grid = dialog.findChild<flexgrid::FlexGrid*>(QLatin1String(name)))
-            return grid;
-    return nullptr;
-}
-
-void dropRead(flexgrid::FlexGrid* grid)
-{
-    if (const ado::RecordsetPtr rows = grid->DataSource())
-        rows->Cancel();
-    SearchRunner::WaitUntilIdle();
-}
-
-// The statement of the search: the longest SELECT traced (the others a search may run are
-// short lookups, such as the material picker's captions).
-QString searchStatement(const QStringList& trace)
-{
-    QString longest;
-    for (const QString& sql : trace)
-        if (sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) && sql.size() > longest.size())
-            longest = sql;
-    return longest;
-}
-
 struct WheelCounter : QObject {
     std::function<void(const QInputEvent&)> onWheel;
     bool eventFilter(QObject*, QEvent* event) override
@@ -316,8 +281,8 @@ void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& datab
              Peer& peer)
 {
     SearchRunner::WaitUntilIdle();
-    QLineEdit* text = searchText(dialog);
-    flexgrid::FlexGrid* grid = searchGrid(dialog);
+    QLineEdit* text = bench::SearchText(dialog);
+    flexgrid::FlexGrid* grid = bench::SearchGrid(dialog);
     if (!text || !grid) {
         std::printf("kind %d: no text box or grid found\n", row.kind);
         return;
@@ -334,7 +299,7 @@ void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& datab
         grid->viewport()->repaint();
     };
     const auto prepare = [&] {
-        dropRead(grid);
+        bench::DropRead(grid);
         readyForBackspace(text);
     };
 
@@ -342,7 +307,7 @@ void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& datab
     trace.clear();
     key();
     SearchRunner::WaitUntilIdle();
-    row.statement = searchStatement(trace);
+    row.statement = bench::SearchStatement(trace);
     const QByteArray rewritten = ado::tsql::RewriteForSqlite(row.statement).toUtf8();
     sqlite3* bare = bench::OpenBare(database, true);
     qint64 checksum = 0;
@@ -445,64 +410,8 @@ void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& datab
         row.waits.push_back(waited);
         row.postGaps.push_back(postGap);
     }
-    dropRead(grid);
+    bench::DropRead(grid);
     row.ok = checksum != 42;
-}
-
-// What each kind's dialog picks, for the table.
-const std::map<int, const char*> kKindNames = {
-    {0, "production material returns"},
-    {1, "production material issues"},
-    {2, "purchase orders"},
-    {3, "purchase receipts"},
-    {4, "purchase returns"},
-    {5, "stock-count sheets"},
-    {6, "stock gain and loss sheets"},
-    {7, "store transfers out"},
-    {8, "store transfers in"},
-    {9, "production orders"},
-    {10, "BOM sheets"},
-    {11, "bulk-material checks"},
-    {12, "production plans"},
-    {13, "payments"},
-    {14, "material picker"},
-    {15, "customer picker"},
-    {16, "goods picker"},
-    {18, "supplier picker"},
-    {20, "store picker"},
-    {23, "customer order forms"},
-    {24, "process outsourcing instructions"},
-    {25, "process send-out notes"},
-    {26, "process call-back notes"},
-    {27, "process payments"},
-    {28, "finished-goods store"},
-    {29, "packing lists"},
-    {30, "deliveries"},
-    {31, "finished-goods receipts"},
-    {32, "charge apportioning"},
-    {33, "material-processing compositions"},
-    {34, "material-processing instructions"},
-    {35, "material-processing send-out"},
-    {36, "material-processing call-back"},
-    {37, "production-order gain and loss"},
-    {38, "blank-material issues"},
-    {39, "staff groups"},
-    {40, "group registrations"},
-    {41, "attendance records"},
-    {42, "process-count sheets"},
-};
-
-std::vector<int> kindsArgument(int argc, char** argv)
-{
-    std::vector<int> kinds;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--kinds") == 0)
-            for (const QString& part : QString::fromLatin1(argv[i + 1]).split(QLatin1Char(',')))
-                kinds.push_back(part.toInt());
-    if (kinds.empty())
-        for (int kind = 0; kind < qivbillselect::kBillTypeCount; ++kind)
-            kinds.push_back(kind);
-    return kinds;
 }
 
 } // namespace
@@ -514,7 +423,7 @@ int main(int argc, char** argv)
     const int rows = bench::IntArgument(argc, argv, "--rows", 100000);
     const int rounds = bench::IntArgument(argc, argv, "--rounds", 3);
     const int gapRounds = bench::IntArgument(argc, argv, "--gap-rounds", 1);
-    const std::vector<int> kinds = kindsArgument(argc, argv);
+    const std::vector<int> kinds = bench::KindsArgument(argc, argv);
     const QString database = demoDatabase(rows);
     const std::string suffix = "_" + std::to_string(rows);
 
@@ -598,13 +507,12 @@ int main(int argc, char** argv)
             missed.isEmpty() ? QStringLiteral("met") : QStringLiteral("not met: ") + missed.join(QStringLiteral(", "));
         if (row.rows < 1000)
             goals += QStringLiteral(" (table does not grow)");
-        const auto name = kKindNames.find(row.kind);
         std::printf("TABLE | %d %s | %d | %.2f (%.2f) | %.1f | %.2f (%.2f) | %.1f | %.1f | %.2f (%.2f) | %.1f (%.1f; "
                     "%.1f) | %s |\n",
-                    row.kind, name == kKindNames.end() ? "" : name->second, row.rows, fullCpu,
-                    ratio(row.full, row.bareFull, false), median(row.bareFull, true), firstCpu,
-                    ratio(row.first, row.bareFirst, false), median(row.first, true), median(row.bareFirst, true),
-                    ratio(row.first, row.peerFirst, true), firstPeerWall, gap, gapCpu, wait, qPrintable(goals));
+                    row.kind, bench::KindName(row.kind), row.rows, fullCpu, ratio(row.full, row.bareFull, false),
+                    median(row.bareFull, true), firstCpu, ratio(row.first, row.bareFirst, false),
+                    median(row.first, true), median(row.bareFirst, true), ratio(row.first, row.peerFirst, true),
+                    firstPeerWall, gap, gapCpu, wait, qPrintable(goals));
         bench::Figure("kind" + std::to_string(row.kind) + "_full_ratio" + suffix, fullCpu);
         bench::Figure("kind" + std::to_string(row.kind) + "_first_ratio" + suffix, firstCpu);
         bench::Figure("kind" + std::to_string(row.kind) + "_first_peer_wall_ratio" + suffix, firstPeerWall);

@@ -52,18 +52,6 @@ namespace {
 
 using common::SearchRunner;
 
-// RssAnon of this process, in MB.
-double rssAnonMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("RssAnon:"))
-            return line.mid(8).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-
 // What the allocator holds: handed out, and free but kept in its arenas (MB).
 QString heapAccount()
 {
@@ -150,36 +138,19 @@ int runPeer(const QString& database)
     window.resize(1000, 700);
     window.show();
     QTest::qWait(200);
-    std::printf("PEER open %.1f\n", rssAnonMb());
+    std::printf("PEER open %.1f\n", bench::RssAnonMb());
     model.setQuery(sql, db);
     while (model.canFetchMore())
         model.fetchMore();
     view->viewport()->repaint();
-    std::printf("PEER bound %.1f %d\n", rssAnonMb(), model.rowCount());
+    std::printf("PEER bound %.1f %d\n", bench::RssAnonMb(), model.rowCount());
     model.clear();
     QTest::qWait(2500);
-    std::printf("PEER before %.1f\n", rssAnonMb());
+    std::printf("PEER before %.1f\n", bench::RssAnonMb());
     std::printf("PEER sqlite %.1f\n", double(sqlite3_memory_used()) / 1048576.0);
     std::printf("PEER places %s\n", qPrintable(anonymousByPlace()));
     std::fflush(stdout);
     return 0;
-}
-
-QLineEdit* searchText(QDialog& dialog)
-{
-    for (const char* name : {"txtFilter(0)", "txtMatNo", "txtNo"})
-        if (auto* text = dialog.findChild<QLineEdit*>(QLatin1String(name));
-            text && text->isVisible() && text->isEnabled())
-            return text;
-    return nullptr;
-}
-
-flexgrid::FlexGrid* searchGrid(QDialog& dialog)
-{
-    for (const char* name : {"VSG", "vsgRes"})
-        if (auto* grid = dialog.findChild<flexgrid::FlexGrid*>(QLatin1String(name)))
-            return grid;
-    return nullptr;
 }
 
 struct Round {
@@ -193,14 +164,14 @@ QString lastSelect, wholeTable;
 void measure(QDialog& dialog, int kind, int rounds, std::vector<Round>& out)
 {
     SearchRunner::WaitUntilIdle();
-    QLineEdit* text = searchText(dialog);
-    flexgrid::FlexGrid* grid = searchGrid(dialog);
+    QLineEdit* text = bench::SearchText(dialog);
+    flexgrid::FlexGrid* grid = bench::SearchGrid(dialog);
     if (!text || !grid) {
         std::printf("kind %d: no text box or grid found\n", kind);
         return;
     }
     std::printf("kind %d: dialog open, %d rows shown: RssAnon %.1f MB (%s)\n", kind, grid->Rows() - grid->FixedRows(),
-                rssAnonMb(), qPrintable(heapAccount()));
+                bench::RssAnonMb(), qPrintable(heapAccount()));
     for (forms::NullableDateEdit* date : dialog.findChildren<forms::NullableDateEdit*>())
         if (date->isVisible() && date->isEnabled())
             date->SetValue(QDate());
@@ -216,7 +187,7 @@ void measure(QDialog& dialog, int kind, int rounds, std::vector<Round>& out)
         searchNothing();
         QTest::qWait(2500);
         Round r;
-        r.before = rssAnonMb();
+        r.before = bench::RssAnonMb();
         std::printf("  round %d: before %.1f MB (%s)\n", round + 1, r.before, qPrintable(heapAccount()));
 
         bench::SetSilently(text, QStringLiteral("x"));
@@ -227,7 +198,7 @@ void measure(QDialog& dialog, int kind, int rounds, std::vector<Round>& out)
         wholeTable = lastSelect;
         grid->viewport()->repaint();
         r.rows = grid->Rows() - grid->FixedRows();
-        r.bound = rssAnonMb();
+        r.bound = bench::RssAnonMb();
         std::printf("  round %d: %d rows bound %.1f MB (%s)\n", round + 1, r.rows, r.bound, qPrintable(heapAccount()));
 
         QElapsedTimer since;
@@ -237,7 +208,7 @@ void measure(QDialog& dialog, int kind, int rounds, std::vector<Round>& out)
         for (int tick = 1; tick <= 30; ++tick) {
             while (since.elapsed() < tick * 100)
                 QTest::qWait(int(std::max<qint64>(1, tick * 100 - since.elapsed())));
-            const double now = rssAnonMb();
+            const double now = bench::RssAnonMb();
             samples << QString::number(now, 'f', 1);
             if (tick == 20)
                 r.at2s = now;
@@ -252,18 +223,6 @@ void measure(QDialog& dialog, int kind, int rounds, std::vector<Round>& out)
     }
 }
 
-std::vector<int> kindsArgument(int argc, char** argv)
-{
-    std::vector<int> kinds;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--kinds") == 0)
-            for (const QString& part : QString::fromLatin1(argv[i + 1]).split(QLatin1Char(',')))
-                kinds.push_back(part.toInt());
-    if (kinds.empty())
-        kinds = {0, 5, 37};
-    return kinds;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -272,7 +231,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--peer") == 0)
         return runPeer(QString::fromLocal8Bit(argv[2]));
-    std::printf("process started: RssAnon %.1f MB (%s)\n", rssAnonMb(), qPrintable(heapAccount()));
+    std::printf("process started: RssAnon %.1f MB (%s)\n", bench::RssAnonMb(), qPrintable(heapAccount()));
     const int rows = bench::IntArgument(argc, argv, "--rows", 100000);
     const int rounds = bench::IntArgument(argc, argv, "--rounds", 2);
     const QString database =
@@ -289,9 +248,9 @@ int main(int argc, char** argv)
     });
     clsMain host;
     host.Connect(connection);
-    std::printf("connected: RssAnon %.1f MB (%s)\n", rssAnonMb(), qPrintable(heapAccount()));
+    std::printf("connected: RssAnon %.1f MB (%s)\n", bench::RssAnonMb(), qPrintable(heapAccount()));
 
-    for (const int kind : kindsArgument(argc, argv)) {
+    for (const int kind : bench::KindsArgument(argc, argv)) {
         if (!entry::OpensDialog(kind))
             continue;
         std::vector<Round> results;

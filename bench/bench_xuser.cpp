@@ -277,40 +277,6 @@ struct Row {
     bool ok = false;
 };
 
-QLineEdit* searchText(QDialog& dialog)
-{
-    for (const char* name : {"txtFilter(0)", "txtMatNo", "txtNo"})
-        if (auto* text = dialog.findChild<QLineEdit*>(QLatin1String(name));
-            text && text->isVisible() && text->isEnabled())
-            return text;
-    return nullptr;
-}
-
-flexgrid::FlexGrid* searchGrid(QDialog& dialog)
-{
-    for (const char* name : {"VSG", "vsgRes"})
-        if (auto* grid = dialog.findChild<flexgrid::FlexGrid*>(QLatin1String(name)))
-            return grid;
-    return nullptr;
-}
-
-void dropRead(flexgrid::FlexGrid* grid)
-{
-    if (const ado::RecordsetPtr rows = grid->DataSource())
-        rows->Cancel();
-    SearchRunner::WaitUntilIdle();
-}
-
-// The statement of the search: the longest SELECT traced.
-QString searchStatement(const QStringList& trace)
-{
-    QString longest;
-    for (const QString& sql : trace)
-        if (sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) && sql.size() > longest.size())
-            longest = sql;
-    return longest;
-}
-
 // Until the search has read its whole result, noting the most anonymous memory meanwhile.
 void waitForRead(double& most)
 {
@@ -324,8 +290,8 @@ void waitForRead(double& most)
 void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& database, int rounds, bench::XUser& user)
 {
     SearchRunner::WaitUntilIdle();
-    QLineEdit* text = searchText(dialog);
-    flexgrid::FlexGrid* grid = searchGrid(dialog);
+    QLineEdit* text = bench::SearchText(dialog);
+    flexgrid::FlexGrid* grid = bench::SearchGrid(dialog);
     if (!text || !grid) {
         std::printf("kind %d: no text box or grid found\n", row.kind);
         return;
@@ -338,12 +304,12 @@ void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& datab
     const WId window = dialog.winId();
 
     // The first key finds the statement and warms the caches.
-    dropRead(grid);
+    bench::DropRead(grid);
     readyForBackspace(user, text);
     trace.clear();
     QTest::keyClick(text, Qt::Key_Backspace);
     waitForRead(row.memMost);
-    const QByteArray rewritten = ado::tsql::RewriteForSqlite(searchStatement(trace)).toUtf8();
+    const QByteArray rewritten = ado::tsql::RewriteForSqlite(bench::SearchStatement(trace)).toUtf8();
     sqlite3* bare = bench::OpenBare(database, true);
     qint64 checksum = 0;
     runBare(bare, rewritten, checksum);
@@ -352,7 +318,7 @@ void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& datab
     peer.FirstScreenful(user);
 
     for (int round = 0; round < rounds; ++round) {
-        dropRead(grid);
+        bench::DropRead(grid);
         readyForBackspace(user, text);
         const QRect area = areaInWindow(grid->viewport());
         const double cpu0 = bench::CpuNowMs();
@@ -386,7 +352,7 @@ void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& datab
     row.rows = grid->Rows() - grid->FixedRows();
 
     // One more search, the wheel turning from its key until its read has ended.
-    dropRead(grid);
+    bench::DropRead(grid);
     readyForBackspace(user, text);
     const QRect area = areaInWindow(grid->viewport());
     std::atomic<bool> stop{false};
@@ -409,63 +375,8 @@ void measure(QDialog& dialog, Row& row, QStringList& trace, const QString& datab
     joiner.join();
     row.turns = turns.answeredMs;
     row.unanswered = turns.unanswered;
-    dropRead(grid);
+    bench::DropRead(grid);
     row.ok = checksum != 42;
-}
-
-const std::map<int, const char*> kKindNames = {
-    {0, "production material returns"},
-    {1, "production material issues"},
-    {2, "purchase orders"},
-    {3, "purchase receipts"},
-    {4, "purchase returns"},
-    {5, "stock-count sheets"},
-    {6, "stock gain and loss sheets"},
-    {7, "store transfers out"},
-    {8, "store transfers in"},
-    {9, "production orders"},
-    {10, "BOM sheets"},
-    {11, "bulk-material checks"},
-    {12, "production plans"},
-    {13, "payments"},
-    {14, "material picker"},
-    {15, "customer picker"},
-    {16, "goods picker"},
-    {18, "supplier picker"},
-    {20, "store picker"},
-    {23, "customer order forms"},
-    {24, "process outsourcing instructions"},
-    {25, "process send-out notes"},
-    {26, "process call-back notes"},
-    {27, "process payments"},
-    {28, "finished-goods store"},
-    {29, "packing lists"},
-    {30, "deliveries"},
-    {31, "finished-goods receipts"},
-    {32, "charge apportioning"},
-    {33, "material-processing compositions"},
-    {34, "material-processing instructions"},
-    {35, "material-processing send-out"},
-    {36, "material-processing call-back"},
-    {37, "production-order gain and loss"},
-    {38, "blank-material issues"},
-    {39, "staff groups"},
-    {40, "group registrations"},
-    {41, "attendance records"},
-    {42, "process-count sheets"},
-};
-
-std::vector<int> kindsArgument(int argc, char** argv)
-{
-    std::vector<int> kinds;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--kinds") == 0)
-            for (const QString& part : QString::fromLatin1(argv[i + 1]).split(QLatin1Char(',')))
-                kinds.push_back(part.toInt());
-    if (kinds.empty())
-        for (int kind = 0; kind < qivbillselect::kBillTypeCount; ++kind)
-            kinds.push_back(kind);
-    return kinds;
 }
 
 QString listed(const std::vector<double>& values)
@@ -528,7 +439,7 @@ int main(int argc, char** argv)
     }
     const int rows = bench::IntArgument(argc, argv, "--rows", 1000000);
     const int rounds = bench::IntArgument(argc, argv, "--rounds", 5);
-    const std::vector<int> kinds = kindsArgument(argc, argv);
+    const std::vector<int> kinds = bench::KindsArgument(argc, argv);
     const QString database =
         bench::KeptDemoDatabase(QStringLiteral("demo-%1.db").arg(rows), {rows, QDate(2026, 12, 13)});
     const std::string suffix = "_" + std::to_string(rows);
@@ -629,10 +540,9 @@ int main(int argc, char** argv)
             missed.isEmpty() ? QStringLiteral("met") : QStringLiteral("not met: ") + missed.join(QStringLiteral(", "));
         if (row.rows < 1000)
             goals += QStringLiteral(" (table does not grow)");
-        const auto name = kKindNames.find(row.kind);
         std::printf("XTABLE | %d %s | %d | %.1f / %.1f | %.2f | %.2f (%.2f) | %.1f / %.1f / %.1f (%zu) | %.0f / %.0f / "
                     "%.0f | %s |\n",
-                    row.kind, name == kKindNames.end() ? "" : name->second, row.rows, bench::Median(row.first),
+                    row.kind, bench::KindName(row.kind), row.rows, bench::Median(row.first),
                     bench::Median(row.peerFirst), firstRatio, fullCpu, fullWall, percentile(row.turns, 0.5), p95,
                     longest, row.turns.size(), row.memBefore, row.memMost, row.memAfter, qPrintable(goals));
         const std::string key = "xuser_kind" + std::to_string(row.kind);

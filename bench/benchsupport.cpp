@@ -6,8 +6,10 @@
 #include "demodatabase.h"
 #include "flexgrid/flexgrid.h"
 #include "forms/nullabledateedit.h"
+#include "qivbillselect/gbilltype.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -312,6 +315,118 @@ void TypeKey(QLineEdit* text, QChar ch)
     QKeyEvent release(QEvent::KeyRelease, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
     QApplication::sendEvent(text, &press);
     QApplication::sendEvent(text, &release);
+}
+
+namespace {
+
+const std::map<int, const char*> kKindNames = {
+    {0, "production material returns"},
+    {1, "production material issues"},
+    {2, "purchase orders"},
+    {3, "purchase receipts"},
+    {4, "purchase returns"},
+    {5, "stock-count sheets"},
+    {6, "stock gain and loss sheets"},
+    {7, "store transfers out"},
+    {8, "store transfers in"},
+    {9, "production orders"},
+    {10, "BOM sheets"},
+    {11, "bulk-material checks"},
+    {12, "production plans"},
+    {13, "payments"},
+    {14, "material picker"},
+    {15, "customer picker"},
+    {16, "goods picker"},
+    {18, "supplier picker"},
+    {20, "store picker"},
+    {23, "customer order forms"},
+    {24, "process outsourcing instructions"},
+    {25, "process send-out notes"},
+    {26, "process call-back notes"},
+    {27, "process payments"},
+    {28, "finished-goods store"},
+    {29, "packing lists"},
+    {30, "deliveries"},
+    {31, "finished-goods receipts"},
+    {32, "charge apportioning"},
+    {33, "material-processing compositions"},
+    {34, "material-processing instructions"},
+    {35, "material-processing send-out"},
+    {36, "material-processing call-back"},
+    {37, "production-order gain and loss"},
+    {38, "blank-material issues"},
+    {39, "staff groups"},
+    {40, "group registrations"},
+    {41, "attendance records"},
+    {42, "process-count sheets"},
+};
+
+} // namespace
+
+const char* KindName(int kind)
+{
+    const auto name = kKindNames.find(kind);
+    return name == kKindNames.end() ? "" : name->second;
+}
+
+std::vector<int> KindsArgument(int argc, char** argv, std::vector<int> fallback)
+{
+    std::vector<int> kinds;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--kinds") == 0)
+            for (const QString& part : QString::fromLatin1(argv[i + 1]).split(QLatin1Char(',')))
+                kinds.push_back(part.toInt());
+    if (!kinds.empty())
+        return kinds;
+    if (!fallback.empty())
+        return fallback;
+    for (int kind = 0; kind < qivbillselect::kBillTypeCount; ++kind)
+        kinds.push_back(kind);
+    return kinds;
+}
+
+QLineEdit* SearchText(QDialog& dialog)
+{
+    for (const char* name : {"txtFilter(0)", "txtMatNo", "txtNo"})
+        if (auto* text = dialog.findChild<QLineEdit*>(QLatin1String(name));
+            text && text->isVisible() && text->isEnabled())
+            return text;
+    return nullptr;
+}
+
+flexgrid::FlexGrid* SearchGrid(QDialog& dialog)
+{
+    for (const char* name : {"VSG", "vsgRes"})
+        if (auto* grid = dialog.findChild<flexgrid::FlexGrid*>(QLatin1String(name)))
+            return grid;
+    return nullptr;
+}
+
+void DropRead(flexgrid::FlexGrid* grid)
+{
+    if (const ado::RecordsetPtr rows = grid->DataSource())
+        rows->Cancel();
+    common::SearchRunner::WaitUntilIdle();
+}
+
+QString SearchStatement(const QStringList& trace)
+{
+    QString longest;
+    for (const QString& sql : trace)
+        if (sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) && sql.size() > longest.size())
+            longest = sql;
+    return longest;
+}
+
+double RssAnonMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
 }
 
 void AwaitFirstScreenful()

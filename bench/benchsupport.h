@@ -16,6 +16,7 @@
 #include "billsearch/ctlbillmultiver.h"
 #include "demodatabase.h"
 
+class QDialog;
 class QLineEdit;
 struct sqlite3;
 
@@ -94,6 +95,24 @@ int IntArgument(int argc, char** argv, const char* name, int fallback);
 void SetSilently(QLineEdit* text, const QString& value);
 /// One key typed into a text box, as the window system delivers it (press and release).
 void TypeKey(QLineEdit* text, QChar ch);
+// --- the dialogs of the kinds -------------------------------------------------------------
+
+/// What a kind's dialog picks, for the tables ("" for a kind that opens none).
+const char* KindName(int kind);
+/// The kinds of "--kinds 0,5,37"; without it `fallback`, or every kind when that is empty.
+std::vector<int> KindsArgument(int argc, char** argv, std::vector<int> fallback = {});
+/// A dialog's first text box that searches (bills, material picker), visible and enabled.
+QLineEdit* SearchText(QDialog& dialog);
+/// A dialog's search grid (VSG, or the material picker's vsgRes).
+flexgrid::FlexGrid* SearchGrid(QDialog& dialog);
+/// Stops the grid's read and waits until its runner is idle.
+void DropRead(flexgrid::FlexGrid* grid);
+/// The statement of the search: the longest SELECT traced (the others a search may run are
+/// short lookups, such as the material picker's captions).
+QString SearchStatement(const QStringList& trace);
+/// The process's anonymous resident memory (RssAnon), in MB.
+double RssAnonMb();
+
 /// Lets the event loop run until no search waits for its first screenful: a search returns
 /// once its statement has started, and its first rows are bound from the event loop.
 void AwaitFirstScreenful();

@@ -73,7 +73,4 @@ private:
     QString m_problem;
 };
 
-/// The process's anonymous resident memory (RssAnon of /proc/self/status), in MB.
-double RssAnonMb();
-
 } // namespace bench
