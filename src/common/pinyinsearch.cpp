@@ -1,7 +1,10 @@
 #include "common/pinyinsearch.h"
 
 #include "common/pinyin.h"
+#include "flexgrid/flexgrid.h"
 
+#include <QAction>
+#include <QMenu>
 #include <algorithm>
 
 namespace common {
@@ -53,6 +56,18 @@ ado::RowPass PinyinRowPass(const QString& keyField, const QString& nameField, co
         return keyContains(texts[0], folded, asciiFolded) || PinyinContainsUtf8(texts[1], folded);
     };
     return pass;
+}
+
+QAction* AddPinyinMenuItem(flexgrid::FlexGrid& grid, std::function<bool()> isOn)
+{
+    QMenu* menu = grid.contextMenu();
+    menu->addSeparator();
+    QAction* pinyin = menu->addAction(QStringLiteral("拼音检索"));
+    pinyin->setObjectName(QStringLiteral("mnuPinyin"));
+    pinyin->setCheckable(true);
+    QObject::connect(menu, &QMenu::aboutToShow, pinyin,
+                     [pinyin, isOn = std::move(isOn)] { pinyin->setChecked(isOn()); });
+    return pinyin;
 }
 
 } // namespace common

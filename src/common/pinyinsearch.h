@@ -3,6 +3,12 @@
 #include "ado/recordset.h"
 
 #include <QString>
+#include <functional>
+
+class QAction;
+namespace flexgrid {
+class FlexGrid;
+}
 
 // A search box that also finds rows by the pinyin of their names (clsMain's PinyinSearch).
 namespace common {
@@ -18,5 +24,10 @@ bool TypedAsPinyin(const QString& typed);
 /// (PinyinText). The fields are
 /// named as the result names them. Safe on the reader thread.
 ado::RowPass PinyinRowPass(const QString& keyField, const QString& nameField, const QString& typed);
+
+/// The user's own choice of pinyin search: 拼音检索 (mnuPinyin), checkable, at the end of the
+/// grid's context menu, checked as `isOn` says each time the menu opens. The caller takes
+/// its triggered(bool) signal.
+QAction* AddPinyinMenuItem(flexgrid::FlexGrid& grid, std::function<bool()> isOn);
 
 } // namespace common

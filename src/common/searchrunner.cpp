@@ -169,7 +169,7 @@ void SearchRunner::Search(const std::function<void(Run&)>& body, std::function<v
     }
     if (run.m_result)
         start({run.m_ticket, std::move(run.m_result), run.m_readLine, std::move(run.m_shape), std::move(run.m_dropped),
-               std::move(run.m_afterRead), std::move(onFailure), std::make_shared<forms::HourglassGuard>()});
+               std::move(run.m_afterRead), std::move(onFailure), std::make_unique<forms::HourglassGuard>()});
     runWaitingSearch();
 }
 

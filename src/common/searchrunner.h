@@ -161,7 +161,7 @@ private:
         std::function<void()> dropped;
         std::function<void()> afterRead;
         std::function<void(const Failure&)> onFailure;
-        std::shared_ptr<forms::HourglassGuard> hourglass;
+        std::unique_ptr<forms::HourglassGuard> hourglass;
     };
     /// The result being read after its first screenful was bound.
     struct Current {

@@ -200,14 +200,8 @@ void CtlMaterialVer::createControls()
         Placed(new QPushButton(QStringLiteral("&F.查找"), m_fraFilter), QStringLiteral("cmdFind"), 7800, 600, 855, 300);
     m_vsgRes = Placed(new flexgrid::FlexGrid(m_picBackTop), QStringLiteral("vsgRes"), 0, 1050, 8895, 3615);
     m_vsgRes->setAccessibleName(QStringLiteral("物料查询结果"));
-    // The user's own choice of pinyin search, at the end of the result grid's context menu.
-    QMenu* menu = m_vsgRes->contextMenu();
-    menu->addSeparator();
-    QAction* pinyin = menu->addAction(QStringLiteral("拼音检索"));
-    pinyin->setObjectName(QStringLiteral("mnuPinyin"));
-    pinyin->setCheckable(true);
-    connect(menu, &QMenu::aboutToShow, pinyin, [this, pinyin] { pinyin->setChecked(m_pinyinSearch); });
-    connect(pinyin, &QAction::triggered, this, &CtlMaterialVer::ChoosePinyinSearch);
+    connect(common::AddPinyinMenuItem(*m_vsgRes, [this] { return m_pinyinSearch; }), &QAction::triggered, this,
+            &CtlMaterialVer::ChoosePinyinSearch);
 
     m_labRemark = designLabel(QStringLiteral("已选物料"), QStringLiteral("labRemark"), 15, 150, m_picBackBottom);
     const char* const arrows[4] = {"∨", "∨∨", "∧", "∧∧"};

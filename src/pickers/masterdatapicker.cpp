@@ -141,14 +141,8 @@ void MasterDataPicker::createControls()
     place(m_grid, QStringLiteral("VSG"), m_design.grid);
     m_grid->setAccessibleName(QString::fromUtf8(m_design.gridAccessibleName));
     m_grid->SetKeyColumn(QString::fromUtf8(m_design.keyColumn));
-    // The user's own choice of pinyin search, at the end of the grid's context menu.
-    QMenu* menu = m_grid->contextMenu();
-    menu->addSeparator();
-    QAction* pinyin = menu->addAction(QStringLiteral("拼音检索"));
-    pinyin->setObjectName(QStringLiteral("mnuPinyin"));
-    pinyin->setCheckable(true);
-    connect(menu, &QMenu::aboutToShow, pinyin, [this, pinyin] { pinyin->setChecked(m_pinyinSearch); });
-    connect(pinyin, &QAction::triggered, this, &MasterDataPicker::ChoosePinyinSearch);
+    connect(common::AddPinyinMenuItem(*m_grid, [this] { return m_pinyinSearch; }), &QAction::triggered, this,
+            &MasterDataPicker::ChoosePinyinSearch);
     // The rows found and ticked, in the free strip between the select-all box and OK, or
     // right of Return when that strip is too narrow for the line.
     const Place& box = m_design.selectAllPlace;
